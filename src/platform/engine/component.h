@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+namespace sw::engine {
+
+class GameObject;
+class Transform;
+
+// Behaviour attached to a GameObject. The World calls the lifecycle methods:
+// Awake once when the object is first active in the hierarchy; OnEnable each
+// time the component becomes enabled and active; Start once before its first
+// Update; Update and LateUpdate every frame while enabled and active; OnDisable
+// when disabled, deactivated or destroyed; OnDestroy when destroyed (only if
+// Awake ran). Not thread-safe: main thread only.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update(float /*dt*/) {}
+    virtual void LateUpdate(float /*dt*/) {}
+    virtual void OnDestroy() {}
+
+    GameObject& GetGameObject() const { return *m_gameObject; }
+    Transform& GetTransform() const;
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // A copy with the same fields, not attached and with a fresh lifecycle.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+protected:
+    Component() = default;
+    // Copies the enabled flag only; the copy belongs to no object yet.
+    Component(const Component& other) : m_enabled(other.m_enabled) {}
+    // Keeps this component's identity and lifecycle.
+    Component& operator=(const Component& other) {
+        m_enabled = other.m_enabled;
+        return *this;
+    }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_live = false;  // OnEnable ran and OnDisable has not yet
+    bool m_started = false;
+};
+
+// Base of concrete components: Clone uses Derived's copy constructor, so fields
+// are copied as they are (pointers are not remapped).
+template <class Derived>
+class ComponentT : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace sw::engine

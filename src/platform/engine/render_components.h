@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace sw::engine {
+
+// Named colour and float properties; the desktop backend draws with them.
+class Material {
+public:
+    static constexpr const char* COLOR = "_Color";
+    static constexpr const char* EMISSION_COLOR = "_EmissionColor";
+
+    Material() = default;
+    explicit Material(std::string materialName) : name(std::move(materialName)) {}
+
+    std::string name;
+
+    void SetColor(const std::string& property, Color value) { m_colors[property] = value; }
+    // A missing property reads as transparent black.
+    Color GetColor(const std::string& property) const;
+    bool HasColor(const std::string& property) const { return m_colors.count(property) != 0; }
+    void SetFloat(const std::string& property, float value) { m_floats[property] = value; }
+    float GetFloat(const std::string& property) const;
+    bool HasFloat(const std::string& property) const { return m_floats.count(property) != 0; }
+
+    const std::map<std::string, Color, std::less<>>& Colors() const { return m_colors; }
+    const std::map<std::string, float, std::less<>>& Floats() const { return m_floats; }
+
+private:
+    std::map<std::string, Color, std::less<>> m_colors;
+    std::map<std::string, float, std::less<>> m_floats;
+};
+
+class MeshRenderer : public ComponentT<MeshRenderer> {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::string meshName, std::shared_ptr<Material> material)
+        : mesh(std::move(meshName)), sharedMaterial(std::move(material)) {}
+    // A copy draws with the same material but makes its own instance on first use.
+    MeshRenderer(const MeshRenderer& other);
+    MeshRenderer& operator=(const MeshRenderer& other);
+
+    std::string mesh;  // built-in mesh name: "tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", ...
+    std::shared_ptr<Material> sharedMaterial;
+    bool visible = true;
+
+    // This renderer's own material: on first call (or after sharedMaterial was
+    // replaced) a copy of the shared one is made and becomes sharedMaterial.
+    Material& MaterialInstance();
+    bool HasMaterialInstance() const { return sharedMaterial && sharedMaterial.get() == m_instance; }
+
+private:
+    const Material* m_instance = nullptr;
+};
+
+}  // namespace sw::engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace sw::engine {
+
+class FrameClock;
+class SettingsStore;
+class World;
+class SceneManager;
+class TweenManager;
+class RoutineRunner;
+
+// The frame loop and the services of the running program. One at a time per
+// process: the constructor makes it Current, the destructor clears it.
+//
+// A frame: (1) clock -> delta time; (2) scene loading advances; (3) pending
+// Start calls; (4) Update; (5) routines resume; (6) tweens advance; (7)
+// LateUpdate; (8) deferred destroys.
+class Runtime {
+public:
+    Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<SettingsStore> settings);
+    virtual ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Throws std::logic_error when no runtime exists.
+    static Runtime& Current();
+    static bool HasCurrent() { return s_current != nullptr; }
+
+    World& GetWorld() { return *m_world; }
+    SceneManager& Scenes() { return *m_scenes; }
+    TweenManager& Tweens() { return *m_tweens; }
+    RoutineRunner& Routines() { return *m_routines; }
+    SettingsStore& Settings() { return *m_settings; }
+    FrameClock& Clock() { return *m_clock; }
+
+    void RunFrame();
+    void RunFrames(int count);
+    // Runs frames until done() is true (checked before each frame); false if it
+    // still is not after maxFrames.
+    bool RunUntil(std::function<bool()> done, int maxFrames);
+
+private:
+    static inline Runtime* s_current = nullptr;
+
+    std::unique_ptr<FrameClock> m_clock;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<TweenManager> m_tweens;
+    std::unique_ptr<RoutineRunner> m_routines;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<SceneManager> m_scenes;
+};
+
+}  // namespace sw::engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/engine/math.h"
+
+namespace sw::engine {
+
+class GameObject;
+
+// Position, rotation and scale of a GameObject relative to its parent. It is a
+// member of its GameObject, so its address is stable while the object lives.
+class Transform {
+public:
+    explicit Transform(GameObject& gameObject) : m_gameObject(&gameObject) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 position) { m_localPosition = position; }
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion rotation) { m_localRotation = rotation; }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 scale) { m_localScale = scale; }
+    Vector3 LocalEulerAngles() const { return EulerAngles(m_localRotation); }
+    void SetLocalEulerAngles(Vector3 eulerDeg) { m_localRotation = Euler(eulerDeg); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
+    // Product of the scales up the hierarchy (exact unless a parent is both
+    // rotated and non-uniformly scaled).
+    Vector3 LossyScale() const;
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    Vector3 TransformDirection(Vector3 localDirection) const;
+    Vector3 Forward() const;  // +z
+    Vector3 Right() const;    // +x
+    Vector3 Up() const;       // +y
+
+    Transform* Parent() const { return m_parent; }
+    Transform& Root();
+    // Keeps the world position, rotation and scale when worldPositionStays.
+    // Parenting to itself or to one of its own descendants is refused (error log).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return m_children.size(); }
+    Transform* GetChild(std::size_t index) const;
+    std::size_t GetSiblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+
+    GameObject& GetGameObject() const { return *m_gameObject; }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* m_gameObject;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vector3 m_localPosition{0.0f};
+    Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_localScale{1.0f};
+};
+
+}  // namespace sw::engine

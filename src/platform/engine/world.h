@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+
+namespace sw::engine {
+
+class TweenManager;
+class RoutineRunner;
+class SceneManager;
+
+// The objects of the running program, in creation order (the order in which
+// their components are called). Iteration during a frame is robust to objects
+// created or destroyed by the callbacks it makes.
+class World {
+public:
+    // Both services are optional: without them tweens and routines of destroyed
+    // objects are simply not stopped.
+    explicit World(TweenManager* tweens = nullptr, RoutineRunner* routines = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Deep copy of the hierarchy with cloned components; the copy's own active
+    // flag is `active`, its descendants keep theirs.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool active = true);
+    // Marks the object and its descendants; they are destroyed at the end of the frame.
+    void Destroy(GameObject* object);
+    void DestroyImmediate(GameObject* object);
+    // Destroys every object (at shutdown).
+    void DestroyAll();
+
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+    void DontDestroyOnLoad(GameObject* object);
+
+    std::size_t ObjectCount() const;
+    std::vector<GameObject*> RootObjects() const;
+
+    // The frame passes, called by the Runtime in this order.
+    void RunStarts();
+    void RunUpdates(float dt);
+    void RunLateUpdates(float dt);
+    void FlushDestroyed();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+
+    static constexpr int DONT_DESTROY_SCENE = -1;
+
+    // Calls the lifecycle methods this component is owed given its object's
+    // current state: Awake, OnEnable or OnDisable.
+    void Sync(Component& component);
+    void SyncSubtree(GameObject& root);
+    GameObject* NewObject(std::string name);
+    void Adopt(GameObject& object, Transform* parent);
+    void DestroyNow(GameObject& object);
+    void Release(GameObject* object);
+    void FlushGraveyard();
+
+    // Scene manager's side.
+    int NewSceneId() { return ++m_lastSceneId; }
+    void BeginBuild(int scene) { m_buildScene = scene; }
+    void EndBuild() { m_buildScene.reset(); }
+    void ActivateScene(int scene);
+
+    struct DispatchScope {
+        explicit DispatchScope(World& w) : world(w) { ++world.m_dispatchDepth; }
+        ~DispatchScope();
+        World& world;
+    };
+
+    TweenManager* m_tweens;
+    RoutineRunner* m_routines;
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null slots are compacted later
+    std::vector<GameObject*> m_pendingDestroy;
+    std::vector<std::unique_ptr<GameObject>> m_graveyard;  // destroyed while callbacks were running
+    int m_dispatchDepth = 0;
+    bool m_startsPending = false;
+    int m_activeScene = 0;
+    int m_lastSceneId = 0;
+    std::optional<int> m_buildScene;
+};
+
+// The current runtime's world, for game code.
+GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool active = true);
+void Destroy(GameObject* object);
+void DestroyImmediate(GameObject* object);
+GameObject* FindWithTag(std::string_view tag);
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+GameObject* Find(std::string_view name);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace sw::engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/engine/runtime.h"
+#include "platform/engine/settings_store.h"
+
+namespace sw::engine::headless {
+
+// A Runtime with a fixed-step clock and a memory settings store: fully
+// deterministic, for tests, tools and the server.
+class HeadlessRuntime : public Runtime {
+public:
+    explicit HeadlessRuntime(float framesPerSecond = 60.0f);
+    MemorySettingsStore& MemorySettings();
+};
+
+}  // namespace sw::engine::headless

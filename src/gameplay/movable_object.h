@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+
+#include "gameplay/component_event.h"
+#include "platform/engine/math.h"
+#include "platform/engine/tween.h"
+#include "puzzle/direction.h"
+#include "undo/object_with_state.h"
+
+namespace sw::engine {
+class Transform;
+}
+
+namespace sw {
+
+// Anything that slides on the board: the player and every crate. It does not
+// move by itself; the movement engine advances it tile by tile once something
+// has set it moving, and applies what each tile does when it arrives.
+class MovableObject : public ObjectWithStateT<MovableObject> {
+public:
+    // No pending teleport.
+    static inline const engine::Vector3Int NoTeleportDestination{-1000, -1000, -1000};
+
+    struct MovableObjectState : IObjectState {
+        engine::Vector3 m_position{0.0f};
+        engine::Quaternion m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float m_speed = 0.0f;
+        engine::Vector3Int m_direction{0, 0, 0};
+        engine::Vector3Int m_currentTilePosition{0, 0, 0};
+        engine::Vector3Int m_targetTilePosition{0, 0, 0};
+        engine::Vector3Int m_teleportDestination{-1000, -1000, -1000};
+    };
+
+    // Tiles per second while the object means to move; it is only a flag: how
+    // far the object travels per step is the engine's.
+    float _speed = 0.0f;
+    engine::Vector3Int _direction{0, 0, 0};
+    engine::Vector3Int _currentTilePosition{0, 0, 0};
+    engine::Vector3Int _targetTilePosition{0, 0, 0};
+    engine::Vector3Int _teleportDestination{-1000, -1000, -1000};
+    // Moved during the last step.
+    bool _isMoving = false;
+    bool _isFalling = false;
+    // Dragged by the pull tool (or, for the player, towards it). Read as IsBeingPulled().
+    bool _isBeingPooled = false;
+    float _teleportDuration = 0.15f;
+
+    ComponentEvent<> OnObjectStartedMoving;
+    ComponentEvent<> OnObjectStoppedMoving;
+    ComponentEvent<> OnObjectTeleported;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Starts a movement in `direction` (a direction step). `wasJustPushed`: the
+    // tile the object leaves does not act on it.
+    void SetMovement(engine::Vector3Int direction, bool isBeingPooled, bool wasJustPushed);
+    void SetMovement(Direction direction, bool isBeingPooled, bool wasJustPushed) {
+        SetMovement(DirectionStep(direction), isBeingPooled, wasJustPushed);
+    }
+    engine::Vector3Int GetDirection() const { return _direction; }
+    bool ShouldTeleport() const { return _teleportDestination != NoTeleportDestination; }
+    // With true: moved during the last step. With false: also while falling or
+    // while not centred on a tile.
+    bool IsMoving(bool horizontalMoveOnly) const;
+    bool IsBeingPulled() const { return _isBeingPooled; }
+    bool IsFalling() const { return _isFalling; }
+    // The refusal animation; plays the cannot-move sound.
+    void Shake(float duration);
+
+    // The movement engine's step for this object: advance by m (a tick when the
+    // step ends exactly on a tile). Sets toggle when the switches should fire.
+    void UpdatePosition(float m, bool tick, bool& toggle);
+    // What the tile the object stands on does to it.
+    void UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed, bool ignoreTeleport);
+
+    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    void RestoreState(const IObjectState* objectState) override;
+
+    // The part that shakes, lifts, falls out of sight and grows after a
+    // teleport, without moving the object itself (the object's "Visual" child,
+    // or the object itself when it has none).
+    engine::Transform& Visual() const;
+    engine::Vector3 VisualDefaultLocalPosition() const { return _visualDefaultLocalPosition; }
+    engine::Vector3 VisualDefaultLocalScale() const { return _visualDefaultLocalScale; }
+    bool IsShaking() const { return _shakeTween.IsActive(); }
+
+private:
+    void OnObjectCannotMove(bool& toggle);
+    void Teleport(bool& toggle);
+    void StartFall();
+    void StopShake();
+
+    engine::Transform* _visual = nullptr;
+    engine::Vector3 _visualDefaultLocalPosition{0.0f};
+    engine::Vector3 _visualDefaultLocalScale{1.0f};
+    engine::Tween _shakeTween;
+    engine::Tween _fallTween;
+    engine::Tween _teleportTween;
+    engine::Tween _teleportCopyTween;
+};
+
+}  // namespace sw

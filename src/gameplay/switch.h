@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/engine/math.h"
+#include "platform/engine/tween.h"
+#include "undo/object_with_state.h"
+
+namespace sw::engine {
+class Transform;
+}
+
+namespace sw {
+
+class SwitchVisuals;
+
+// A ground or bump switch (the kind is in its Obstacle's description). Its
+// toggle state only says which way round its two colours are shown.
+class Switch : public ObjectWithStateT<Switch> {
+public:
+    struct SwitchObjectState : IObjectState {
+        int32_t m_toggleState = 0;
+    };
+
+    static constexpr float PRESS_SCALE = 0.9f;
+    static constexpr float PRESS_HALF_DURATION = 0.1f;
+
+    int32_t _toggleState = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Flips the colours and plays the press animation.
+    void Toggle();
+    bool IsPressAnimating() const { return _pressTween.IsActive(); }
+
+    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    void RestoreState(const IObjectState* objectState) override;
+
+private:
+    void RefreshVisuals();
+    void StopPressAnimation();
+
+    engine::Transform* _visual = nullptr;
+    engine::Vector3 _initialScale{1.0f};
+    engine::Tween _pressTween;
+};
+
+}  // namespace sw

@@ -109,7 +109,7 @@ private:
     bool m_activeSelf = true;
     bool m_destroyed = false;  // marked for destruction
     bool m_dying = false;      // its destruction has started: no more callbacks
-    bool m_held = false;       // a root of a scene that is built but not yet activated
+    int m_held = 0;            // root of a built scene awaiting activation: that scene's id
     int m_scene = 0;
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;

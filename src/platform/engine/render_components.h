@@ -44,6 +44,7 @@ public:
     // A copy draws with the same material but makes its own instance on first use.
     MeshRenderer(const MeshRenderer& other);
     MeshRenderer& operator=(const MeshRenderer& other);
+    ~MeshRenderer() override;
 
     std::string mesh;  // built-in mesh name: "tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", ...
     std::shared_ptr<Material> sharedMaterial;

@@ -43,7 +43,9 @@ public:
     void DontDestroyOnLoad(GameObject* object);
 
     std::size_t ObjectCount() const;
-    std::vector<GameObject*> RootObjects() const;
+    // Roots in creation order; the held roots of a scene awaiting activation
+    // only with includeHeld.
+    std::vector<GameObject*> RootObjects(bool includeHeld = false) const;
 
     // The frame passes, called by the Runtime in this order.
     void RunStarts();
@@ -66,14 +68,15 @@ private:
     GameObject* NewObject(std::string name);
     void Adopt(GameObject& object, Transform* parent);
     void DestroyNow(GameObject& object);
-    void Release(GameObject* object);
-    void FlushGraveyard();
+    // Frees the destroyed objects; only when no callback is running.
+    void Compact();
 
     // Scene manager's side.
     int NewSceneId() { return ++m_lastSceneId; }
     void BeginBuild(int scene) { m_buildScene = scene; }
     void EndBuild() { m_buildScene.reset(); }
     void ActivateScene(int scene);
+    void DiscardHeld(int scene);
 
     struct DispatchScope {
         explicit DispatchScope(World& w) : world(w) { ++world.m_dispatchDepth; }
@@ -83,10 +86,10 @@ private:
 
     TweenManager* m_tweens;
     RoutineRunner* m_routines;
-    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order; null slots are compacted later
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
     std::vector<GameObject*> m_pendingDestroy;
-    std::vector<std::unique_ptr<GameObject>> m_graveyard;  // destroyed while callbacks were running
-    int m_dispatchDepth = 0;
+    int m_dispatchDepth = 0;  // callbacks running: destroyed objects stay allocated
+    bool m_needsCompact = false;
     bool m_startsPending = false;
     int m_activeScene = 0;
     int m_lastSceneId = 0;

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/headless/headless_runtime.h"
+
+namespace sw::engine {
+namespace {
+
+using testing::Recorder;
+using Calls = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    headless::HeadlessRuntime runtime;
+    World& world = runtime.GetWorld();
+    Calls calls;
+
+    Recorder* Add(GameObject* o, const std::string& label) { return o->AddComponent<Recorder>(&calls, label); }
+    Calls Take() { return std::exchange(calls, {}); }
+};
+
+TEST_F(LifecycleTest, FirstFramesRunInOrder) {
+    GameObject* a = world.CreateGameObject("a");
+    Add(a, "a1");
+    Add(a, "a2");
+    GameObject* b = world.CreateGameObject("b");
+    Add(b, "b");
+    EXPECT_EQ(Take(), (Calls{"a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b.Awake", "b.OnEnable"}));
+
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a1.Start", "a2.Start", "b.Start", "a1.Update", "a2.Update", "b.Update",
+                             "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a1.Update", "a2.Update", "b.Update", "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    GameObject* a = world.CreateGameObject("a");
+    Recorder* spawner = Add(a, "a");
+    runtime.RunFrame();
+    spawner->onUpdate = [this](Recorder& self) {
+        self.onUpdate = nullptr;
+        Add(world.CreateGameObject("n"), "n");
+    };
+    Take();
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a.Update", "n.Awake", "n.OnEnable", "a.LateUpdate"}));
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateIsDeferredToEndOfFrame) {
+    GameObject* a = world.CreateGameObject("a");
+    Recorder* killer = Add(a, "a");
+    GameObject* b = world.CreateGameObject("b");
+    Add(b, "b");
+    GameObject* c = world.CreateGameObject("c", &b->GetTransform());
+    Add(c, "c");
+    runtime.RunFrame();
+    Take();
+    killer->onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        world.Destroy(b);
+        EXPECT_TRUE(b->IsDestroyed());
+        EXPECT_TRUE(c->IsDestroyed());
+    };
+    runtime.RunFrame();
+    // Marked objects get no more updates; destruction comes last, disables first.
+    EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate", "b.OnDisable", "c.OnDisable", "b.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(world.ObjectCount(), 1u);
+    EXPECT_EQ(world.Find("b"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateOfItselfDuringUpdateIsSafe) {
+    GameObject* a = world.CreateGameObject("a");
+    Recorder* r = Add(a, "a");
+    Add(a, "a2");
+    runtime.RunFrame();
+    Take();
+    r->onUpdate = [&](Recorder& self) { world.DestroyImmediate(&self.GetGameObject()); };
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a.Update", "a.OnDisable", "a2.OnDisable", "a.OnDestroy", "a2.OnDestroy"}));
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, SetActiveOfParentReachesActiveChildrenOnly) {
+    GameObject* p = world.CreateGameObject("p");
+    Add(p, "p");
+    GameObject* c1 = world.CreateGameObject("c1", &p->GetTransform());
+    Add(c1, "c1");
+    GameObject* c2 = world.CreateGameObject("c2", &p->GetTransform());
+    c2->SetActive(false);
+    Add(c2, "c2");
+    runtime.RunFrame();
+    Take();
+
+    p->SetActive(false);
+    EXPECT_EQ(Take(), (Calls{"p.OnDisable", "c1.OnDisable"}));
+    EXPECT_FALSE(c1->ActiveInHierarchy());
+    EXPECT_TRUE(c1->ActiveSelf());
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), Calls{});
+
+    p->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"p.OnEnable", "c1.OnEnable"}));
+    c2->SetActive(true);  // first time active: Awake now, Start next frame
+    EXPECT_EQ(Take(), (Calls{"c2.Awake", "c2.OnEnable"}));
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"c2.Start", "p.Update", "c1.Update", "c2.Update", "p.LateUpdate", "c1.LateUpdate",
+                             "c2.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentDisabledBeforeStartStartsWhenEnabled) {
+    GameObject* a = world.CreateGameObject("a");
+    Recorder* r = Add(a, "a");
+    r->SetEnabled(false);
+    EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    runtime.RunFrames(2);
+    EXPECT_EQ(Take(), Calls{});
+    r->SetEnabled(true);
+    EXPECT_EQ(Take(), (Calls{"a.OnEnable"}));
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledInAwakeGetsNoOnEnableButOnDestroy) {
+    // A component added to an inactive object waits for the object.
+    GameObject* b = world.CreateGameObject("b");
+    b->SetActive(false);
+    Recorder* rb = Add(b, "b");
+    rb->onAwake = [](Recorder& self) { self.SetEnabled(false); };
+    EXPECT_EQ(Take(), Calls{});
+    b->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"b.Awake"}));
+    runtime.RunFrame();
+    world.DestroyImmediate(b);
+    EXPECT_EQ(Take(), (Calls{"b.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, NeverActiveObjectGetsNoCallbacksAtAll) {
+    GameObject* t = world.CreateGameObject("template");
+    t->SetActive(false);
+    Add(t, "t");
+    runtime.RunFrames(3);
+    world.Destroy(t);
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), Calls{});
+}
+
+TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisables) {
+    GameObject* hidden = world.CreateGameObject("hidden");
+    hidden->SetActive(false);
+    GameObject* a = world.CreateGameObject("a");
+    Add(a, "a");
+    Take();
+    a->GetTransform().SetParent(&hidden->GetTransform());
+    EXPECT_EQ(Take(), (Calls{"a.OnDisable"}));
+    a->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(Take(), (Calls{"a.OnEnable"}));
+}
+
+TEST(RuntimeShutdownTest, DisablesAndDestroysEveryObject) {
+    Calls calls;
+    {
+        headless::HeadlessRuntime runtime;
+        GameObject* a = runtime.GetWorld().CreateGameObject("a");
+        a->AddComponent<Recorder>(&calls, "a");
+        runtime.RunFrame();
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (Calls{"a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(Runtime::HasCurrent());
+}
+
+}  // namespace
+}  // namespace sw::engine

@@ -16,9 +16,9 @@ using Calls = std::vector<std::string>;
 
 class LifecycleTest : public ::testing::Test {
 protected:
+    Calls calls;  // outlives the runtime, which still calls OnDisable/OnDestroy
     headless::HeadlessRuntime runtime;
     World& world = runtime.GetWorld();
-    Calls calls;
 
     Recorder* Add(GameObject* o, const std::string& label) { return o->AddComponent<Recorder>(&calls, label); }
     Calls Take() { return std::exchange(calls, {}); }

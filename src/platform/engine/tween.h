@@ -183,7 +183,8 @@ public:
     // A tween of any shape: startup() runs when it starts (read start values
     // there), apply(progress, loop) after every step with the eased progress of
     // the current loop (0..1, overshooting for Back/Elastic; already reversed on
-    // the backward loops of a yoyo) and the number of loops completed before it.
+    // the backward loops of a yoyo) and, for incremental loops, the number of
+    // loops completed before this one (else 0).
     Tween Custom(std::function<void()> startup, std::function<void(float progress, int loop)> apply, float duration);
 
 private:

@@ -1,0 +1,675 @@
+#include "gameplay/player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "data/game_manager.h"
+#include "gameplay/movable_object.h"
+#include "gameplay/physics_manager.h"
+#include "gameplay/player_tools.h"
+#include "gameplay/pull_tool_claw.h"
+#include "gameplay/puzzle_manager.h"
+#include "gameplay/switch.h"
+#include "gameplay/switches_manager.h"
+#include "gameplay/tool_exit.h"
+#include "input/camera_controller.h"
+#include "menus/puzzle_ui_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/render_components.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/tween_shortcuts.h"
+#include "puzzle/extension_methods.h"
+#include "tutorial/tutorial_manager.h"
+#include "ui/ui_contexts_manager.h"
+#include "undo/undo_manager.h"
+
+namespace sw {
+
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+Direction DirectionFromInt(int value) {
+    switch (value) {
+        case 1: return Direction::Right;
+        case 2: return Direction::Down;
+        case 3: return Direction::Left;
+        default: return Direction::Up;
+    }
+}
+
+float SquaredDistance(Vector3 a, Vector3 b) {
+    const Vector3 d = a - b;
+    return glm::dot(d, d);
+}
+
+// Moves from current towards target by at most maxDistanceDelta, never beyond.
+Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
+    const Vector3 d = target - current;
+    const float squared = glm::dot(d, d);
+    if (squared == 0.0f || (maxDistanceDelta >= 0.0f && squared <= maxDistanceDelta * maxDistanceDelta)) return target;
+    return current + d / std::sqrt(squared) * maxDistanceDelta;
+}
+
+// The rotation that turns +z (the rope's length axis) towards `direction` (unit).
+engine::Quaternion LookAlong(Vector3 direction) {
+    const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
+    const float pitch = -glm::degrees(std::asin(std::clamp(direction.y, -1.0f, 1.0f)));
+    return engine::Euler(pitch, yaw, 0.0f);
+}
+
+Transform* FindDescendant(Transform& root, std::string_view name) {
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        Transform* child = root.GetChild(i);
+        if (child->GetGameObject().Name() == name) return child;
+        if (Transform* found = FindDescendant(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view name) {
+    for (ToolExit* exit : exits)
+        if (exit->GetGameObject().Name() == name) return exit;
+    return nullptr;
+}
+
+void SetActive(Transform* transform, bool active) {
+    if (transform != nullptr) transform->GetGameObject().SetActive(active);
+}
+
+// Celebration timings (a loop of the solved screen's hop).
+constexpr float CELEBRATION_START_DELAY = 0.9f;
+constexpr Vector3 CELEBRATION_SQUASH{1.05f, 0.65f, 1.05f};
+constexpr float CELEBRATION_SQUASH_DURATION = 0.5f;
+constexpr float CELEBRATION_RELEASE_DURATION = 0.05f;
+constexpr float CELEBRATION_HOP_OFFSET = 0.065f;
+constexpr float CELEBRATION_HOP_DURATION = 0.65f;
+constexpr float CELEBRATION_LANDING_SQUASH_AT = 0.5f;
+constexpr Vector3 CELEBRATION_LANDING_SQUASH{1.05f, 0.8f, 1.05f};
+constexpr float CELEBRATION_LANDING_DURATION = 0.15f;
+constexpr float CELEBRATION_REST = 0.4f;
+constexpr float CELEBRATION_JUMP_SOUND_AT = 1.4f;
+
+}  // namespace
+
+// --- Creation -------------------------------------------------------------
+
+void Player::Awake() {
+    Transform& root = GetTransform();
+    _playerMovableObject = GetGameObject().GetComponent<MovableObject>();
+    _visual = root.Find("Visual");
+
+    const std::vector<ToolExit*> exits = GetGameObject().GetComponentsInChildren<ToolExit>(true);
+    _toolExitTop = FindToolExit(exits, "ToolExitTop");
+    _toolExitRight = FindToolExit(exits, "ToolExitRight");
+    _toolExitBot = FindToolExit(exits, "ToolExitBot");
+    _toolExitLeft = FindToolExit(exits, "ToolExitLeft");
+
+    _pushTool = root.Find(PUSH_TOOL_NAME);
+    _pullTool = root.Find(PULL_TOOL_NAME);
+    if (_pushTool != nullptr) {
+        _pushToolVisual = _pushTool->Find(TOOL_VISUAL_NAME);
+        _pushToolRope = _pushTool->Find(ROPE_NAME);
+        _pushToolRestLocalPosition = _pushTool->LocalPosition();
+        if (_pushToolVisual != nullptr) _pushToolFullScale = _pushToolVisual->LocalScale();
+        if (_pushToolRope != nullptr) _ropeFullScale = _pushToolRope->LocalScale();
+        _toolYOffsetFromPlayer = _pushTool->Position().y - root.Position().y;
+    }
+    if (_pullTool != nullptr) {
+        _pullToolVisual = _pullTool->Find(TOOL_VISUAL_NAME);
+        _pullToolRope = _pullTool->Find(ROPE_NAME);
+        _pullToolRestLocalPosition = _pullTool->LocalPosition();
+        if (_pullToolVisual != nullptr) _pullToolFullScale = _pullToolVisual->LocalScale();
+        _pullToolClaw = _pullTool->GetGameObject().GetComponentInChildren<PullToolClaw>(true);
+        if (_pushTool == nullptr) _toolYOffsetFromPlayer = _pullTool->Position().y - root.Position().y;
+    }
+
+    _fullButton = FindDescendant(root, "FullButton");
+    _leftButton = FindDescendant(root, "LeftButton");
+    _rightButton = FindDescendant(root, "RightButton");
+    _centerPiece = FindDescendant(root, "CenterPiece");
+    _noButtonPiece = FindDescendant(root, "NoButtonPiece");
+    if (_fullButton != nullptr) _fullButtonDefaultLocalPosition = _fullButton->LocalPosition();
+    if (_leftButton != nullptr) _leftButtonDefaultLocalPosition = _leftButton->LocalPosition();
+    if (_rightButton != nullptr) _rightButtonDefaultLocalPosition = _rightButton->LocalPosition();
+
+    _puzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
+    if (_playerMovableObject == nullptr) engine::LogError("Player: the player object has no MovableObject");
+
+    HideTools();
+}
+
+void Player::OnEnable() {
+    if (_playerMovableObject != nullptr)
+        _playerMovableObject->OnObjectTeleported.Subscribe([this] { OnPlayerTeleported(); }, this);
+    UIContextsManager::OnMainContextChanged.Subscribe(
+        [this](const UIContext* previous, const UIContext* current) { OnMainContextChanged(previous, current); },
+        this);
+}
+
+void Player::OnDisable() {
+    if (_playerMovableObject != nullptr) _playerMovableObject->OnObjectTeleported.UnsubscribeOwner(this);
+    UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this);
+    StopCelebration();
+}
+
+// --- Starting a play ------------------------------------------------------
+
+void Player::OnPlay(int playDirectionAsInt) {
+    if (_playInProgress) {
+        // The controls are off during a play; a second play on top of a
+        // running one would leave the first one half done.
+        engine::LogWarning("Player: a play was asked for while another one is running; ignored");
+        return;
+    }
+    // The direction is normalised once so that the record, the tool exit and
+    // the tutorial all see the same valid direction.
+    const Direction direction = DirectionFromInt(playDirectionAsInt);
+    const PlayerAction action =
+        PlayerToolsManager::Instance != nullptr ? PlayerToolsManager::Instance->m_selectedAction : PlayerAction::Move;
+    _playInProgress = true;
+    _currentPlayAction = action;
+    _currentDirection = direction;
+
+    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayStarted();
+    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->KillSolutionTweens();
+    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(true, false);
+
+    if (UndoManager::Instance != nullptr) UndoManager::Instance->AddPlayerAction(action, direction);
+
+    _currentPlayDirection = DirectionStep(direction);
+    _currentPlayDirectionFloat = Vector3(_currentPlayDirection);
+    _currentToolExit = GetToolExit(direction);
+
+    if (action == PlayerAction::Move || _currentToolExit == nullptr) {
+        PerformAction(direction);
+    } else {
+        _currentToolExit->Open([this, direction] {
+            if (_playInProgress) PerformAction(direction);
+        });
+    }
+
+    TutorialManager::OnGameEvent(TutorialManager::GameEvent::PlayerAction,
+                                 {static_cast<float>(action), static_cast<float>(direction)});
+}
+
+void Player::PerformAction(Direction direction) {
+    _actionStatus = ActionStatus::PlayerInAction;
+    switch (_currentPlayAction) {
+        case PlayerAction::Pull:
+            _pulledObject = nullptr;
+            LaunchTool(_pullTool, _pullToolVisual);
+            break;
+        case PlayerAction::Push:
+            LaunchTool(_pushTool, _pushToolVisual);
+            break;
+        case PlayerAction::Move:
+            PerformMove(direction);
+            break;
+    }
+}
+
+void Player::LaunchTool(Transform* tool, Transform* /*toolVisual*/) {
+    if (tool == nullptr) {
+        // A player without this tool: the play ends as if the tool had found nothing.
+        engine::LogError("Player: the player has no tool for this play");
+        _actionStatus = ActionStatus::AllObjectsAreSill;
+        return;
+    }
+    tool->SetRotation(engine::Euler(0.0f, static_cast<float>(_currentDirection) * 90.0f, 0.0f));
+    tool->GetGameObject().SetActive(true);
+    _toolTargetPosition = GetTransform().Position() + _currentPlayDirectionFloat * TOOL_MAX_DISTANCE;
+    _toolMovementStartPositionOffset =
+        _currentPlayDirectionFloat * ROPE_START_FORWARD_OFFSET + Vector3(0.0f, tool->LocalPosition().y, 0.0f);
+    _toolStatus = ToolStatus::GoingAway;
+    SoundManager::StartLoop(sounds::TOOLS_MOVING);
+}
+
+void Player::PerformMove(Direction direction) {
+    if (_playerMovableObject == nullptr) return;
+    _playerMovableObject->SetMovement(direction, false, true);
+    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayStarted();
+
+    const Vector3 next = GetTransform().Position() + _currentPlayDirectionFloat;
+    engine::GameObject* hit = nullptr;
+    if (PhysicsManager::CanMoveTo(&GetGameObject(), next, nullptr, false, &hit)) {
+        // Free, but the board ends here.
+        if (!HasTileAt(next)) _playerMovableObject->Shake(SHAKE_DURATION);
+    } else {
+        _playerMovableObject->Shake(SHAKE_DURATION);
+        if (IsSwitch(hit) && SwitchesManager::Instance != nullptr) SwitchesManager::Instance->ToggleSwitches();
+    }
+}
+
+// --- Each frame -------------------------------------------------------------
+
+void Player::Update(float dt) {
+    switch (_actionStatus) {
+        case ActionStatus::PlayerInAction:
+            if (_currentPlayAction == PlayerAction::Move) {
+                _actionStatus = ActionStatus::ActionOngoing;
+            } else {
+                MoveTool(dt);
+            }
+            break;
+        case ActionStatus::ActionOngoing:
+            if (!PhysicsManager::HasMovingElements()) _actionStatus = ActionStatus::AllObjectsAreSill;
+            break;
+        case ActionStatus::AllObjectsAreSill:
+            if (PhysicsManager::HasMovingElements()) {
+                _actionStatus = ActionStatus::ActionOngoing;
+            } else if (GetTransform().Position().y == 0.0f) {
+                // A player lying in a hole never gets here: its play stays open.
+                _actionStatus = ActionStatus::NoAction;
+                PlayFinished();
+            }
+            break;
+        case ActionStatus::NoAction:
+            break;
+    }
+}
+
+void Player::MoveTool(float dt) {
+    Transform* tool = ActiveTool();
+    if (tool == nullptr) return;
+    const Vector3 playerPosition = GetTransform().Position();
+    const Vector3 toolPosition = tool->Position();
+    const float squaredDistance = SquaredDistance(toolPosition, playerPosition);
+    const float gameSpeed = GameManager::CurrentGameSpeed();
+
+    switch (_toolStatus) {
+        case ToolStatus::GoingAway: {
+            if (SquaredDistance(toolPosition, _toolTargetPosition) < ARRIVED_SQUARED_DISTANCE) {
+                // Full reach without a hit.
+                _toolStatus = ToolStatus::ComingBackEmpty;
+                break;
+            }
+            const Vector3 next =
+                MoveTowards(toolPosition, _toolTargetPosition, std::min(TOOLS_SPEED * gameSpeed * dt, TOOL_MAX_STEP));
+            if (squaredDistance <= TOOL_HIT_TEST_MIN_SQUARED_DISTANCE) {
+                tool->SetPosition(next);
+                break;
+            }
+            const Vector3 probe = next - _currentPlayDirectionFloat * (CRATE_HALF_WIDTH + CRATE_INNER_MARGIN);
+            engine::GameObject* hit = nullptr;
+            const bool free = PhysicsManager::CanMoveTo(nullptr, probe, &GetGameObject(), true, &hit);
+            // With small steps the probe, which trails the tool by more than
+            // half a tile, can still lie behind the player when the first test
+            // is made; what lies behind or beside the player is never in the
+            // tool's way.
+            const bool ahead =
+                hit != nullptr &&
+                glm::dot(hit->GetTransform().Position() - playerPosition, _currentPlayDirectionFloat) > 0.0f;
+            if (free || !ahead) {
+                tool->SetPosition(next);
+                break;
+            }
+            OnToolHit(*hit);
+            break;
+        }
+        case ToolStatus::ComingBackWithSomething:
+        case ToolStatus::ComingBackEmpty: {
+            if (_toolStatus == ToolStatus::ComingBackWithSomething &&
+                (_pulledObject == nullptr || !_pulledObject->IsMoving(true))) {
+                _toolStatus = ToolStatus::ComingBackEmpty;
+                if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+            }
+            const float speed =
+                _toolStatus == ToolStatus::ComingBackWithSomething ? TOOLS_SPEED_WITH_SOMETHING : TOOLS_SPEED;
+            const Vector3 home = playerPosition + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
+            const Vector3 next = MoveTowards(toolPosition, home, speed * gameSpeed * dt);
+            tool->SetPosition(next);
+            if (SquaredDistance(next, home) < ARRIVED_SQUARED_DISTANCE) {
+                _actionStatus = ActionStatus::AllObjectsAreSill;
+                if (_currentToolExit != nullptr) _currentToolExit->Close();
+                SoundManager::StopLoop(sounds::TOOLS_MOVING);
+            }
+            break;
+        }
+        case ToolStatus::Still:
+            tool->SetPosition(_toolStillPosition);
+            if (_playerMovableObject == nullptr || !_playerMovableObject->IsMoving(false)) {
+                _toolStatus = ToolStatus::ComingBackEmpty;
+                if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+            }
+            break;
+        case ToolStatus::AtPlayer:
+            break;
+    }
+    UpdateToolVisualAndRope(squaredDistance);
+}
+
+void Player::OnToolHit(engine::GameObject& hit) {
+    Transform* tool = ActiveTool();
+    const bool push = _currentPlayAction == PlayerAction::Push;
+    if (push) SoundManager::Play(sounds::PUSH_TOOL_IMPACT);
+
+    // Pressed against the object, at the tool's own height.
+    const Vector3 hitPosition = hit.GetTransform().Position();
+    Vector3 against = tool->Position();
+    const float backOff = CRATE_HALF_WIDTH - CRATE_INNER_MARGIN;
+    against.x = hitPosition.x - _currentPlayDirectionFloat.x * backOff;
+    against.z = hitPosition.z - _currentPlayDirectionFloat.z * backOff;
+    tool->SetPosition(against);
+
+    // Sinking into a hole: wait against it, it becomes passable once it lies there.
+    if (hitPosition.y != 0.0f) return;
+
+    PhysicsManager* physics = PhysicsManager::Instance;
+    MovableObject* movable = hit.GetComponent<MovableObject>();
+    engine::GameObject* stoppedBy = nullptr;
+
+    if (push && movable != nullptr) {
+        const Vector3 next = hitPosition + _currentPlayDirectionFloat;
+        if (PhysicsManager::CanMoveTo(&hit, next, nullptr, false, &stoppedBy) && HasTileAt(next)) {
+            _toolStatus = ToolStatus::ComingBackEmpty;
+            movable->SetMovement(_currentDirection, false, true);
+            if (physics != nullptr) physics->PlayStarted();
+            return;
+        }
+    }
+    if (!push && movable != nullptr) {
+        const Vector3 closer = hitPosition - _currentPlayDirectionFloat;
+        if (PhysicsManager::CanMoveTo(&hit, closer, nullptr, false, nullptr) && HasTileAt(closer)) {
+            _toolStatus = ToolStatus::ComingBackWithSomething;
+            _pulledObject = movable;
+            movable->SetMovement(Reverse(_currentDirection), true, false);
+            if (physics != nullptr) physics->PlayStarted();
+            if (_pullToolClaw != nullptr) _pullToolClaw->Grab();
+            return;
+        }
+    }
+    if (!push && CanPlayerMoveOneTile()) {
+        // What the claw holds cannot come: the player goes to it instead.
+        _toolStatus = ToolStatus::Still;
+        _toolStillPosition = tool->Position();
+        _playerMovableObject->SetMovement(_currentDirection, true, false);
+        if (physics != nullptr) physics->PlayStarted();
+        if (_pullToolClaw != nullptr) _pullToolClaw->Grab();
+        SoundManager::StopLoop(sounds::TOOLS_MOVING);
+        if (IsSwitch(&hit)) ToggleSwitchesAndRestartClock();
+        return;
+    }
+
+    // Refused.
+    if (movable != nullptr) {
+        movable->Shake(SHAKE_DURATION);
+    } else if (!push && _playerMovableObject != nullptr) {
+        _playerMovableObject->Shake(SHAKE_DURATION);
+    }
+    _toolStatus = ToolStatus::ComingBackEmpty;
+    if (IsSwitch(&hit)) {
+        ToggleSwitchesAndRestartClock();
+    } else if (push && IsSwitch(stoppedBy)) {
+        ToggleSwitchesAndRestartClock();
+    }
+}
+
+bool Player::CanPlayerMoveOneTile() const {
+    if (_playerMovableObject == nullptr) return false;
+    const Vector3 next = GetTransform().Position() + _currentPlayDirectionFloat;
+    return PhysicsManager::CanMoveTo(&GetGameObject(), next, nullptr, false, nullptr) && HasTileAt(next);
+}
+
+bool Player::HasTileAt(Vector3 worldPosition) {
+    return PuzzleManager::Instance != nullptr &&
+           PuzzleManager::Instance->IsInPuzzle(ExtensionMethods::ToVector3IntZeroY(worldPosition));
+}
+
+bool Player::IsSwitch(const engine::GameObject* object) {
+    return object != nullptr && object->GetComponent<Switch>() != nullptr;
+}
+
+void Player::ToggleSwitchesAndRestartClock() {
+    if (SwitchesManager::Instance != nullptr) SwitchesManager::Instance->ToggleSwitches();
+    // Blockers that rise or sink need the clock's next tick to settle.
+    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayStarted();
+}
+
+void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
+    Transform* tool = ActiveTool();
+    Transform* toolVisual = ActiveToolVisual();
+    if (tool == nullptr || toolVisual == nullptr) return;
+    // The tool grows as it leaves the player and shrinks as it comes back.
+    const float scale = std::min(squaredDistanceAtFrameStart, 1.0f);
+    toolVisual->SetLocalScale(ToolFullScale(_currentPlayAction) * scale);
+    Transform* rope = ActiveRope();
+    if (scale <= 0.0f || rope == nullptr || _visual == nullptr) return;
+    const Vector3 start = _visual->Position() + _toolMovementStartPositionOffset;
+    const Vector3 toTool = tool->Position() - start;
+    const float length = std::sqrt(glm::dot(toTool, toTool));
+    rope->SetPosition(start);
+    if (length > 1e-6f) rope->SetRotation(LookAlong(toTool / length));
+    const float parentScale = tool->LossyScale().z;
+    rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, parentScale > 0.0f ? length / parentScale : length});
+}
+
+// --- Ending a play ----------------------------------------------------------
+
+void Player::PlayFinished() {
+    _playInProgress = false;
+    ++_finishedPlayCount;
+    if (UndoManager::Instance != nullptr) UndoManager::Instance->TakeSnapshot();
+    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayFinished();
+    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayFinished();
+    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(false, false);
+    if (PuzzleManager::Instance != nullptr) PuzzleManager::Instance->CheckForPuzzleSolved();
+    HideTools();
+    _toolStatus = ToolStatus::AtPlayer;
+    _pulledObject = nullptr;
+    const engine::Vector3Int tile = ExtensionMethods::ToVector3IntZeroY(GetTransform().Position());
+    TutorialManager::OnGameEvent(TutorialManager::GameEvent::PlayerAtPosition,
+                                 {static_cast<float>(tile.x), static_cast<float>(tile.z)});
+}
+
+void Player::OnPlayCanceled() {
+    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayFinished();
+    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayFinished();
+    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(false, false);
+    _actionStatus = ActionStatus::NoAction;
+    _toolStatus = ToolStatus::AtPlayer;
+    _playInProgress = false;
+    _pulledObject = nullptr;
+    HideTools();
+    if (_currentToolExit != nullptr) _currentToolExit->Reset();
+    SoundManager::StopLoop(sounds::TOOLS_MOVING);
+}
+
+void Player::HideTools() {
+    const Vector3 ropeHidden{_ropeFullScale.x, _ropeFullScale.y, 0.0f};
+    if (_pushToolRope != nullptr) _pushToolRope->SetLocalScale(ropeHidden);
+    if (_pullToolRope != nullptr) _pullToolRope->SetLocalScale(ropeHidden);
+    if (_pushTool != nullptr) _pushTool->SetLocalPosition(_pushToolRestLocalPosition);
+    if (_pullTool != nullptr) _pullTool->SetLocalPosition(_pullToolRestLocalPosition);
+    if (_pushToolVisual != nullptr) _pushToolVisual->SetLocalScale(Vector3(0.0f));
+    if (_pullToolVisual != nullptr) _pullToolVisual->SetLocalScale(Vector3(0.0f));
+    SetActive(_pushTool, false);
+    SetActive(_pullTool, false);
+    if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+}
+
+void Player::OnPlayerTeleported() {
+    if (_toolStatus == ToolStatus::AtPlayer) return;
+    Transform* tool = ActiveTool();
+    if (tool == nullptr) return;
+    const Vector3 atPlayer = GetTransform().Position() + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
+    tool->SetPosition(atPlayer);
+    _toolStillPosition = atPlayer;
+    if (Transform* rope = ActiveRope()) rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, 0.0f});
+}
+
+// --- Parts ------------------------------------------------------------------
+
+Transform* Player::ActiveTool() const {
+    switch (_currentPlayAction) {
+        case PlayerAction::Push: return _pushTool;
+        case PlayerAction::Pull: return _pullTool;
+        case PlayerAction::Move: break;
+    }
+    return nullptr;
+}
+
+Transform* Player::ActiveRope() const {
+    switch (_currentPlayAction) {
+        case PlayerAction::Push: return _pushToolRope;
+        case PlayerAction::Pull: return _pullToolRope;
+        case PlayerAction::Move: break;
+    }
+    return nullptr;
+}
+
+Transform* Player::ActiveToolVisual() const {
+    switch (_currentPlayAction) {
+        case PlayerAction::Push: return _pushToolVisual;
+        case PlayerAction::Pull: return _pullToolVisual;
+        case PlayerAction::Move: break;
+    }
+    return nullptr;
+}
+
+Vector3 Player::ToolFullScale(PlayerAction action) const {
+    return action == PlayerAction::Pull ? _pullToolFullScale : _pushToolFullScale;
+}
+
+ToolExit* Player::GetToolExit(Direction direction) const {
+    switch (direction) {
+        case Direction::Right: return _toolExitRight;
+        case Direction::Down: return _toolExitBot;
+        case Direction::Left: return _toolExitLeft;
+        case Direction::Up: break;
+    }
+    return _toolExitTop;
+}
+
+// --- On-player buttons --------------------------------------------------------
+
+void Player::UpdateButtonMode(PlayerControlMode playerButtonMode) {
+    _playerButtonMode = playerButtonMode;
+    SetActive(_fullButton, playerButtonMode == PlayerControlMode::OneButton);
+    const bool twoButtons = playerButtonMode == PlayerControlMode::TwoButtons;
+    SetActive(_leftButton, twoButtons);
+    SetActive(_rightButton, twoButtons);
+    SetActive(_centerPiece, twoButtons);
+    SetActive(_noButtonPiece, playerButtonMode == PlayerControlMode::UiButtons);
+}
+
+void Player::UpdateButtons(PlayerAction selectedAction, PlayerAction leftAction, PlayerAction rightAction) {
+    auto show = [this](Transform* button, PlayerAction action) {
+        if (engine::MeshRenderer* renderer = ButtonRenderer(button)) renderer->sharedMaterial = GetToolMaterial(action);
+    };
+    switch (_playerButtonMode) {
+        case PlayerControlMode::OneButton:
+            show(_fullButton, selectedAction);
+            break;
+        case PlayerControlMode::TwoButtons:
+            show(_centerPiece, selectedAction);
+            show(_leftButton, leftAction);
+            show(_rightButton, rightAction);
+            break;
+        case PlayerControlMode::UiButtons:
+            show(_noButtonPiece, selectedAction);
+            break;
+    }
+}
+
+Transform* Player::GetToolButton(bool left) const {
+    switch (_playerButtonMode) {
+        case PlayerControlMode::OneButton: return _fullButton;
+        case PlayerControlMode::TwoButtons: return left ? _leftButton : _rightButton;
+        case PlayerControlMode::UiButtons: break;
+    }
+    return nullptr;
+}
+
+Vector3 Player::GetToolButtonDefaultLocalPosition(bool left) const {
+    switch (_playerButtonMode) {
+        case PlayerControlMode::OneButton: return _fullButtonDefaultLocalPosition;
+        case PlayerControlMode::TwoButtons: return left ? _leftButtonDefaultLocalPosition : _rightButtonDefaultLocalPosition;
+        case PlayerControlMode::UiButtons: break;
+    }
+    return Vector3(0.0f);
+}
+
+engine::MeshRenderer* Player::ButtonRenderer(Transform* button) const {
+    return button != nullptr ? button->GetGameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
+std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {
+    auto make = [](const char* name, engine::Color color) {
+        auto material = std::make_shared<engine::Material>(name);
+        material->SetColor(engine::Material::COLOR, color);
+        return material;
+    };
+    static const std::shared_ptr<engine::Material> move = make("MoveTool", {0.30f, 0.69f, 0.31f, 1.0f});
+    static const std::shared_ptr<engine::Material> push = make("PushTool", {0.96f, 0.62f, 0.04f, 1.0f});
+    static const std::shared_ptr<engine::Material> pull = make("PullTool", {0.25f, 0.47f, 0.85f, 1.0f});
+    switch (action) {
+        case PlayerAction::Push: return push;
+        case PlayerAction::Pull: return pull;
+        case PlayerAction::Move: break;
+    }
+    return move;
+}
+
+// --- Celebration --------------------------------------------------------------
+
+void Player::OnMainContextChanged(const UIContext* /*previousContext*/, const UIContext* newContext) {
+    if (newContext != nullptr && newContext == _puzzleSolvedContext) {
+        StartCelebration();
+    } else {
+        StopCelebration();
+    }
+}
+
+void Player::StartCelebration() {
+    StopCelebration();
+    Transform& root = GetTransform();
+    const bool shorter = PuzzleManager::Instance != nullptr && PuzzleManager::Instance->ShorterSolutionFound &&
+                         GameManager::CurrentGameMode() != GameManager::GameMode::CreatedPuzzles;
+    const float hopHeight = shorter ? 2.0f : 1.0f;
+    const float turn = shorter ? -720.0f : -360.0f;
+    Vector3 spot = root.Position();
+    spot.y = 0.0f;
+
+    const float releaseAt = CELEBRATION_START_DELAY + CELEBRATION_SQUASH_DURATION;
+    const float hopAt = releaseAt + CELEBRATION_HOP_OFFSET;
+    const float landingAt = hopAt + CELEBRATION_LANDING_SQUASH_AT;
+    const float backAt = landingAt + CELEBRATION_LANDING_DURATION;
+
+    engine::Sequence sequence = engine::NewSequence();
+    sequence.Insert(CELEBRATION_START_DELAY,
+                    engine::DOScale(root, CELEBRATION_SQUASH, CELEBRATION_SQUASH_DURATION).SetEase(engine::Ease::InSine));
+    sequence.Insert(releaseAt, engine::DOScale(root, Vector3(1.0f), CELEBRATION_RELEASE_DURATION)
+                                   .SetEase(engine::Ease::OutSine));
+    sequence.Insert(hopAt, engine::DOJump(root, spot, hopHeight, 1, CELEBRATION_HOP_DURATION));
+    sequence.Insert(hopAt, engine::DOLocalRotate(root, Vector3(0.0f, turn, 0.0f), CELEBRATION_HOP_DURATION,
+                                                 engine::RotateMode::FastBeyond360)
+                               .SetEase(engine::Ease::Linear));
+    sequence.Insert(landingAt, engine::DOScale(root, CELEBRATION_LANDING_SQUASH, CELEBRATION_LANDING_DURATION)
+                                   .SetEase(engine::Ease::InSine));
+    sequence.Insert(backAt, engine::DOScale(root, Vector3(1.0f), CELEBRATION_LANDING_DURATION)
+                                .SetEase(engine::Ease::OutSine));
+    sequence.InsertCallback(CELEBRATION_JUMP_SOUND_AT, [] { SoundManager::Play(sounds::PLAYER_JUMP); });
+    sequence.AppendInterval(CELEBRATION_REST);
+    sequence.SetLoops(-1, engine::LoopType::Restart).SetTarget(&root);
+    _celebrationSequence = sequence;
+}
+
+void Player::StopCelebration() {
+    if (!_celebrationSequence.IsActive()) return;
+    _celebrationSequence.Kill();
+    _celebrationSequence = engine::Sequence();
+    Transform& root = GetTransform();
+    Vector3 position = root.Position();
+    position.y = 0.0f;
+    root.SetPosition(position);
+    root.SetLocalScale(Vector3(1.0f));
+    root.SetLocalRotation(engine::Identity());
+}
+
+}  // namespace sw

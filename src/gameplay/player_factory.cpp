@@ -1,0 +1,178 @@
+#include "gameplay/player_factory.h"
+
+#include <memory>
+#include <utility>
+
+#include "gameplay/follow_transform.h"
+#include "gameplay/movable_object.h"
+#include "gameplay/player.h"
+#include "gameplay/player_tools.h"
+#include "gameplay/pull_tool_claw.h"
+#include "gameplay/tool_exit.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render_components.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "puzzle/direction.h"
+
+namespace sw {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+// Where the tools rest on the player: level with the middle of the body.
+constexpr float TOOL_REST_HEIGHT = 0.3f;
+constexpr float BODY_RADIUS = 0.4f;
+constexpr float BUTTONS_HEIGHT = 0.8f;
+constexpr float INDICATOR_HEIGHT = 0.02f;
+constexpr float INDICATOR_DISTANCE = 0.75f;
+
+constexpr const char* EXIT_NAMES[4] = {"ToolExitTop", "ToolExitRight", "ToolExitBot", "ToolExitLeft"};
+constexpr const char* DIRECTION_NAMES[4] = {"Up", "Right", "Down", "Left"};
+constexpr const char* ACTION_NAMES[3] = {"Move", "Push", "Pull"};
+constexpr PlayerAction ACTIONS[3] = {PlayerAction::Move, PlayerAction::Push, PlayerAction::Pull};
+
+std::shared_ptr<engine::Material> PlainMaterial(const char* name, engine::Color color) {
+    auto material = std::make_shared<engine::Material>(name);
+    material->SetColor(engine::Material::COLOR, color);
+    return material;
+}
+
+const std::shared_ptr<engine::Material>& BodyMaterial() {
+    static const auto material = PlainMaterial("Player", {0.95f, 0.95f, 0.92f, 1.0f});
+    return material;
+}
+
+const std::shared_ptr<engine::Material>& PartMaterial() {
+    static const auto material = PlainMaterial("PlayerParts", {0.22f, 0.24f, 0.28f, 1.0f});
+    return material;
+}
+
+GameObject* Part(const char* name, Transform& parent, Vector3 localPosition) {
+    GameObject* object = engine::CreateGameObject(name, &parent);
+    object->GetTransform().SetLocalPosition(localPosition);
+    return object;
+}
+
+GameObject* MeshPart(const char* name, Transform& parent, Vector3 localPosition, const char* mesh, Vector3 scale,
+                     std::shared_ptr<engine::Material> material) {
+    GameObject* object = Part(name, parent, localPosition);
+    object->GetTransform().SetLocalScale(scale);
+    object->AddComponent<engine::MeshRenderer>(mesh, std::move(material));
+    return object;
+}
+
+engine::Quaternion FacingDirection(int direction) {
+    return engine::Euler(0.0f, static_cast<float>(direction) * 90.0f, 0.0f);
+}
+
+Vector3 Step(int direction) { return Vector3(DirectionStep(static_cast<Direction>(direction))); }
+
+// The doors of one exit; the exit faces its direction, so its local x runs
+// across the body.
+void CreateToolExit(Transform& exits, int direction) {
+    GameObject* exit = Part(EXIT_NAMES[direction], exits, Step(direction) * BODY_RADIUS);
+    exit->GetTransform().SetLocalRotation(FacingDirection(direction));
+    const Vector3 doorScale{0.1f, 0.15f, 0.02f};
+    MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.05f, 0.0f, 0.0f}, "box", doorScale, PartMaterial());
+    MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.05f, 0.0f, 0.0f}, "box", doorScale, PartMaterial());
+    exit->AddComponent<ToolExit>();
+}
+
+void CreateButtons(Transform& visual) {
+    Transform& buttons = Part("Buttons", visual, {0.0f, BUTTONS_HEIGHT, 0.0f})->GetTransform();
+    const auto move = Player::GetToolMaterial(PlayerAction::Move);
+    MeshPart("FullButton", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.45f, 0.05f, 0.45f}, move);
+    MeshPart("LeftButton", buttons, {-0.2f, 0.0f, 0.0f}, "cylinder", {0.25f, 0.05f, 0.25f},
+             Player::GetToolMaterial(PlayerAction::Push));
+    MeshPart("RightButton", buttons, {0.2f, 0.0f, 0.0f}, "cylinder", {0.25f, 0.05f, 0.25f},
+             Player::GetToolMaterial(PlayerAction::Pull));
+    MeshPart("CenterPiece", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.12f, 0.04f, 0.12f}, move);
+    MeshPart("NoButtonPiece", buttons, {0.0f, 0.0f, 0.0f}, "sphere", {0.15f, 0.08f, 0.15f}, move);
+}
+
+void CreateRope(Transform& tool) {
+    // Length along z; the player stretches it to reach the tool.
+    MeshPart(Player::ROPE_NAME, tool, {0.0f, 0.0f, 0.0f}, "cylinder", {0.04f, 0.04f, 0.0f}, PartMaterial());
+}
+
+void CreatePushTool(Transform& root) {
+    Transform& tool = Part(Player::PUSH_TOOL_NAME, root, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
+    MeshPart(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f}, "box", {0.6f, 0.3f, 0.12f},
+             Player::GetToolMaterial(PlayerAction::Push));
+    CreateRope(tool);
+}
+
+void CreatePullTool(Transform& root) {
+    Transform& tool = Part(Player::PULL_TOOL_NAME, root, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
+    GameObject* visual = Part(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f});
+    const auto pull = Player::GetToolMaterial(PlayerAction::Pull);
+    MeshPart("Base", visual->GetTransform(), {0.0f, 0.0f, -0.05f}, "box", {0.3f, 0.15f, 0.1f}, pull);
+    MeshPart(PullToolClaw::LEFT_JAW_NAME, visual->GetTransform(), {-0.12f, 0.0f, 0.05f}, "box", {0.06f, 0.12f, 0.25f},
+             pull);
+    MeshPart(PullToolClaw::RIGHT_JAW_NAME, visual->GetTransform(), {0.12f, 0.0f, 0.05f}, "box", {0.06f, 0.12f, 0.25f},
+             pull);
+    visual->AddComponent<PullToolClaw>();
+    CreateRope(tool);
+}
+
+}  // namespace
+
+GameObject* CreatePlayerObject(Transform* parent) {
+    GameObject* player = engine::CreateGameObject("Player", parent);
+    player->SetTag("Player");
+    Transform& root = player->GetTransform();
+
+    // The visual part carries everything that should shake, lift and grow
+    // back after a teleport together with the body.
+    Transform& visual = Part("Visual", root, {0.0f, 0.0f, 0.0f})->GetTransform();
+    MeshPart("Body", visual, {0.0f, BODY_RADIUS, 0.0f}, "sphere", Vector3(2.0f * BODY_RADIUS), BodyMaterial());
+    Transform& exits = Part("ToolExits", visual, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
+    for (int d = 0; d < 4; ++d) CreateToolExit(exits, d);
+    CreateButtons(visual);
+
+    CreatePushTool(root);
+    CreatePullTool(root);
+
+    // Last, so that both find every part when they wake.
+    player->AddComponent<MovableObject>();
+    player->AddComponent<Player>();
+
+    CreatePlayerToolsObject(*player);
+    return player;
+}
+
+GameObject* CreatePlayerToolsObject(GameObject& player) {
+    Transform& playerTransform = player.GetTransform();
+    GameObject* tools = engine::CreateGameObject("PlayerTools", playerTransform.Parent());
+    tools->GetTransform().SetPosition(playerTransform.Position() + Vector3(0.0f, INDICATOR_HEIGHT, 0.0f));
+    Transform& root = tools->GetTransform();
+
+    Transform& indicator = Part(PlayerTools::INDICATOR_NAME, root, {0.0f, 0.0f, 0.0f})->GetTransform();
+    for (int d = 0; d < 4; ++d) {
+        GameObject* holder = Part(DIRECTION_NAMES[d], indicator, Step(d) * INDICATOR_DISTANCE);
+        holder->GetTransform().SetLocalRotation(FacingDirection(d));
+        for (int a = 0; a < 3; ++a) {
+            GameObject* model = MeshPart(ACTION_NAMES[a], holder->GetTransform(), {0.0f, 0.0f, 0.0f}, "arrow",
+                                         Vector3(0.35f), Player::GetToolMaterial(ACTIONS[a]));
+            model->SetActive(ACTIONS[a] == PlayerAction::Move);
+        }
+    }
+
+    Transform& controls = Part(PlayerTools::CONTROLS_NAME, root, {0.0f, 0.0f, 0.0f})->GetTransform();
+    Transform& toolButtons = Part("ToolButtons", controls, {0.0f, 0.0f, 0.0f})->GetTransform();
+    for (const char* name : ACTION_NAMES) Part(name, toolButtons, {0.0f, 0.0f, 0.0f});
+    Transform& directionButtons = Part("DirectionButtons", controls, {0.0f, 0.0f, 0.0f})->GetTransform();
+    for (const char* name : DIRECTION_NAMES) Part(name, directionButtons, {0.0f, 0.0f, 0.0f});
+
+    auto* follow = tools->AddComponent<FollowTransform>();
+    follow->m_followedTag = player.Tag();
+    follow->SetFollowedTransform(&playerTransform);
+    tools->AddComponent<PlayerTools>();
+    return tools;
+}
+
+}  // namespace sw

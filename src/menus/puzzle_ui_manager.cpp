@@ -1,0 +1,62 @@
+#include "menus/puzzle_ui_manager.h"
+
+#include "platform/engine/game_object.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace sw {
+
+const UIContext& PuzzleUIManager::EditorContext() {
+    static const UIContext context{"Editor", nullptr};
+    return context;
+}
+
+const UIContext& PuzzleUIManager::BeforePlayContext() {
+    static const UIContext context{"Before Play", nullptr};
+    return context;
+}
+
+const UIContext& PuzzleUIManager::DuringPlayContext() {
+    static const UIContext context{"During Play", nullptr};
+    return context;
+}
+
+const UIContext& PuzzleUIManager::PuzzleClearedContext() {
+    static const UIContext context{"Puzzle Cleared", nullptr};
+    return context;
+}
+
+void PuzzleUIManager::Awake() {
+    Instance = this;
+    if (UIContextsManager::Main == nullptr) GetGameObject().AddComponent<UIContextsManager>();
+}
+
+void PuzzleUIManager::Start() { SetPuzzleContext(); }
+
+void PuzzleUIManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+bool PuzzleUIManager::IsBeforePlay() const { return MainContextIs(_beforePlayContext); }
+
+bool PuzzleUIManager::IsDuringPlay() const { return MainContextIs(_duringPlayContext); }
+
+void PuzzleUIManager::PlayStarted() { ChangeMainContext(_duringPlayContext); }
+
+void PuzzleUIManager::PlayFinished() { ChangeMainContext(_beforePlayContext); }
+
+void PuzzleUIManager::OnPuzzleSolved() {
+    ChangeMainContext(_puzzleClearedContext);
+    TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleSolved, {});
+}
+
+void PuzzleUIManager::SetPuzzleContext() { ChangeMainContext(_beforePlayContext); }
+
+void PuzzleUIManager::ChangeMainContext(const UIContext* context) {
+    if (UIContextsManager::Main != nullptr) UIContextsManager::Main->ChangeContext(context);
+}
+
+bool PuzzleUIManager::MainContextIs(const UIContext* context) {
+    return UIContextsManager::Main != nullptr && UIContextsManager::Main->GetCurrentContext() == context;
+}
+
+}  // namespace sw

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/engine/component.h"
+#include "ui/ui_contexts_manager.h"
+
+namespace sw {
+
+// The puzzle screen's interface: switches the main screen context as plays
+// start and end and as the puzzle is solved. Popups, figures and the buttons
+// that lead on after a solve come with the interface toolkit.
+class PuzzleUIManager : public engine::ComponentT<PuzzleUIManager> {
+public:
+    static inline PuzzleUIManager* Instance = nullptr;
+
+    // The puzzle screen's main contexts (authored assets, alive for the run).
+    static const UIContext& EditorContext();
+    static const UIContext& BeforePlayContext();
+    static const UIContext& DuringPlayContext();
+    static const UIContext& PuzzleClearedContext();
+
+    const UIContext* _editorContext = &EditorContext();
+    const UIContext* _beforePlayContext = &BeforePlayContext();
+    const UIContext* _duringPlayContext = &DuringPlayContext();
+    const UIContext* _puzzleClearedContext = &PuzzleClearedContext();
+
+    // Creates the screen's main context manager on this object when there is none.
+    void Awake() override;
+    // Until the camera's opening move exists, the screen waits for the first
+    // play as soon as it runs.
+    void Start() override;
+    void OnDestroy() override;
+
+    bool IsBeforePlay() const;
+    bool IsDuringPlay() const;
+
+    void PlayStarted();
+    void PlayFinished();
+    void OnPuzzleSolved();
+    void SetPuzzleContext();
+
+private:
+    static void ChangeMainContext(const UIContext* context);
+    static bool MainContextIs(const UIContext* context);
+};
+
+}  // namespace sw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+
+namespace sw {
+
+// A named state of a screen (waiting for the next play, the puzzle solved...).
+// Contexts are authored assets that live for the whole run, so code refers to
+// them by address; a context counts as active while one of its descendants is
+// current.
+struct UIContext {
+    std::string m_name;
+    const UIContext* m_parentUIContext = nullptr;
+};
+
+// Holds the current context of one area of a screen. The widget groups that
+// show and hide with the context come with the interface toolkit; for now this
+// is the state and the change events the game reacts to.
+class UIContextsManager : public engine::ComponentT<UIContextsManager> {
+public:
+    // The screen's main manager, while one exists.
+    static inline UIContextsManager* Main = nullptr;
+    // Raised by the main manager only: (previous context, new context); either may be null (none).
+    static engine::Event<const UIContext*, const UIContext*> OnMainContextChanged;
+
+    bool _isMain = true;
+    const UIContext* _initialContext = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // nullptr is the context none (everything hidden).
+    void ChangeContext(const UIContext* newContext);
+    const UIContext* GetCurrentContext() const { return _currentContext; }
+    const UIContext* GetPreviousContext() const { return _previousContext; }
+    void GoToPreviousContext();
+
+    // True if `contextToCheck` is `contextToCompareWith` or one of its ancestors
+    // (none is only in none).
+    static bool IsInContext(const UIContext* contextToCheck, const UIContext* contextToCompareWith);
+
+private:
+    const UIContext* _currentContext = nullptr;
+    const UIContext* _previousContext = nullptr;
+    std::vector<const UIContext*> _previousContexts;
+};
+
+}  // namespace sw

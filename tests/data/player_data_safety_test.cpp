@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,25 +145,61 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"ADirectory", "LibraryThemes", "", true}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerDataTest, ASecondBrokenFileInTheSameSecondGetsACounter) {
-  TempDataFolder& folder = m_folder;
+std::string UtcStampIn(int seconds) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + seconds;
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+TEST_F(PlayerDataTest, AnEarlierSetAsideFileIsNeverWrittenOver) {
   Start();
   Stop();
-  const fs::path path = folder.File("PlayerData_LikedThemes");
+  // Earlier set-aside files under every name the next few seconds could give.
+  std::vector<fs::path> earlier;
+  for (int s = 0; s < 5; ++s) {
+    earlier.push_back(m_folder.File("PlayerData_LikedThemes.corrupt-" + UtcStampIn(s)));
+    WriteText(earlier.back(), "earlier " + std::to_string(s));
+  }
   LogCapture log;
   std::vector<fs::path> asides;
-  for (int i = 0; i < 3; ++i) {
-    WriteText(path, "broken " + std::to_string(i));
+  for (int i = 0; i < 2; ++i) {
+    WriteText(m_folder.File("PlayerData_LikedThemes"), "broken " + std::to_string(i));
     PlayerDataSaveLoad<Guids> holder(PlayerDataManager::PLAYER_LIKED_THEMES_DATAFILE_NAME, true);
     ASSERT_TRUE(holder.SetAsidePath().has_value());
     asides.push_back(*holder.SetAsidePath());
   }
-  // Run fast enough to share a second at least once; whatever the clock did,
-  // no set-aside file was written over.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadText(asides[i]), "broken " + std::to_string(i));
-  if (asides[0].filename().string().size() == asides[1].filename().string().size() - 2) {
-    EXPECT_EQ(asides[1].string(), asides[0].string() + "-1");
-  }
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(ReadText(earlier[s]), "earlier " + std::to_string(s));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(ReadText(asides[i]), "broken " + std::to_string(i));
+  const std::string first = asides[0].filename().string();
+  EXPECT_EQ(first.substr(first.size() - 2), "-1") << first;
+  EXPECT_NE(asides[0], asides[1]);
+}
+
+// When the broken file cannot even be renamed, it must not be written over
+// either: the holder works from an empty record in memory and refuses to save.
+TEST_F(PlayerDataTest, ABrokenFileThatCannotBeMovedAsideIsLeftAlone) {
+  // The set-aside name of a 252-character file name is too long for the file
+  // system, so the rename fails (also for root, unlike permissions).
+  const std::string dataName(241, 'x');
+  const fs::path path = m_folder.File("PlayerData_" + dataName);
+  ASSERT_EQ(path.filename().string().size(), 252u);
+  WriteText(path, "broken bytes");
+
+  LogCapture log;
+  PlayerDataSaveLoad<Guids> holder(dataName, true);
+  EXPECT_FALSE(holder.SetAsidePath().has_value());
+  EXPECT_TRUE(holder.GetData().m_guids.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be moved aside"));
+  EXPECT_EQ(ReadText(path), "broken bytes");
+
+  holder.GetData().m_guids.push_back("new");
+  EXPECT_FALSE(holder.Save(true));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not saved"));
+  EXPECT_EQ(ReadText(path), "broken bytes");
+  EXPECT_EQ(PlayerDataManager::DataFilesVersion(), 0);
 }
 
 TEST_F(PlayerDataTest, AFailedWriteLeavesTheOldFileAndSaysSo) {

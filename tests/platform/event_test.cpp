@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ TEST(EventTest, NestedInvoke) {
     e.Subscribe([&](int depth) { seen.push_back(10 + depth); });
     e.Invoke(0);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 11, 10}));
+}
+
+TEST(EventTest, ThrowingHandlerLeavesTheEventUsable) {
+    Event<> e;
+    int calls = 0;
+    SubscriptionId bad = e.Subscribe([&] {
+        e.Unsubscribe(bad);
+        throw std::runtime_error("handler failed");
+    });
+    e.Subscribe([&] { ++calls; });
+    EXPECT_THROW(e.Invoke(), std::runtime_error);
+    EXPECT_EQ(e.Count(), 1u);
+    e.Invoke();
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

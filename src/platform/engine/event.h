@@ -41,14 +41,20 @@ public:
     }
 
     void Invoke(Args... args) {
-        const std::size_t count = m_handlers.size();
+        // Compacts after the outermost Invoke, even if a handler throws.
+        struct Guard {
+            Event& e;
+            ~Guard() {
+                if (--e.m_invoking == 0) e.Compact();
+            }
+        } guard{*this};
         ++m_invoking;
+        const std::size_t count = m_handlers.size();
         for (std::size_t i = 0; i < count && i < m_handlers.size(); ++i) {
             // Held by a copy of the pointer: the handler may clear this event.
             std::shared_ptr<Handler> h = m_handlers[i];
             if (h->alive) h->fn(args...);
         }
-        if (--m_invoking == 0) Compact();
     }
 
     std::size_t Count() const {

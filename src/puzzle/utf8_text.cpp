@@ -1,6 +1,7 @@
 #include "puzzle/utf8_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace sw {
 
@@ -48,6 +49,14 @@ bool IsValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
+    // Puzzle and theme texts are nearly all ASCII: skip it eight bytes at a time.
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if (word & 0x8080808080808080ull) break;
+      p += 8;
+    }
+    if (p == end) break;
     if (*p < 0x80) {
       ++p;
       continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "puzzle/format_error.h"
+#include "puzzle/short_json_reader.h"
 #include "puzzle/string_zipper.h"
 #include "puzzle_fixtures.h"
 
@@ -199,6 +200,8 @@ class PuzzleSerializerBadJsonTest : public ::testing::TestWithParam<BadJsonCase>
 
 TEST_P(PuzzleSerializerBadJsonTest, FailsNamingTheProblem) {
   const BadJsonCase& c = GetParam();
+  PuzzleSerializer::ShortPuzzleDescription ignored;
+  EXPECT_FALSE(ReadCanonicalShortJson(c.json, ignored));
   try {
     PuzzleSerializer::FromShortSerialization(c.json);
     FAIL() << "accepted " << c.json;

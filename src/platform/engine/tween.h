@@ -102,8 +102,10 @@ protected:
 
 // A timeline of tweens, intervals and callbacks, itself usable as a Tween (it
 // may be nested in another sequence). Items are added before it starts; once
-// it has started its timeline is fixed (later additions are refused with a
-// warning).
+// it has started, or has been placed in another sequence, its time line is
+// fixed (later additions are refused with a warning). Items run in time order;
+// a tween's own delay is added to its place on the time line. Endless loops
+// are not allowed inside a sequence (such a tween plays once, with a warning).
 class Sequence : public Tween {
 public:
     Sequence() = default;

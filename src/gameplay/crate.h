@@ -20,6 +20,13 @@ public:
         ObjectiveType m_objectiveBelowType = ObjectiveType::None;
     };
 
+    Crate() = default;
+    // A copy finds its own parts and subscribes anew.
+    Crate(const Crate& other)
+        : ObjectWithStateT<Crate>(other), _objectiveType(other._objectiveType),
+          _objectiveBelowType(other._objectiveBelowType) {}
+    Crate& operator=(const Crate&) = delete;
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

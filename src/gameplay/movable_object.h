@@ -87,6 +87,9 @@ public:
     engine::Vector3 VisualDefaultLocalPosition() const { return _visualDefaultLocalPosition; }
     engine::Vector3 VisualDefaultLocalScale() const { return _visualDefaultLocalScale; }
     bool IsShaking() const { return _shakeTween.IsActive(); }
+    // Current and target tile = the tile under the object (after it was placed
+    // somewhere by hand, as the board does with the player).
+    void SnapTilesToPosition();
 
 private:
     void OnObjectCannotMove(bool& toggle);

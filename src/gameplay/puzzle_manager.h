@@ -91,7 +91,8 @@ public:
     void UnregisterObjectiveCrate(Crate* crate);
 
     // Builds the board of `description` (the shared object, changed in place:
-    // retired pass-through blockers and their tiles are removed). Throws
+    // retired pass-through blockers and their tiles are removed), replacing
+    // any board built before. Throws
     // BoardError for a kind it cannot build; nothing of the new board is left
     // then (the objects made so far are destroyed and the maps emptied).
     void InstantiatePuzzle(const std::shared_ptr<PuzzleDescription>& description);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace sw::engine {
+class GameObject;
+class Transform;
+}  // namespace sw::engine
+
+namespace sw {
+
+// Finding the parts of a board object's look, by the names the templates give them.
+namespace board_parts {
+
+// The object's "Visual" child, or the object itself when it has none.
+engine::Transform& VisualOf(engine::Transform& root);
+// The children of `parent` named prefix + "1", prefix + "2", ... up to `count`
+// (null where one is missing), in that order.
+std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std::string_view prefix, int count);
+// Shows exactly the child at `index` (none when index is out of range).
+void ShowOnly(const std::vector<engine::GameObject*>& looks, int index);
+
+}  // namespace board_parts
+}  // namespace sw

@@ -1,0 +1,19 @@
+#include "gameplay/colorer.h"
+
+#include "gameplay/board_parts.h"
+#include "platform/engine/game_object.h"
+
+namespace sw {
+
+void Colorer::Awake() {
+    _objectiveTypeVisuals = board_parts::NumberedChildren(&board_parts::VisualOf(GetTransform()), "Objective", 4);
+    SetObjectiveType(_objectiveType);
+}
+
+void Colorer::SetObjectiveType(ObjectiveType objectiveType) {
+    _objectiveType = objectiveType;
+    // None: index -1 hides every look.
+    board_parts::ShowOnly(_objectiveTypeVisuals, static_cast<int>(objectiveType) - 1);
+}
+
+}  // namespace sw

@@ -26,10 +26,53 @@ WorkingLists& Lists() {
   return lists;
 }
 
-// Products of two coordinate differences overflow int32 for far-apart
-// points; 64 bits hold them exactly.
-int64_t Cross(Vector3Int origin, Vector3Int to, Vector3Int c) {
-  return (int64_t{c.z} - origin.z) * (int64_t{to.x} - origin.x) - (int64_t{c.x} - origin.x) * (int64_t{to.z} - origin.z);
+// a*b - c*d exactly, for the 33-bit coordinate differences of far-apart
+// tiles (whose products overflow 64 bits). Portable: no 128-bit type is
+// available on every target.
+class Wide {
+ public:
+  static Wide Product(int64_t a, int64_t b) {
+    const bool negative = (a < 0) != (b < 0);
+    const uint64_t x = Magnitude(a), y = Magnitude(b);
+    const uint64_t xl = x & 0xFFFFFFFFu, xh = x >> 32, yl = y & 0xFFFFFFFFu, yh = y >> 32;
+    const uint64_t ll = xl * yl, lh = xl * yh, hl = xh * yl, hh = xh * yh;
+    const uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    Wide w{hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
+    return negative ? w.Negated() : w;
+  }
+
+  Wide operator-(const Wide& other) const {
+    const Wide n = other.Negated();
+    const uint64_t lo = m_lo + n.m_lo;
+    return Wide{m_hi + n.m_hi + (lo < m_lo ? 1u : 0u), lo};
+  }
+
+  int Sign() const {
+    if (static_cast<int64_t>(m_hi) < 0) return -1;
+    return (m_hi | m_lo) != 0 ? 1 : 0;
+  }
+
+  double ToDouble() const {
+    if (Sign() < 0) return -Negated().ToDouble();
+    return static_cast<double>(m_hi) * 18446744073709551616.0 + static_cast<double>(m_lo);
+  }
+
+ private:
+  Wide(uint64_t hi, uint64_t lo) : m_hi(hi), m_lo(lo) {}
+  static uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+  Wide Negated() const {
+    const uint64_t lo = ~m_lo + 1;
+    return Wide{~m_hi + (lo == 0 ? 1u : 0u), lo};
+  }
+
+  uint64_t m_hi, m_lo;
+};
+
+// The side of c relative to origin->to: (c.z - o.z)(to.x - o.x) - (c.x - o.x)(to.z - o.z).
+int CrossSign(Vector3Int origin, Vector3Int to, Vector3Int c) {
+  return (Wide::Product(int64_t{c.z} - origin.z, int64_t{to.x} - origin.x) -
+          Wide::Product(int64_t{c.x} - origin.x, int64_t{to.z} - origin.z))
+      .Sign();
 }
 
 void RemoveFirst(std::vector<Vector3Int>& list, Vector3Int value) {
@@ -55,12 +98,13 @@ constexpr float MIN_AREA = 1e-7f;
 }  // namespace
 
 int PuzzleGeometryUtils::Vector3Location(Vector3Int A, Vector3Int B, Vector3Int P) {
-  return Cross(A, B, P) > 0 ? 1 : -1;
+  return CrossSign(A, B, P) > 0 ? 1 : -1;
 }
 
 float PuzzleGeometryUtils::Distance(Vector3Int A, Vector3Int B, Vector3Int C) {
-  const int64_t area = (int64_t{B.x} - A.x) * (int64_t{A.z} - C.z) - (int64_t{B.z} - A.z) * (int64_t{A.x} - C.x);
-  return std::fabs(static_cast<float>(area));
+  const Wide area = Wide::Product(int64_t{B.x} - A.x, int64_t{A.z} - C.z) -
+                    Wide::Product(int64_t{B.z} - A.z, int64_t{A.x} - C.x);
+  return static_cast<float>(std::fabs(area.ToDouble()));
 }
 
 void PuzzleGeometryUtils::HullSet(Vector3Int A, Vector3Int B, std::vector<Vector3Int>& set,
@@ -108,8 +152,8 @@ void PuzzleGeometryUtils::HullSet(Vector3Int A, Vector3Int B, std::vector<Vector
     std::vector<Vector3Int> outsideAP;
     std::vector<Vector3Int> outsidePB;
     for (const Vector3Int& c : current) {
-      if (Cross(a, P, c) > 0) outsideAP.push_back(c);
-      if (Cross(P, B, c) > 0) outsidePB.push_back(c);
+      if (CrossSign(a, P, c) > 0) outsideAP.push_back(c);
+      if (CrossSign(P, B, c) > 0) outsidePB.push_back(c);
     }
     // Continue with P->B once everything outside A->P is done.
     pending.push_back(Step{P, B, std::move(outsidePB)});

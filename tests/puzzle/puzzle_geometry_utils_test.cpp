@@ -100,6 +100,13 @@ TEST(PuzzleGeometryUtilsTest, FarApartTilesDoNotOverflow) {
   EXPECT_EQ(hull.m_hullPoints.size(), 4u);
   EXPECT_NEAR(hull.m_center.x, 0.0f, 1e3f);
   EXPECT_NEAR(hull.m_center.z, 0.0f, 1e3f);
+
+  // Products of these differences do not fit in 64 bits; the side is still exact.
+  const Vector3Int a{-big, 0, -big}, b{big, 0, big};
+  EXPECT_EQ(PuzzleGeometryUtils::Vector3Location(a, b, {big - 1, 0, big}), 1);
+  EXPECT_EQ(PuzzleGeometryUtils::Vector3Location(a, b, {big, 0, big - 1}), -1);
+  EXPECT_EQ(PuzzleGeometryUtils::Vector3Location(a, b, {0, 0, 0}), -1);
+  EXPECT_FLOAT_EQ(PuzzleGeometryUtils::Distance(a, b, {big, 0, -big}), 1.6e19f);
 }
 
 TEST(PuzzleGeometryUtilsTest, StrictlyConvexCurveKeepsEveryPoint) {

@@ -56,7 +56,7 @@ TEST(SolutionCodeTest, ActionTimesTenPlusDirection) {
   }
 }
 
-TEST(DirectionTest, StepsAndReverse) {
+TEST(PuzzleDirectionTest, StepsAndReverse) {
   EXPECT_EQ(DirectionStep(Direction::Up), engine::Vector3Int(0, 0, 1));
   EXPECT_EQ(DirectionStep(Direction::Right), engine::Vector3Int(1, 0, 0));
   EXPECT_EQ(DirectionStep(Direction::Down), engine::Vector3Int(0, 0, -1));

@@ -1,0 +1,280 @@
+#include "platform/engine/meshes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numbers>
+
+namespace sw::engine {
+
+Vector3 MeshData::BoundsMin() const {
+    if (positions.empty()) return Vector3(0.0f);
+    Vector3 m(std::numeric_limits<float>::max());
+    for (const Vector3& p : positions) m = glm::min(m, p);
+    return m;
+}
+
+Vector3 MeshData::BoundsMax() const {
+    if (positions.empty()) return Vector3(0.0f);
+    Vector3 m(std::numeric_limits<float>::lowest());
+    for (const Vector3& p : positions) m = glm::max(m, p);
+    return m;
+}
+
+namespace meshes {
+
+namespace {
+
+class Builder {
+public:
+    std::uint32_t Vertex(Vector3 position, Vector3 normal) {
+        m_mesh.positions.push_back(position);
+        m_mesh.normals.push_back(glm::normalize(normal));
+        return static_cast<std::uint32_t>(m_mesh.positions.size() - 1);
+    }
+
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        m_mesh.indices.insert(m_mesh.indices.end(), {a, b, c});
+    }
+
+    // A flat convex polygon whose points are given in order around it, in
+    // either direction; it is turned to face `outward` and shaded flat. It is
+    // fanned from its first point, which must not be in line with its
+    // neighbours' neighbours.
+    void FlatPolygon(std::vector<Vector3> points, Vector3 outward) {
+        Vector3 normal(0.0f);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vector3& p = points[i];
+            const Vector3& q = points[(i + 1) % points.size()];
+            normal += glm::cross(p, q);  // Newell's method: robust to collinear points
+        }
+        if (glm::dot(normal, outward) < 0.0f) {
+            std::reverse(points.begin() + 1, points.end());  // keeps the fan's centre
+            normal = -normal;
+        }
+        if (glm::length(normal) < 1e-12f) return;
+        const std::uint32_t first = Vertex(points[0], normal);
+        std::uint32_t previous = Vertex(points[1], normal);
+        for (std::size_t i = 2; i < points.size(); ++i) {
+            const std::uint32_t current = Vertex(points[i], normal);
+            Triangle(first, previous, current);
+            previous = current;
+        }
+    }
+
+    MeshData Take() { return std::move(m_mesh); }
+
+private:
+    MeshData m_mesh;
+};
+
+// A box between lo and hi with every edge cut by a 45-degree chamfer of width
+// bevel: 6 inset faces, 12 edge strips, 8 corner triangles.
+void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true) {
+    const Vector3 c = (lo + hi) * 0.5f;
+    const Vector3 h = (hi - lo) * 0.5f;
+    for (int sx = -1; sx <= 1; ++sx)
+        for (int sy = -1; sy <= 1; ++sy)
+            for (int sz = -1; sz <= 1; ++sz) {
+                const std::array<int, 3> s{sx, sy, sz};
+                std::vector<int> lead, free;
+                for (int axis = 0; axis < 3; ++axis) (s[static_cast<std::size_t>(axis)] != 0 ? lead : free).push_back(axis);
+                if (lead.empty()) continue;
+                if (!withTop && lead.size() == 1 && sy == 1) continue;
+                // The point where `full` reaches the box's extent, the other
+                // signed axes are inset by the bevel and the free axes take
+                // the given signs.
+                const auto point = [&](int full, std::array<int, 3> freeSigns) {
+                    Vector3 p;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const auto i = static_cast<std::size_t>(axis);
+                        const int sign = s[i] != 0 ? s[i] : freeSigns[i];
+                        const float extent = axis == full ? h[axis] : h[axis] - bevel;
+                        p[axis] = c[axis] + static_cast<float>(sign) * extent;
+                    }
+                    return p;
+                };
+                std::vector<Vector3> polygon;
+                if (lead.size() == 1) {
+                    const auto u = static_cast<std::size_t>(free[0]), v = static_cast<std::size_t>(free[1]);
+                    for (auto [su, sv] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+                        std::array<int, 3> fs{};
+                        fs[u] = su;
+                        fs[v] = sv;
+                        polygon.push_back(point(lead[0], fs));
+                    }
+                } else if (lead.size() == 2) {
+                    const auto u = static_cast<std::size_t>(free[0]);
+                    for (auto [full, su] : {std::pair{lead[0], -1}, {lead[1], -1}, {lead[1], 1}, {lead[0], 1}}) {
+                        std::array<int, 3> fs{};
+                        fs[u] = su;
+                        polygon.push_back(point(full, fs));
+                    }
+                } else {
+                    for (int full : lead) polygon.push_back(point(full, {}));
+                }
+                b.FlatPolygon(std::move(polygon), Vector3(sx, sy, sz));
+            }
+}
+
+Vector3 OnCircle(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+
+float SegmentAngle(int i, int segments) {
+    return 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+}
+
+}  // namespace
+
+MeshData Tile() {
+    Builder b;
+    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL);
+    return b.Take();
+}
+
+MeshData Hole() {
+    Builder b;
+    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/false);
+    const float o = 0.5f - TILE_BEVEL;
+    const float r = HOLE_HALF_WIDTH;
+    const float d = -HOLE_DEPTH;
+    // Corners of the rim's outer and inner squares, counter-clockwise from above.
+    const std::array<Vector3, 4> outer{Vector3{-o, 0, -o}, {o, 0, -o}, {o, 0, o}, {-o, 0, o}};
+    const std::array<Vector3, 4> inner{Vector3{-r, 0, -r}, {r, 0, -r}, {r, 0, r}, {-r, 0, r}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t j = (i + 1) % 4;
+        b.FlatPolygon({outer[i], outer[j], inner[j], inner[i]}, {0, 1, 0});
+        // The pit's wall under this rim side faces the pit's centre.
+        const Vector3 edgeMid = (inner[i] + inner[j]) * 0.5f;
+        const Vector3 down(0, d, 0);
+        b.FlatPolygon({inner[i], inner[j], inner[j] + down, inner[i] + down}, -Vector3(edgeMid.x, 0, edgeMid.z));
+    }
+    b.FlatPolygon({inner[0] + Vector3(0, d, 0), inner[1] + Vector3(0, d, 0), inner[2] + Vector3(0, d, 0),
+                   inner[3] + Vector3(0, d, 0)},
+                  {0, 1, 0});
+    return b.Take();
+}
+
+MeshData Box() {
+    Builder b;
+    ChamferedBox(b, {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL);
+    return b.Take();
+}
+
+MeshData Cylinder(int segments) {
+    segments = std::max(segments, 3);
+    Builder b;
+    std::vector<Vector3> top, bottom;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = SegmentAngle(i, segments), a1 = SegmentAngle(i + 1, segments);
+        const Vector3 p0 = OnCircle(0.5f, a0, 0.0f), p1 = OnCircle(0.5f, a1, 0.0f);
+        const Vector3 up(0, 1, 0);
+        const Vector3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
+        const std::uint32_t v00 = b.Vertex(p0, n0), v10 = b.Vertex(p1, n1);
+        const std::uint32_t v01 = b.Vertex(p0 + up, n0), v11 = b.Vertex(p1 + up, n1);
+        // Seen from outside: p1 is left of p0 (angles grow from +x towards +z).
+        b.Triangle(v00, v01, v11);
+        b.Triangle(v00, v11, v10);
+        top.push_back(p0 + up);
+        bottom.push_back(p0);
+    }
+    b.FlatPolygon(std::move(top), {0, 1, 0});
+    b.FlatPolygon(std::move(bottom), {0, -1, 0});
+    return b.Take();
+}
+
+MeshData Ring(int segments) {
+    segments = std::max(segments, 3);
+    Builder b;
+    const float R = 0.5f, r = RING_INNER_RADIUS, H = RING_HEIGHT;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = SegmentAngle(i, segments), a1 = SegmentAngle(i + 1, segments);
+        b.FlatPolygon({OnCircle(R, a0, H), OnCircle(R, a1, H), OnCircle(r, a1, H), OnCircle(r, a0, H)}, {0, 1, 0});
+        b.FlatPolygon({OnCircle(R, a0, 0), OnCircle(R, a1, 0), OnCircle(r, a1, 0), OnCircle(r, a0, 0)}, {0, -1, 0});
+        // Walls with smooth normals: outwards on the outer side, inwards on the inner.
+        for (const auto& [radius, sign] : {std::pair{R, 1.0f}, std::pair{r, -1.0f}}) {
+            const Vector3 n0 = sign * Vector3(std::cos(a0), 0, std::sin(a0));
+            const Vector3 n1 = sign * Vector3(std::cos(a1), 0, std::sin(a1));
+            const std::uint32_t v00 = b.Vertex(OnCircle(radius, a0, 0), n0), v10 = b.Vertex(OnCircle(radius, a1, 0), n1);
+            const std::uint32_t v01 = b.Vertex(OnCircle(radius, a0, H), n0), v11 = b.Vertex(OnCircle(radius, a1, H), n1);
+            if (sign > 0) {
+                b.Triangle(v00, v01, v11);
+                b.Triangle(v00, v11, v10);
+            } else {
+                b.Triangle(v00, v11, v01);
+                b.Triangle(v00, v10, v11);
+            }
+        }
+    }
+    return b.Take();
+}
+
+MeshData Arrow() {
+    Builder b;
+    const float shaft = 0.18f, neck = 0.0f, H = ARROW_HEIGHT;
+    // The outline counter-clockwise seen from above (x right, z away).
+    const std::array<Vector2, 7> outline{Vector2{-shaft, -0.5f}, {shaft, -0.5f}, {shaft, neck}, {0.5f, neck},
+                                         {0.0f, 0.5f},          {-0.5f, neck}, {-shaft, neck}};
+    const auto at = [&](std::size_t i, float y) { return Vector3(outline[i].x, y, outline[i].y); };
+    for (const float y : {0.0f, H}) {
+        const Vector3 face(0, y > 0 ? 1.0f : -1.0f, 0);
+        b.FlatPolygon({at(0, y), at(1, y), at(2, y), at(6, y)}, face);
+        b.FlatPolygon({at(4, y), at(5, y), at(6, y), at(2, y), at(3, y)}, face);  // fanned from the tip
+    }
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const std::size_t j = (i + 1) % outline.size();
+        const Vector2 e = outline[j] - outline[i];
+        b.FlatPolygon({at(i, 0), at(j, 0), at(j, H), at(i, H)}, Vector3(e.y, 0, -e.x));
+    }
+    return b.Take();
+}
+
+MeshData Sphere(int slices, int stacks) {
+    slices = std::max(slices, 3);
+    stacks = std::max(stacks, 2);
+    Builder b;
+    const Vector3 centre(0, 0.5f, 0);
+    std::vector<std::vector<std::uint32_t>> rows;
+    for (int i = 0; i <= stacks; ++i) {
+        const float polar = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(stacks);
+        std::vector<std::uint32_t> row;
+        for (int j = 0; j <= slices; ++j) {
+            const float a = SegmentAngle(j, slices);
+            const Vector3 n(std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a));
+            row.push_back(b.Vertex(centre + 0.5f * n, n));
+        }
+        rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const auto I = static_cast<std::size_t>(i), J = static_cast<std::size_t>(j);
+            const std::uint32_t a = rows[I][J], b1 = rows[I][J + 1], c = rows[I + 1][J], d = rows[I + 1][J + 1];
+            // Row i is above row i + 1; angles grow from +x towards +z.
+            if (i != 0) b.Triangle(a, b1, d);
+            if (i != stacks - 1) b.Triangle(a, d, c);
+        }
+    return b.Take();
+}
+
+MeshData Quad() {
+    Builder b;
+    b.FlatPolygon({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}}, {0, 1, 0});
+    return b.Take();
+}
+
+const std::vector<std::string>& BuiltinNames() {
+    static const std::vector<std::string> names{"tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", "quad"};
+    return names;
+}
+
+const MeshData* Builtin(std::string_view name) {
+    static const std::map<std::string, MeshData, std::less<>> cache{
+        {"tile", Tile()},       {"hole", Hole()}, {"box", Box()},       {"cylinder", Cylinder()},
+        {"ring", Ring()},       {"arrow", Arrow()}, {"sphere", Sphere()}, {"quad", Quad()}};
+    const auto it = cache.find(name);
+    return it != cache.end() ? &it->second : nullptr;
+}
+
+}  // namespace meshes
+}  // namespace sw::engine

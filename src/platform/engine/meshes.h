@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace sw::engine {
+
+// Triangles with per-vertex normals. Front faces wind counter-clockwise seen
+// from outside (the geometric normal cross(b - a, c - a) points out).
+struct MeshData {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<std::uint32_t> indices;
+
+    std::size_t VertexCount() const { return positions.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+    Vector3 BoundsMin() const;
+    Vector3 BoundsMax() const;
+};
+
+// The built-in meshes, one board cell wide (x and z in [-0.5, 0.5]). Ground
+// pieces ("tile", "hole") have their top at y = 0 and go down; everything
+// that stands on the board ("box", "cylinder", "ring", "arrow", "sphere",
+// "quad") has its base at y = 0 and goes up. So a board object placed at
+// (x, 0, z) sits on its tile, and scaling it keeps it on the ground.
+namespace meshes {
+
+inline constexpr float TILE_THICKNESS = 0.3f;
+inline constexpr float TILE_BEVEL = 0.05f;
+inline constexpr float HOLE_DEPTH = 0.25f;      // pit floor below the ground
+inline constexpr float HOLE_HALF_WIDTH = 0.38f;  // half the pit's opening
+inline constexpr float BOX_BEVEL = 0.08f;
+inline constexpr float RING_INNER_RADIUS = 0.36f;
+inline constexpr float RING_HEIGHT = 0.06f;
+inline constexpr float ARROW_HEIGHT = 0.06f;
+
+// A slab with bevelled edges, top face at y = 0, TILE_THICKNESS deep.
+MeshData Tile();
+// A tile with a square pit HOLE_DEPTH deep in its top.
+MeshData Hole();
+// A unit cube with bevelled edges, y in [0, 1].
+MeshData Box();
+// Radius 0.5, height 1, smooth sides and flat caps.
+MeshData Cylinder(int segments = 32);
+// A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high.
+MeshData Ring(int segments = 48);
+// A flat arrow lying on the ground, pointing to +z (the Up direction).
+MeshData Arrow();
+// Radius 0.5, resting on the ground: centre at y = 0.5.
+MeshData Sphere(int slices = 24, int stacks = 16);
+// A square on the ground facing up.
+MeshData Quad();
+
+// The cached built-in mesh of that name, or null for an unknown name.
+const MeshData* Builtin(std::string_view name);
+const std::vector<std::string>& BuiltinNames();
+
+}  // namespace meshes
+}  // namespace sw::engine

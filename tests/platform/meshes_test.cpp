@@ -1,0 +1,135 @@
+#include "platform/engine/meshes.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace sw::engine {
+namespace {
+
+using Key3 = std::tuple<long, long, long>;
+
+Key3 Quantise(Vector3 p) {
+    return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+}
+
+double SignedVolume(const MeshData& m) {
+    double v = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        v += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    return v;
+}
+
+struct Case {
+    const char* name;
+    Vector3 min, max;
+    double volume;     // of the closed surface
+    double tolerance;  // relative: the round meshes are polygons
+};
+
+// Volume of an a x b x c box whose edges are cut by 45-degree chamfers of width d.
+double ChamferedBoxVolume(double a, double b, double c, double d) {
+    return a * b * c - 2 * d * d * (a + b + c) + 16.0 / 3.0 * d * d * d;
+}
+
+class BuiltinMesh : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BuiltinMesh, IsWellFormed) {
+    const MeshData* mesh = meshes::Builtin(GetParam().name);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->TriangleCount(), 0u);
+    ASSERT_EQ(mesh->positions.size(), mesh->normals.size());
+    ASSERT_EQ(mesh->indices.size() % 3, 0u);
+    for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->VertexCount());
+    for (const Vector3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-5f);
+}
+
+// Every triangle faces the way its vertex normals say: a flipped triangle
+// would vanish under back-face culling or be lit from behind.
+TEST_P(BuiltinMesh, TrianglesFaceTheirNormals) {
+    const MeshData& m = *meshes::Builtin(GetParam().name);
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const auto i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
+        const Vector3 g = glm::cross(m.positions[i1] - m.positions[i0], m.positions[i2] - m.positions[i0]);
+        ASSERT_GT(glm::length(g), 1e-8f) << "degenerate triangle " << t / 3;
+        const Vector3 n = m.normals[i0] + m.normals[i1] + m.normals[i2];
+        EXPECT_GT(glm::dot(g, n), 0.0f) << "triangle " << t / 3;
+    }
+}
+
+// Closed and consistently wound: every directed edge is matched by exactly
+// one reversed edge, so no face is missing or turned the wrong way.
+TEST_P(BuiltinMesh, IsClosedAndConsistentlyWound) {
+    const MeshData& m = *meshes::Builtin(GetParam().name);
+    std::map<std::pair<Key3, Key3>, int> edges;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Key3 a = Quantise(m.positions[m.indices[t + static_cast<std::size_t>(k)]]);
+            const Key3 b = Quantise(m.positions[m.indices[t + static_cast<std::size_t>((k + 1) % 3)]]);
+            ++edges[{a, b}];
+        }
+    for (const auto& [edge, count] : edges) {
+        ASSERT_EQ(count, 1) << "a directed edge is used twice";
+        const auto reverse = edges.find({edge.second, edge.first});
+        ASSERT_NE(reverse, edges.end()) << "an open edge";
+    }
+    EXPECT_NEAR(SignedVolume(m), GetParam().volume, GetParam().volume * GetParam().tolerance);
+}
+
+TEST_P(BuiltinMesh, SitsInItsCell) {
+    const MeshData& m = *meshes::Builtin(GetParam().name);
+    const Vector3 lo = m.BoundsMin(), hi = m.BoundsMax();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(lo[axis], GetParam().min[axis], 1e-5f) << "axis " << axis;
+        EXPECT_NEAR(hi[axis], GetParam().max[axis], 1e-5f) << "axis " << axis;
+    }
+}
+
+constexpr float T = meshes::TILE_THICKNESS;
+constexpr double PI = 3.14159265358979;
+const double TILE = ChamferedBoxVolume(1, T, 1, meshes::TILE_BEVEL);
+const double HOLE_PIT = 4.0 * meshes::HOLE_HALF_WIDTH * meshes::HOLE_HALF_WIDTH * meshes::HOLE_DEPTH;
+const double RING_AREA = PI * (0.25 - meshes::RING_INNER_RADIUS * meshes::RING_INNER_RADIUS);
+// Shaft 0.36 x 0.5 plus a head 1 wide and 0.5 long.
+const double ARROW_AREA = 0.36 * 0.5 + 0.5 * 1.0 * 0.5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, BuiltinMesh,
+    ::testing::Values(Case{"tile", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE, 1e-4},
+                      Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE - HOLE_PIT, 1e-4},
+                      Case{"box", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4},
+                      Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.01},
+                      Case{"ring", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::RING_HEIGHT, 0.5f}, RING_AREA * meshes::RING_HEIGHT, 0.01},
+                      Case{"arrow", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::ARROW_HEIGHT, 0.5f}, ARROW_AREA * meshes::ARROW_HEIGHT, 1e-4},
+                      Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.04}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Meshes, QuadIsOneUpFacingSquare) {
+    const MeshData& q = *meshes::Builtin("quad");
+    EXPECT_EQ(q.TriangleCount(), 2u);
+    for (const Vector3& n : q.normals) EXPECT_EQ(n, Vector3(0, 1, 0));
+    EXPECT_EQ(q.BoundsMin(), Vector3(-0.5f, 0.0f, -0.5f));
+    EXPECT_EQ(q.BoundsMax(), Vector3(0.5f, 0.0f, 0.5f));
+}
+
+TEST(Meshes, ArrowPointsUp) {
+    // The tip is the only point at z = 0.5, centred in x.
+    const MeshData& a = *meshes::Builtin("arrow");
+    for (const Vector3& p : a.positions)
+        if (p.z > 0.499f) {
+            EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+        }
+}
+
+TEST(Meshes, EveryNameIsBuiltAndUnknownNamesAreNot) {
+    for (const std::string& name : meshes::BuiltinNames()) EXPECT_NE(meshes::Builtin(name), nullptr) << name;
+    EXPECT_EQ(meshes::Builtin("teapot"), nullptr);
+    EXPECT_EQ(meshes::Builtin(""), nullptr);
+}
+
+}  // namespace
+}  // namespace sw::engine

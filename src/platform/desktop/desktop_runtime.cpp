@@ -1,0 +1,165 @@
+#include "platform/desktop/desktop_runtime.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "platform/desktop/render_target.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/display.h"
+#include "platform/engine/input.h"
+#include "platform/engine/settings_store.h"
+#include "platform/engine/time.h"
+
+namespace sw::engine::desktop {
+
+namespace {
+
+std::unique_ptr<FrameClock> MakeClock(const DesktopOptions& options) {
+    if (options.fixedFramesPerSecond > 0) return std::make_unique<FixedStepClock>(options.fixedFramesPerSecond);
+    return std::make_unique<RealClock>();
+}
+
+WindowOptions WindowFor(const DesktopOptions& options) {
+    WindowOptions window = options.window;
+    if (options.offscreenSize) {
+        window.hidden = true;
+        window.vsync = false;  // nothing is presented
+        window.msaaSamples = 0;
+    }
+    return window;
+}
+
+}  // namespace
+
+DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
+    : Runtime(MakeClock(options), std::make_unique<FileSettingsStore>()), m_options(options) {
+    Input::Reset();
+    Display::Reset();
+    m_window = std::make_unique<DesktopWindow>(WindowFor(options));
+    m_renderer = std::make_unique<GlRenderer>();
+    Display::SetRefreshRate(m_window->RefreshRate());
+    UpdateDisplay();
+    Graphics::SetRenderer(
+        [this](const Camera& camera, int width, int height) { return RenderToImage(camera, width, height); });
+    m_nextFrame = std::chrono::steady_clock::now();
+}
+
+DesktopRuntime::~DesktopRuntime() {
+    Graphics::SetRenderer(nullptr);
+    // GL objects go while their context is still there.
+    m_frameTarget.reset();
+    m_renderer.reset();
+    m_window.reset();
+    Input::Reset();
+}
+
+void DesktopRuntime::Run() {
+    while (!m_quit) Step();
+}
+
+void DesktopRuntime::Step() {
+    PumpEvents();
+    UpdateDisplay();
+    RunFrame();
+    Draw();
+    Pace();
+}
+
+void DesktopRuntime::PumpEvents() {
+    m_input.SetWindowMetrics(m_window->WindowSize(), m_window->DrawableSize());
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) m_quit = true;
+        // Full screen is the desktop's own business, whatever screen is open.
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
+            Display::SetFullScreen(!Display::FullScreen());
+        m_input.Translate(event);
+    }
+}
+
+void DesktopRuntime::UpdateDisplay() {
+    if (m_options.offscreenSize) {
+        Display::SetScreenSize(m_options.offscreenSize->x, m_options.offscreenSize->y, 1.0f);
+        return;
+    }
+    if (Display::FullScreen() != m_appliedFullScreen) {
+        m_window->SetFullScreen(Display::FullScreen());
+        m_appliedFullScreen = Display::FullScreen();
+    }
+    const glm::ivec2 size = m_window->DrawableSize();
+    Display::SetScreenSize(size.x, size.y, m_window->DpiScale());
+}
+
+RenderTarget& DesktopRuntime::TargetOfSize(std::unique_ptr<RenderTarget>& target, int width, int height,
+                                           int samples) {
+    if (!target || target->Width() != width || target->Height() != height || !target->Valid())
+        target = std::make_unique<RenderTarget>(width, height, samples);
+    return *target;
+}
+
+void DesktopRuntime::DrawInto(RenderTarget* target, int width, int height) {
+    if (target != nullptr) target->Bind();
+    const Camera* camera = Camera::Main();
+    if (camera != nullptr)
+        m_renderer->Render(GetWorld(), *camera, width, height);
+    else
+        m_renderer->Clear({0, 0, 0, 1}, width, height);
+}
+
+void DesktopRuntime::Draw() {
+    if (m_options.offscreenSize) {
+        const int w = Display::RenderWidth(), h = Display::RenderHeight();
+        DrawInto(&TargetOfSize(m_frameTarget, w, h, m_options.offscreenSamples), w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    const glm::ivec2 drawable = m_window->DrawableSize();
+    if (Display::RenderScale() < 1.0f) {
+        // Battery saving: fewer pixels drawn, stretched over the window.
+        const int w = Display::RenderWidth(), h = Display::RenderHeight();
+        RenderTarget& target = TargetOfSize(m_frameTarget, w, h, m_window->Samples());
+        DrawInto(&target, w, h);
+        target.BlitTo(0, drawable.x, drawable.y);
+    } else {
+        m_frameTarget.reset();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawInto(nullptr, drawable.x, drawable.y);
+    }
+    m_window->Swap();
+}
+
+void DesktopRuntime::Pace() {
+    using clock = std::chrono::steady_clock;
+    const int target = Display::TargetFrameRate();
+    if (target <= 0 || m_options.offscreenSize) {
+        m_nextFrame = clock::now();
+        return;
+    }
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+    m_nextFrame += period;
+    const auto now = clock::now();
+    // After a stall, start afresh rather than rushing to catch up.
+    if (m_nextFrame < now - period) m_nextFrame = now;
+    std::this_thread::sleep_until(m_nextFrame);
+}
+
+std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    RenderTarget target(width, height, m_options.offscreenSamples);
+    if (!target.Valid()) return std::nullopt;
+    target.Bind();
+    m_renderer->Render(GetWorld(), camera, width, height);
+    Image image = target.ReadPixels();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return image;
+}
+
+Image DesktopRuntime::CaptureFrame() const {
+    if (!m_options.offscreenSize || !m_frameTarget) return {};
+    return m_frameTarget->ReadPixels();
+}
+
+}  // namespace sw::engine::desktop

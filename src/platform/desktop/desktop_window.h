@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace sw::engine::desktop {
+
+struct WindowOptions {
+    std::string title = "Slidewise";
+    int width = 1280;  // window points
+    int height = 720;
+    bool hidden = false;  // for off-screen work: the GL context still needs a window
+    bool vsync = true;
+    int msaaSamples = 4;  // of the window's own framebuffer; 0 for none
+};
+
+// An SDL window with a current OpenGL ES 3.0 context. One at a time.
+class DesktopWindow {
+public:
+    // Throws std::runtime_error saying what failed (no display, no ES 3.0).
+    explicit DesktopWindow(const WindowOptions& options);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    void Swap();
+    // Pixels of the drawable area and points of the window (they differ on high-DPI screens).
+    glm::ivec2 DrawableSize() const;
+    glm::ivec2 WindowSize() const;
+    // Drawable pixels per window point, times the display's DPI over 96.
+    float DpiScale() const;
+    int RefreshRate() const;
+    bool IsFullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    // Samples of the window's framebuffer as obtained.
+    int Samples() const { return m_samples; }
+    SDL_Window* Handle() const { return m_window; }
+
+private:
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    int m_samples = 0;
+};
+
+}  // namespace sw::engine::desktop

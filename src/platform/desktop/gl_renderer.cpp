@@ -1,0 +1,325 @@
+#include "platform/desktop/gl_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <GLES3/gl3.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/light.h"
+#include "platform/engine/log.h"
+#include "platform/engine/meshes.h"
+#include "platform/engine/render_components.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+
+namespace sw::engine::desktop {
+
+namespace {
+
+constexpr const char* VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 m = mat3(model);
+    // The cofactor matrix keeps normals perpendicular under non-uniform scale.
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    // Brighter from the sky than from the ground, so that faces turned away
+    // from the light keep their shape.
+    float hemisphere = 0.8 + 0.2 * n.y;
+    vec3 lit = vColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + vEmission;
+    fragColor = vec4(lit, vColor.a);
+}
+)";
+
+constexpr GLuint INSTANCE_LOCATION = 2;  // 2..5 the model matrix, 6 colour, 7 emission
+constexpr GLuint INSTANCE_ATTRIBUTES = 6;
+
+GLuint Compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return shader;
+}
+
+void CopyColor(float* out, Color c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048] = {};
+        glGetProgramInfoLog(m_program, sizeof log, nullptr, log);
+        glDeleteProgram(m_program);
+        throw std::runtime_error(std::string("shaders do not link: ") + log);
+    }
+    m_viewProjectionLocation = glGetUniformLocation(m_program, "uViewProjection");
+    m_lightDirectionLocation = glGetUniformLocation(m_program, "uLightDirection");
+    m_lightColorLocation = glGetUniformLocation(m_program, "uLightColor");
+    m_ambientLocation = glGetUniformLocation(m_program, "uAmbient");
+    glGenBuffers(1, &m_instanceBuffer);
+}
+
+GlRenderer::~GlRenderer() {
+    for (const GpuMesh& mesh : m_meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    glDeleteBuffers(1, &m_instanceBuffer);
+    glDeleteProgram(m_program);
+}
+
+// Uploads a built-in mesh the first time it is asked for; SIZE_MAX for a name
+// that is no mesh (reported once).
+std::size_t GlRenderer::MeshIndex(const std::string& name) {
+    if (const auto it = m_meshByName.find(name); it != m_meshByName.end()) return it->second;
+    const MeshData* data = meshes::Builtin(name);
+    if (data == nullptr) {
+        if (m_unknownMeshes.insert(name).second) LogWarning("no mesh is called \"" + name + "\"; it is not drawn");
+        return SIZE_MAX;
+    }
+    std::vector<float> vertices;
+    vertices.reserve(data->VertexCount() * 6);
+    for (std::size_t i = 0; i < data->VertexCount(); ++i) {
+        const Vector3 p = data->positions[i], n = data->normals[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    GpuMesh mesh;
+    mesh.indexCount = static_cast<int>(data->indices.size());
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < INSTANCE_ATTRIBUTES; ++a) {
+        glEnableVertexAttribArray(INSTANCE_LOCATION + a);
+        glVertexAttribDivisor(INSTANCE_LOCATION + a, 1);
+    }
+    glBindVertexArray(0);
+    m_meshes.push_back(mesh);
+    m_opaque.emplace_back();
+    const std::size_t index = m_meshes.size() - 1;
+    m_meshByName.emplace(name, index);
+    return index;
+}
+
+void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view) {
+    GameObject& object = transform.GetGameObject();
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.LocalPosition()) *
+                            glm::mat4_cast(transform.LocalRotation()) *
+                            glm::scale(glm::mat4(1.0f), transform.LocalScale());
+    const glm::mat4 world = parentMatrix * local;
+
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* component = object.GetComponentAt(i);
+        if (!component->Enabled()) continue;
+        if (auto* light = dynamic_cast<DirectionalLight*>(component)) {
+            if (m_light == nullptr) m_light = light;
+            continue;
+        }
+        auto* renderer = dynamic_cast<MeshRenderer*>(component);
+        if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial) continue;
+        const std::size_t mesh = MeshIndex(renderer->mesh);
+        if (mesh == SIZE_MAX) continue;
+        const Material& material = *renderer->sharedMaterial;
+        Instance instance;
+        std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
+        CopyColor(instance.color, material.HasColor(Material::COLOR) ? material.GetColor(Material::COLOR)
+                                                                      : Color{1, 1, 1, 1});
+        CopyColor(instance.emission, material.HasColor(Material::EMISSION_COLOR)
+                                         ? material.GetColor(Material::EMISSION_COLOR)
+                                         : Color{0, 0, 0, 0});
+        if (instance.color[3] < 0.999f) {
+            const float depth = -(view * world[3]).z;
+            m_transparent.push_back({mesh, depth, instance});
+        } else {
+            m_opaque[mesh].push_back(instance);
+        }
+    }
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), world, view);
+}
+
+void GlRenderer::Upload(const std::vector<Instance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    const std::size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+    // A fresh store each frame: the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance) {
+    std::size_t offset = firstInstance;
+    for (const auto& [meshIndex, count] : runs) {
+        const GpuMesh& mesh = m_meshes[meshIndex];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        const std::size_t base = offset * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(INSTANCE_LOCATION + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * 16));
+        glVertexAttribPointer(INSTANCE_LOCATION + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(INSTANCE_LOCATION + 5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++m_stats.drawCalls;
+        m_stats.instances += static_cast<int>(count);
+        m_stats.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
+        offset += count;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Clear(Color color, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Render(World& world, const Camera& camera, int width, int height) {
+    m_stats = {};
+    for (auto& bucket : m_opaque) bucket.clear();
+    m_transparent.clear();
+    m_light = nullptr;
+
+    const glm::mat4 view = camera.ViewMatrix();
+    const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * view;
+    for (GameObject* root : world.RootObjects()) Collect(root->GetTransform(), glm::mat4(1.0f), view);
+
+    // One upload: the opaque instances mesh by mesh, then the transparent ones far to near.
+    m_upload.clear();
+    std::vector<std::pair<std::size_t, std::size_t>> opaqueRuns, transparentRuns;
+    for (std::size_t mesh = 0; mesh < m_opaque.size(); ++mesh) {
+        if (m_opaque[mesh].empty()) continue;
+        opaqueRuns.emplace_back(mesh, m_opaque[mesh].size());
+        m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
+    }
+    const std::size_t firstTransparent = m_upload.size();
+    std::stable_sort(m_transparent.begin(), m_transparent.end(),
+                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    for (const Transparent& t : m_transparent) {
+        if (transparentRuns.empty() || transparentRuns.back().first != t.mesh)
+            transparentRuns.emplace_back(t.mesh, 0);
+        ++transparentRuns.back().second;
+        m_upload.push_back(t.instance);
+    }
+
+    Clear(camera.backgroundColor, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise seen from outside; the view matrix mirrors
+    // z (GL looks down -z, the world's cameras down +z), so on screen they
+    // come out clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    glUseProgram(m_program);
+    glUniformMatrix4fv(m_viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    Vector3 toLight(0, 1, 0);
+    Color lightColor{0, 0, 0, 1};
+    if (const DirectionalLight* light = m_light) {
+        toLight = -light->Direction();
+        lightColor = light->color * light->intensity;
+    }
+    glUniform3f(m_lightDirectionLocation, toLight.x, toLight.y, toLight.z);
+    glUniform3f(m_lightColorLocation, lightColor.r, lightColor.g, lightColor.b);
+    const Color ambient = RenderSettings::ambientLight;
+    glUniform3f(m_ambientLocation, ambient.r, ambient.g, ambient.b);
+
+    Upload(m_upload);
+    DrawRuns(opaqueRuns, 0);
+    if (!transparentRuns.empty()) {
+        glEnable(GL_BLEND);
+        // The picture stays opaque where something transparent lies over it.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRuns(transparentRuns, firstTransparent);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(0);
+}
+
+}  // namespace sw::engine::desktop

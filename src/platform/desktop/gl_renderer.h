@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/engine/math.h"
+
+namespace sw::engine {
+class Camera;
+class DirectionalLight;
+class World;
+class Transform;
+}  // namespace sw::engine
+
+namespace sw::engine::desktop {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    long long triangles = 0;
+};
+
+// Draws a World with OpenGL ES 3.0: every visible MeshRenderer of an active
+// object, lit by the first active DirectionalLight and the ambient colour, as
+// the camera sees it. Instances are grouped by mesh into one instance buffer
+// (world matrix, "_Color", "_EmissionColor" per instance), so the number of
+// draw calls depends on how many kinds of mesh are in view, not on how many
+// objects. Transparent colours (alpha < 1) are drawn after, far to near.
+// Needs a current GL context for its whole life.
+class GlRenderer {
+public:
+    // Throws std::runtime_error when the shaders do not build.
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Into the bound framebuffer, over a width x height viewport.
+    void Render(World& world, const Camera& camera, int width, int height);
+    // Only clears (no camera to look through).
+    void Clear(Color color, int width, int height);
+    const RenderStats& LastStats() const { return m_stats; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission[4];
+    };
+    struct Transparent {
+        std::size_t mesh;
+        float depth;
+        Instance instance;
+    };
+
+    void Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view);
+    std::size_t MeshIndex(const std::string& name);
+    void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
+    void Upload(const std::vector<Instance>& instances);
+
+    unsigned m_program = 0;
+    int m_viewProjectionLocation = -1, m_lightDirectionLocation = -1, m_lightColorLocation = -1,
+        m_ambientLocation = -1;
+    unsigned m_instanceBuffer = 0;
+    std::size_t m_instanceCapacity = 0;
+
+    std::vector<GpuMesh> m_meshes;
+    std::map<std::string, std::size_t, std::less<>> m_meshByName;
+    std::set<std::string, std::less<>> m_unknownMeshes;
+
+    // Per frame, kept to reuse their memory.
+    std::vector<std::vector<Instance>> m_opaque;  // by mesh
+    std::vector<Transparent> m_transparent;
+    std::vector<Instance> m_upload;
+    const DirectionalLight* m_light = nullptr;
+    RenderStats m_stats;
+};
+
+}  // namespace sw::engine::desktop

@@ -196,6 +196,19 @@ TEST(PlayerPushTest, AToolThatFindsNothingComesBackAndNothingMoves) {
     EXPECT_EQ(board.State().movables[0].milli, engine::Vector3Int(0, 0, 0));
 }
 
+TEST(PlayerPushTest, AtHighFrameRatesTheToolNeverReachesBehindThePlayer) {
+    // Small steps make the first hit test while the probe point, which trails
+    // the tool by more than half a tile, still lies behind the player.
+    for (float fps : {144.0f, 240.0f}) {
+        SCOPED_TRACE(fps);
+        LiveBoard board({"cP..c.."}, {}, {.framesPerSecond = fps});
+        PlayResult result = RunPlay(board, PlayerAction::Push, Direction::Right, {.framesPerSecond = fps});
+        ASSERT_TRUE(result.finished) << result.message;
+        EXPECT_EQ(result.state.movables[1].milli, engine::Vector3Int(0, 0, 0));
+        EXPECT_EQ(result.state.movables[2].milli, engine::Vector3Int(6000, 0, 0));
+    }
+}
+
 TEST(PlayerPushTest, ACrateInFrontOfABumpSwitchShakesAndTheSwitchesFire) {
     LiveBoard board({"P.cb.t"});
     PlayResult result = RunPlay(board, PlayerAction::Push, Direction::Right);

@@ -433,11 +433,14 @@ void PuzzleManager::StartEntranceAnimation() {
 void PuzzleManager::AnimatePlayerEntrance(float d) {
     if (_player == nullptr) return;
     engine::Transform& player = _player->GetTransform();
+    // A rebuilt board starts the player's entrance over, not on top of the old one.
+    if (_playerEntrance.IsActive()) _playerEntrance.Kill(true);
+    if (_playerFall.IsActive()) _playerFall.Kill(true);
     const engine::Vector3 ownScale = player.LocalScale();
     engine::Vector3 start = player.Position();
     start.y = PLAYER_DROP_HEIGHT;
     player.SetPosition(start);
-    engine::DOMoveY(player, 0.0f, PLAYER_FALL_DURATION).SetEase(engine::Ease::InQuad).SetDelay(d);
+    _playerFall = engine::DOMoveY(player, 0.0f, PLAYER_FALL_DURATION).SetEase(engine::Ease::InQuad).SetDelay(d);
 
     player.SetLocalScale(engine::Vector3(0.0f));
     using engine::Ease;
@@ -464,6 +467,7 @@ void PuzzleManager::AnimatePlayerEntrance(float d) {
     sequence.Insert(hopStart + hopSquashAt + squashTime,
                     engine::DOScale(player, engine::Vector3(1.0f), squashTime).SetEase(Ease::OutSine));
     sequence.SetTarget(&player);
+    _playerEntrance = sequence;
 }
 
 void PuzzleManager::OnMainContextChanged(const UIContext*, const UIContext* newContext) {

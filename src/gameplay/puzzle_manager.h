@@ -156,6 +156,8 @@ private:
     Obstacle* _firstTeleporter = nullptr;
     engine::GameObject* _player = nullptr;
     engine::GameObject* _boardRoot = nullptr;
+    engine::Tween _playerFall;
+    engine::Tween _playerEntrance;
     bool _lastSolveCheckResult = false;
     int _solveCheckCount = 0;
     std::string _buildError;

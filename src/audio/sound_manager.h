@@ -54,6 +54,7 @@ public:
     static std::size_t PlayCount(std::string_view soundName);
     // The names of the one-shot plays, oldest first.
     static std::vector<std::string> PlayedNames();
+    // Forgets the requests and which loops play (a new screen, a new test).
     static void ClearRequests();
 
     static constexpr std::size_t MAX_REQUESTS = 4096;

@@ -173,6 +173,35 @@ TEST(Teleporter, PulledCrateIsNotSentAway) {
     EXPECT_EQ(PositionOf(crate), World(1, 0));
 }
 
+// A pulled crate meets a crate that has just arrived on a teleporter in its way:
+// it carries on only if that crate is about to vanish through it.
+TEST(Teleporter, PulledCrateIsStoppedByACrateOnATeleporterUnlessThatOneIsLeaving) {
+    struct Case {
+        bool partnerTaken;
+        engine::Vector3 pulledEnd;
+    } cases[] = {{false, World(1, 0)}, {true, World(3, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partnerTaken ? "partner taken" : "partner free");
+        LiveBoard board({"c.....",
+                         "Pc..c."},
+                        {"tp 2 0 5 1 type1"});
+        if (c.partnerTaken) {
+            MovableObject& occupant = board.CrateFrom(0, 1);
+            occupant.GetTransform().SetPosition(World(5, 1));
+            occupant.SnapTilesToPosition();
+        }
+        MovableObject& pulled = board.CrateFrom(4, 0);
+        MovableObject& leaving = board.CrateFrom(1, 0);
+        board.Push(leaving, Direction::Right);
+        board.Pull(pulled, Direction::Left);
+        ASSERT_GT(board.Settle(), 0);
+        EXPECT_EQ(PositionOf(pulled), c.pulledEnd);
+        if (!c.partnerTaken) {
+            EXPECT_EQ(PositionOf(leaving), World(5, 1));
+        }
+    }
+}
+
 TEST(Teleporter, LeavesAShrinkingCopyOfTheLookBehind) {
     LiveBoard board({"......",
                      "P.c..."},

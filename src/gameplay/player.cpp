@@ -78,6 +78,17 @@ ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view nam
     return nullptr;
 }
 
+// A part of the player placed in world space. While the player is scaled to
+// nothing (its entrance starts from zero) no world position can be expressed
+// under it; the part is placed again once the player has grown.
+void PlaceAt(Transform& part, Vector3 worldPosition) {
+    if (const Transform* parent = part.Parent()) {
+        const Vector3 scale = parent->LossyScale();
+        if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return;
+    }
+    part.SetPosition(worldPosition);
+}
+
 void SetActive(Transform* transform, bool active) {
     if (transform != nullptr) transform->GetGameObject().SetActive(active);
 }
@@ -223,6 +234,7 @@ void Player::LaunchTool(Transform* tool, Transform* /*toolVisual*/) {
     }
     tool->SetRotation(engine::Euler(0.0f, static_cast<float>(_currentDirection) * 90.0f, 0.0f));
     tool->GetGameObject().SetActive(true);
+    PlaceTool(GetTransform().Position() + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f));
     _toolTargetPosition = GetTransform().Position() + _currentPlayDirectionFloat * TOOL_MAX_DISTANCE;
     _toolMovementStartPositionOffset =
         _currentPlayDirectionFloat * ROPE_START_FORWARD_OFFSET + Vector3(0.0f, tool->LocalPosition().y, 0.0f);
@@ -278,7 +290,9 @@ void Player::MoveTool(float dt) {
     Transform* tool = ActiveTool();
     if (tool == nullptr) return;
     const Vector3 playerPosition = GetTransform().Position();
-    const Vector3 toolPosition = tool->Position();
+    // Kept in world space by the player rather than read back from the tool,
+    // so that the player's own scale animations cannot move it.
+    const Vector3 toolPosition = _toolPosition;
     const float squaredDistance = SquaredDistance(toolPosition, playerPosition);
     const float gameSpeed = GameManager::CurrentGameSpeed();
 
@@ -292,7 +306,7 @@ void Player::MoveTool(float dt) {
             const Vector3 next =
                 MoveTowards(toolPosition, _toolTargetPosition, std::min(TOOLS_SPEED * gameSpeed * dt, TOOL_MAX_STEP));
             if (squaredDistance <= TOOL_HIT_TEST_MIN_SQUARED_DISTANCE) {
-                tool->SetPosition(next);
+                PlaceTool(next);
                 break;
             }
             const Vector3 probe = next - _currentPlayDirectionFloat * (CRATE_HALF_WIDTH + CRATE_INNER_MARGIN);
@@ -306,7 +320,7 @@ void Player::MoveTool(float dt) {
                 hit != nullptr &&
                 glm::dot(hit->GetTransform().Position() - playerPosition, _currentPlayDirectionFloat) > 0.0f;
             if (free || !ahead) {
-                tool->SetPosition(next);
+                PlaceTool(next);
                 break;
             }
             OnToolHit(*hit);
@@ -323,7 +337,7 @@ void Player::MoveTool(float dt) {
                 _toolStatus == ToolStatus::ComingBackWithSomething ? TOOLS_SPEED_WITH_SOMETHING : TOOLS_SPEED;
             const Vector3 home = playerPosition + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
             const Vector3 next = MoveTowards(toolPosition, home, speed * gameSpeed * dt);
-            tool->SetPosition(next);
+            PlaceTool(next);
             if (SquaredDistance(next, home) < ARRIVED_SQUARED_DISTANCE) {
                 _actionStatus = ActionStatus::AllObjectsAreSill;
                 if (_currentToolExit != nullptr) _currentToolExit->Close();
@@ -332,7 +346,7 @@ void Player::MoveTool(float dt) {
             break;
         }
         case ToolStatus::Still:
-            tool->SetPosition(_toolStillPosition);
+            PlaceTool(_toolStillPosition);
             if (_playerMovableObject == nullptr || !_playerMovableObject->IsMoving(false)) {
                 _toolStatus = ToolStatus::ComingBackEmpty;
                 if (_pullToolClaw != nullptr) _pullToolClaw->Release();
@@ -345,17 +359,16 @@ void Player::MoveTool(float dt) {
 }
 
 void Player::OnToolHit(engine::GameObject& hit) {
-    Transform* tool = ActiveTool();
     const bool push = _currentPlayAction == PlayerAction::Push;
     if (push) SoundManager::Play(sounds::PUSH_TOOL_IMPACT);
 
     // Pressed against the object, at the tool's own height.
     const Vector3 hitPosition = hit.GetTransform().Position();
-    Vector3 against = tool->Position();
+    Vector3 against = _toolPosition;
     const float backOff = CRATE_HALF_WIDTH - CRATE_INNER_MARGIN;
     against.x = hitPosition.x - _currentPlayDirectionFloat.x * backOff;
     against.z = hitPosition.z - _currentPlayDirectionFloat.z * backOff;
-    tool->SetPosition(against);
+    PlaceTool(against);
 
     // Sinking into a hole: wait against it, it becomes passable once it lies there.
     if (hitPosition.y != 0.0f) return;
@@ -387,7 +400,7 @@ void Player::OnToolHit(engine::GameObject& hit) {
     if (!push && CanPlayerMoveOneTile()) {
         // What the claw holds cannot come: the player goes to it instead.
         _toolStatus = ToolStatus::Still;
-        _toolStillPosition = tool->Position();
+        _toolStillPosition = _toolPosition;
         _playerMovableObject->SetMovement(_currentDirection, true, false);
         if (physics != nullptr) physics->PlayStarted();
         if (_pullToolClaw != nullptr) _pullToolClaw->Grab();
@@ -441,9 +454,9 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
     Transform* rope = ActiveRope();
     if (scale <= 0.0f || rope == nullptr || _visual == nullptr) return;
     const Vector3 start = _visual->Position() + _toolMovementStartPositionOffset;
-    const Vector3 toTool = tool->Position() - start;
+    const Vector3 toTool = _toolPosition - start;
     const float length = std::sqrt(glm::dot(toTool, toTool));
-    rope->SetPosition(start);
+    PlaceAt(*rope, start);
     if (length > 1e-6f) rope->SetRotation(LookAlong(toTool / length));
     const float parentScale = tool->LossyScale().z;
     rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, parentScale > 0.0f ? length / parentScale : length});
@@ -498,7 +511,7 @@ void Player::OnPlayerTeleported() {
     Transform* tool = ActiveTool();
     if (tool == nullptr) return;
     const Vector3 atPlayer = GetTransform().Position() + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
-    tool->SetPosition(atPlayer);
+    PlaceTool(atPlayer);
     _toolStillPosition = atPlayer;
     if (Transform* rope = ActiveRope()) rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, 0.0f});
 }
@@ -530,6 +543,11 @@ Transform* Player::ActiveToolVisual() const {
         case PlayerAction::Move: break;
     }
     return nullptr;
+}
+
+void Player::PlaceTool(Vector3 worldPosition) {
+    _toolPosition = worldPosition;
+    if (Transform* tool = ActiveTool()) PlaceAt(*tool, worldPosition);
 }
 
 Vector3 Player::ToolFullScale(PlayerAction action) const {

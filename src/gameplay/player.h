@@ -118,6 +118,8 @@ public:
     engine::Transform* ActiveRope() const;
     engine::Transform* ActiveToolVisual() const;
     engine::Vector3 ToolFullScale(PlayerAction action) const;
+    // Where the active tool is, in world space.
+    engine::Vector3 ToolPosition() const { return _toolPosition; }
     engine::Vector3 ToolTargetPosition() const { return _toolTargetPosition; }
     engine::Vector3 ToolStillPosition() const { return _toolStillPosition; }
     float ToolYOffsetFromPlayer() const { return _toolYOffsetFromPlayer; }
@@ -137,6 +139,7 @@ private:
     void PlayFinished();
     void HideTools();
     void UpdateToolVisualAndRope(float squaredDistanceAtFrameStart);
+    void PlaceTool(engine::Vector3 worldPosition);
     void OnPlayerTeleported();
     void OnMainContextChanged(const UIContext* previousContext, const UIContext* newContext);
     void StartCelebration();
@@ -165,6 +168,7 @@ private:
     ToolExit* _toolExitBot = nullptr;
     ToolExit* _toolExitLeft = nullptr;
 
+    engine::Vector3 _toolPosition{0.0f};
     engine::Vector3 _toolTargetPosition{0.0f};
     engine::Vector3 _toolStillPosition{0.0f};
     engine::Vector3 _toolMovementStartPositionOffset{0.0f};

@@ -478,6 +478,17 @@ TEST(PlayerToolTest, CancellingWhileTheExitOpensNeverLaunchesTheTool) {
     EXPECT_EQ(board.State().movables[1].milli, engine::Vector3Int(3000, 0, 0));
 }
 
+TEST(PlayerToolTest, APlayStartedWhileThePlayerIsStillScaledToNothingWaitsForIt) {
+    // The entrance grows the player from scale zero after a delay.
+    LiveBoard board({"P..c.."}, {}, {.keepEntrance = true});
+    ASSERT_EQ(board.PlayerObject().GetTransform().LocalScale().x, 0.0f);
+    PlayResult result = RunPlay(board, PlayerAction::Push, Direction::Right);
+    ASSERT_TRUE(result.finished) << result.message;
+    EXPECT_EQ(result.state.movables[1].milli, engine::Vector3Int(5000, 0, 0));
+    const Vector3 tool = PlayerOf(board).PushTool()->LocalPosition();
+    EXPECT_FALSE(std::isnan(tool.x) || std::isnan(tool.y) || std::isnan(tool.z));
+}
+
 TEST(PlayerToolTest, GameSpeedSpeedsUpTheTool) {
     LiveBoard board({"P......"}, {}, {.gameSpeed = 2.0f});
     Player& player = PlayerOf(board);

@@ -55,7 +55,7 @@ void BuildDemoScene() {
     cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographic = true;
-    camera->orthographicSize = 3.4f;
+    camera->orthographicSize = 3.0f;
     camera->nearClipPlane = 0.3f;
     camera->farClipPlane = 100.0f;
     camera->backgroundColor = {0.12f, 0.14f, 0.19f, 1.0f};

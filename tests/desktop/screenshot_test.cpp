@@ -98,6 +98,13 @@ protected:
         else
             ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "neither xvfb-run nor a display: run scripts/install-deps";
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // Under the sanitizers the game still runs instrumented, but the GL
+        // driver and D-Bus libraries it loads keep allocations to the end
+        // that the leak checker cannot tell from ours (their modules are
+        // unloaded by then), so leak checking is off for that one process.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
+        command = "ASAN_OPTIONS=" + Quote(asanOptions + "detect_leaks=0") + " " + command;
         const int status = std::system((command + " 2>" + Quote((dir / "stderr.txt").string())).c_str());
         std::ifstream errors(dir / "stderr.txt");
         const std::string stderrText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
@@ -114,12 +121,12 @@ protected:
     void SetUp() override {
         ASSERT_EQ(s_picture.width, WIDTH);
         ASSERT_EQ(s_picture.height, HEIGHT);
-        // The demo's camera: orthographic, 3.4 half-height, 50 degrees down,
+        // The demo's camera: orthographic, 3.0 half-height, 50 degrees down,
         // 12 units back from the middle of its 6 x 5 board.
         engine::GameObject* object = m_world.CreateGameObject("Camera");
         m_camera = object->AddComponent<engine::Camera>();
         m_camera->orthographic = true;
-        m_camera->orthographicSize = 3.4f;
+        m_camera->orthographicSize = 3.0f;
         m_camera->SetTargetSize(WIDTH, HEIGHT);
         object->GetTransform().SetRotation(engine::Euler(50.0f, 0.0f, 0.0f));
         object->GetTransform().SetPosition(Vector3(2.5f, 0, 2) - object->GetTransform().Forward() * 12.0f);

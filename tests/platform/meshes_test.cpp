@@ -91,7 +91,12 @@ TEST_P(BuiltinMesh, SitsInItsCell) {
 
 constexpr float T = meshes::TILE_THICKNESS;
 constexpr double PI = 3.14159265358979;
-const double TILE = ChamferedBoxVolume(1, T, 1, meshes::TILE_BEVEL);
+// The same with the bottom edges left square.
+double SquareBottomBoxVolume(double a, double b, double c, double d) {
+    return a * b * c - d * d * (a + b + c) - d * d * b + 8.0 / 3.0 * d * d * d;
+}
+
+const double TILE = SquareBottomBoxVolume(1, T, 1, meshes::TILE_BEVEL);
 const double HOLE_PIT = 4.0 * meshes::HOLE_HALF_WIDTH * meshes::HOLE_HALF_WIDTH * meshes::HOLE_DEPTH;
 const double RING_AREA = PI * (0.25 - meshes::RING_INNER_RADIUS * meshes::RING_INNER_RADIUS);
 // Shaft 0.36 x 0.5 plus a head 1 wide and 0.5 long.
@@ -105,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.01},
                       Case{"ring", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::RING_HEIGHT, 0.5f}, RING_AREA * meshes::RING_HEIGHT, 0.01},
                       Case{"arrow", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::ARROW_HEIGHT, 0.5f}, ARROW_AREA * meshes::ARROW_HEIGHT, 1e-4},
-                      Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.04}),
+                      Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.06}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {

@@ -157,6 +157,8 @@ std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int wid
     return image;
 }
 
+void DesktopRuntime::WaitForGpu() const { glFinish(); }
+
 Image DesktopRuntime::CaptureFrame() const {
     if (!m_options.offscreenSize || !m_frameTarget) return {};
     return m_frameTarget->ReadPixels();

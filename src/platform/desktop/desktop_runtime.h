@@ -50,6 +50,9 @@ public:
     // The last frame drawn off-screen (with offscreenSize); empty otherwise.
     Image CaptureFrame() const;
     const RenderStats& LastStats() const { return m_renderer->LastStats(); }
+    // Returns once every drawing command given so far has been carried out
+    // (for timing: drawing is asynchronous).
+    void WaitForGpu() const;
     DesktopWindow& Window() { return *m_window; }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include "platform/engine/log.h"
@@ -37,10 +38,19 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
 
+    const bool automatic = options.msaaSamples == WindowOptions::AUTO_SAMPLES;
+    Open(options, automatic ? 4 : std::max(options.msaaSamples, 0));
+    if (automatic && m_samples > 0 && IsSoftwareRenderer()) {
+        Close();
+        Open(options, 0);
+    }
+}
+
+void DesktopWindow::Open(const WindowOptions& options, int wantedSamples) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     // Multisampling is a nicety: without it, try again plainly.
-    for (int samples : {std::max(options.msaaSamples, 0), 0}) {
+    for (int samples : {wantedSamples, 0}) {
         RequestContext(samples);
         m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(options.width, 1), std::max(options.height, 1), flags);
@@ -61,13 +71,27 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) {
         throw std::runtime_error("cannot open a window with an OpenGL ES 3.0 context: " + error);
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_rendererName = name != nullptr ? name : "";
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         LogWarning(std::string("vsync is not available: ") + SDL_GetError());
 }
 
-DesktopWindow::~DesktopWindow() {
+void DesktopWindow::Close() {
     if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    m_context = nullptr;
+    m_window = nullptr;
+}
+
+bool DesktopWindow::IsSoftwareRenderer() const {
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (m_rendererName.find(software) != std::string::npos) return true;
+    return false;
+}
+
+DesktopWindow::~DesktopWindow() {
+    Close();
     SDL_Quit();
 }
 

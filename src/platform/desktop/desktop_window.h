@@ -15,7 +15,10 @@ struct WindowOptions {
     int height = 720;
     bool hidden = false;  // for off-screen work: the GL context still needs a window
     bool vsync = true;
-    int msaaSamples = 4;  // of the window's own framebuffer; 0 for none
+    // Of the window's own framebuffer; 0 for none. AUTO_SAMPLES: 4 on a GPU,
+    // none on a software renderer, where it would halve the frame rate.
+    int msaaSamples = AUTO_SAMPLES;
+    static constexpr int AUTO_SAMPLES = -1;
 };
 
 // An SDL window with a current OpenGL ES 3.0 context. One at a time.
@@ -38,10 +41,17 @@ public:
     void SetFullScreen(bool fullScreen);
     // Samples of the window's framebuffer as obtained.
     int Samples() const { return m_samples; }
+    // The GL_RENDERER string, and whether it names a software rasterizer.
+    const std::string& RendererName() const { return m_rendererName; }
+    bool IsSoftwareRenderer() const;
     SDL_Window* Handle() const { return m_window; }
 
 private:
+    void Open(const WindowOptions& options, int samples);
+    void Close();
+
     SDL_Window* m_window = nullptr;
+    std::string m_rendererName;
     void* m_context = nullptr;
     int m_samples = 0;
 };

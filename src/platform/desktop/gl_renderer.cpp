@@ -22,6 +22,9 @@ namespace sw::engine::desktop {
 
 namespace {
 
+// Lit per vertex: the faces are flat-shaded (each has its own vertices) and
+// the round ones are small, so it looks the same as per pixel, and on a
+// software renderer the pixels are what costs.
 constexpr const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,39 +35,30 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec4 vColor;
-out vec3 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 m = mat3(model);
     // The cofactor matrix keeps normals perpendicular under non-uniform scale.
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cofactor * aNormal;
-    vColor = aColor;
-    vEmission = aEmission.rgb;
+    vec3 n = normalize(cofactor * aNormal);
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    // Brighter from the sky than from the ground, so that faces turned away
+    // from the light keep their shape.
+    float hemisphere = 0.8 + 0.2 * n.y;
+    vColor = vec4(aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + aEmission.rgb, aColor.a);
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
 precision mediump float;
-uniform vec3 uLightDirection;  // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vEmission;
 out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uLightDirection), 0.0);
-    // Brighter from the sky than from the ground, so that faces turned away
-    // from the light keep their shape.
-    float hemisphere = 0.8 + 0.2 * n.y;
-    vec3 lit = vColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + vEmission;
-    fragColor = vec4(lit, vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 constexpr GLuint INSTANCE_LOCATION = 2;  // 2..5 the model matrix, 6 colour, 7 emission
@@ -151,6 +145,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     }
     GpuMesh mesh;
     mesh.indexCount = static_cast<int>(data->indices.size());
+    mesh.ground = data->BoundsMax().y <= 1e-6f;
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertexBuffer);
@@ -269,11 +264,14 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     // One upload: the opaque instances mesh by mesh, then the transparent ones far to near.
     m_upload.clear();
     std::vector<std::pair<std::size_t, std::size_t>> opaqueRuns, transparentRuns;
-    for (std::size_t mesh = 0; mesh < m_opaque.size(); ++mesh) {
-        if (m_opaque[mesh].empty()) continue;
-        opaqueRuns.emplace_back(mesh, m_opaque[mesh].size());
-        m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
-    }
+    // What stands on the board first, the ground after: where an object
+    // hides a tile, the tile's pixels fail the depth test before shading.
+    for (const bool ground : {false, true})
+        for (std::size_t mesh = 0; mesh < m_opaque.size(); ++mesh) {
+            if (m_opaque[mesh].empty() || m_meshes[mesh].ground != ground) continue;
+            opaqueRuns.emplace_back(mesh, m_opaque[mesh].size());
+            m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
+        }
     const std::size_t firstTransparent = m_upload.size();
     std::stable_sort(m_transparent.begin(), m_transparent.end(),
                      [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });

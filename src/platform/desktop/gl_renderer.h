@@ -50,6 +50,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        bool ground = false;  // a ground piece: nothing of it rises above y = 0
     };
     struct Instance {
         float model[16];

@@ -71,8 +71,10 @@ private:
 };
 
 // A box between lo and hi with every edge cut by a 45-degree chamfer of width
-// bevel: 6 inset faces, 12 edge strips, 8 corner triangles.
-void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true) {
+// bevel: 6 inset faces, 12 edge strips, 8 corner triangles. A square bottom
+// keeps the bottom edges sharp (ground pieces are never seen from below, and
+// every triangle counts on a software renderer).
+void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true, bool squareBottom = false) {
     const Vector3 c = (lo + hi) * 0.5f;
     const Vector3 h = (hi - lo) * 0.5f;
     for (int sx = -1; sx <= 1; ++sx)
@@ -83,6 +85,7 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
                 for (int axis = 0; axis < 3; ++axis) (s[static_cast<std::size_t>(axis)] != 0 ? lead : free).push_back(axis);
                 if (lead.empty()) continue;
                 if (!withTop && lead.size() == 1 && sy == 1) continue;
+                if (squareBottom && sy == -1) continue;
                 // The point where `full` reaches the box's extent, the other
                 // signed axes are inset by the bevel and the free axes take
                 // the given signs.
@@ -91,7 +94,8 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
                     for (int axis = 0; axis < 3; ++axis) {
                         const auto i = static_cast<std::size_t>(axis);
                         const int sign = s[i] != 0 ? s[i] : freeSigns[i];
-                        const float extent = axis == full ? h[axis] : h[axis] - bevel;
+                        const bool sharp = squareBottom && axis == 1 && sign < 0;
+                        const float extent = axis == full || sharp ? h[axis] : h[axis] - bevel;
                         p[axis] = c[axis] + static_cast<float>(sign) * extent;
                     }
                     return p;
@@ -117,6 +121,13 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
                 }
                 b.FlatPolygon(std::move(polygon), Vector3(sx, sy, sz));
             }
+    if (squareBottom) {
+        // The footprint with its corners cut: an octagon.
+        const auto at = [&](float dx, float dz) { return Vector3(c.x + dx, lo.y, c.z + dz); };
+        const float x = h.x, z = h.z, xi = h.x - bevel, zi = h.z - bevel;
+        b.FlatPolygon({at(-xi, -z), at(xi, -z), at(x, -zi), at(x, zi), at(xi, z), at(-xi, z), at(-x, zi), at(-x, -zi)},
+                      {0, -1, 0});
+    }
 }
 
 Vector3 OnCircle(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
@@ -129,13 +140,15 @@ float SegmentAngle(int i, int segments) {
 
 MeshData Tile() {
     Builder b;
-    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL);
+    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/true,
+                 /*squareBottom=*/true);
     return b.Take();
 }
 
 MeshData Hole() {
     Builder b;
-    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/false);
+    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/false,
+                 /*squareBottom=*/true);
     const float o = 0.5f - TILE_BEVEL;
     const float r = HOLE_HALF_WIDTH;
     const float d = -HOLE_DEPTH;

@@ -39,7 +39,8 @@ inline constexpr float RING_INNER_RADIUS = 0.36f;
 inline constexpr float RING_HEIGHT = 0.06f;
 inline constexpr float ARROW_HEIGHT = 0.06f;
 
-// A slab with bevelled edges, top face at y = 0, TILE_THICKNESS deep.
+// A slab with bevelled top and upright edges, top face at y = 0,
+// TILE_THICKNESS deep.
 MeshData Tile();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
@@ -48,11 +49,11 @@ MeshData Box();
 // Radius 0.5, height 1, smooth sides and flat caps.
 MeshData Cylinder(int segments = 32);
 // A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high.
-MeshData Ring(int segments = 48);
+MeshData Ring(int segments = 32);
 // A flat arrow lying on the ground, pointing to +z (the Up direction).
 MeshData Arrow();
 // Radius 0.5, resting on the ground: centre at y = 0.5.
-MeshData Sphere(int slices = 24, int stacks = 16);
+MeshData Sphere(int slices = 20, int stacks = 12);
 // A square on the ground facing up.
 MeshData Quad();
 

@@ -78,6 +78,28 @@ TEST_F(TransformTest, SetParentKeepsWorldValuesOrLocalOnes) {
     ExpectNear(c.Position(), p.TransformPoint(local));
 }
 
+// World values are cached; every way of changing an ancestor must reach them.
+TEST_F(TransformTest, WorldValuesFollowEveryChangeUpTheHierarchy) {
+    GameObject* grandchild = world.CreateGameObject("grandchild", &c);
+    Transform& g = grandchild->GetTransform();
+    g.SetLocalPosition({1, 0, 0});
+    ExpectNear(g.Position(), {1, 0, 0});
+
+    p.SetLocalPosition({0, 0, 5});
+    ExpectNear(g.Position(), {1, 0, 5});
+    c.SetLocalScale(Vector3(2.0f));
+    ExpectNear(g.Position(), {2, 0, 5});
+    p.SetLocalRotation(Euler(0, 90, 0));
+    ExpectNear(g.Position(), {0, 0, 3});
+
+    GameObject* other = world.CreateGameObject("other");
+    other->GetTransform().SetLocalPosition({10, 0, 0});
+    c.SetParent(&other->GetTransform(), false);
+    ExpectNear(g.Position(), {12, 0, 0});
+    other->GetTransform().SetPosition({20, 0, 0});
+    ExpectNear(g.Position(), {22, 0, 0});
+}
+
 TEST_F(TransformTest, RefusesToParentIntoItsOwnSubtree) {
     LogCapture log;
     p.SetParent(&c);

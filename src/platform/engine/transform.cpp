@@ -13,11 +13,17 @@
 
 namespace sw::engine {
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                      glm::scale(glm::mat4(1.0f), m_localScale);
-    return m_parent != nullptr ? m_parent->LocalToWorldMatrix() * local : local;
+const glm::mat4& Transform::CachedLocalToWorld() const {
+    if (m_worldDirty) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) *
+                                glm::mat4_cast(m_localRotation) * glm::scale(glm::mat4(1.0f), m_localScale);
+        m_localToWorld = m_parent != nullptr ? m_parent->CachedLocalToWorld() * local : local;
+        m_worldDirty = false;
+    }
+    return m_localToWorld;
 }
+
+glm::mat4 Transform::LocalToWorldMatrix() const { return CachedLocalToWorld(); }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
@@ -36,11 +42,11 @@ Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
 
 Vector3 Transform::Position() const {
     if (m_parent == nullptr) return m_localPosition;
-    return Vector3(m_parent->LocalToWorldMatrix() * glm::vec4(m_localPosition, 1.0f));
+    return Vector3(m_parent->CachedLocalToWorld() * glm::vec4(m_localPosition, 1.0f));
 }
 
 void Transform::SetPosition(Vector3 position) {
-    m_localPosition = m_parent == nullptr ? position : m_parent->InverseTransformPoint(position);
+    SetLocalPosition(m_parent == nullptr ? position : m_parent->InverseTransformPoint(position));
 }
 
 Quaternion Transform::Rotation() const {
@@ -48,7 +54,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-    m_localRotation = m_parent == nullptr ? rotation : glm::inverse(m_parent->Rotation()) * rotation;
+    SetLocalRotation(m_parent == nullptr ? rotation : glm::inverse(m_parent->Rotation()) * rotation);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -82,6 +88,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (m_parent != nullptr) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent != nullptr) parent->m_children.push_back(this);
+    Invalidate();
 
     if (worldPositionStays) {
         SetPosition(position);
@@ -89,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Vector3(1.0f);
         for (int i = 0; i < 3; ++i)
             if (parentScale[i] != 0.0f) m_localScale[i] = scale[i] / parentScale[i];
+        Invalidate();
     }
 
     // A child belongs to its parent's scene, and its activity follows the parent.

@@ -21,13 +21,22 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 position) { m_localPosition = position; }
+    void SetLocalPosition(Vector3 position) {
+        m_localPosition = position;
+        Invalidate();
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion rotation) { m_localRotation = rotation; }
+    void SetLocalRotation(Quaternion rotation) {
+        m_localRotation = rotation;
+        Invalidate();
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 scale) { m_localScale = scale; }
+    void SetLocalScale(Vector3 scale) {
+        m_localScale = scale;
+        Invalidate();
+    }
     Vector3 LocalEulerAngles() const { return EulerAngles(m_localRotation); }
-    void SetLocalEulerAngles(Vector3 eulerDeg) { m_localRotation = Euler(eulerDeg); }
+    void SetLocalEulerAngles(Vector3 eulerDeg) { SetLocalRotation(Euler(eulerDeg)); }
 
     Vector3 Position() const;
     void SetPosition(Vector3 position);
@@ -65,8 +74,20 @@ private:
     friend class GameObject;
     friend class World;
 
+    // The world matrix is cached: the movement engine asks every solid object
+    // for its world position many times a frame. A dirty transform has only
+    // dirty descendants, so invalidation stops at the first dirty node.
+    void Invalidate() {
+        if (m_worldDirty) return;
+        m_worldDirty = true;
+        for (Transform* child : m_children) child->Invalidate();
+    }
+    const glm::mat4& CachedLocalToWorld() const;
+
     GameObject* m_gameObject;
     Transform* m_parent = nullptr;
+    mutable glm::mat4 m_localToWorld{1.0f};
+    mutable bool m_worldDirty = true;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{0.0f};
     Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -141,6 +141,7 @@ void World::DestroyNow(GameObject& object) {
         if (parent != nullptr && !parent->m_gameObject->m_dying) {
             std::erase(parent->m_children, &o->m_transform);
             o->m_transform.m_parent = nullptr;
+            o->m_transform.Invalidate();
         }
     }
     m_needsCompact = true;

@@ -8,7 +8,7 @@
 namespace sw {
 
 void SoundManager::Record(RequestKind kind, std::string_view name) {
-    if (s_requests.size() >= MAX_REQUESTS) s_requests.erase(s_requests.begin());
+    if (s_requests.size() >= MAX_REQUESTS) s_requests.pop_front();
     s_requests.push_back({kind, std::string(name)});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ public:
 
     // What was asked for since the last ClearRequests, oldest first (at most
     // MAX_REQUESTS are kept; older ones are dropped).
-    static const std::vector<Request>& Requests() { return s_requests; }
+    static const std::deque<Request>& Requests() { return s_requests; }
     // How many one-shot plays of this name were requested.
     static std::size_t PlayCount(std::string_view soundName);
     // The names of the one-shot plays, oldest first.
@@ -62,7 +63,7 @@ public:
 private:
     static void Record(RequestKind kind, std::string_view name);
 
-    static inline std::vector<Request> s_requests;
+    static inline std::deque<Request> s_requests;
     static inline std::vector<std::string> s_looping;
 };
 

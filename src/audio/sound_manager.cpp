@@ -15,14 +15,14 @@ void SoundManager::Record(RequestKind kind, std::string_view name) {
 void SoundManager::Play(std::string_view soundName) {
     if (soundName.empty()) return;
     Record(RequestKind::Play, soundName);
-    engine::LogInfo("Sound: " + std::string(soundName));
+    if (engine::IsLogged(engine::LogLevel::Info)) engine::LogInfo("Sound: " + std::string(soundName));
 }
 
 void SoundManager::StartLoop(std::string_view soundName) {
     if (soundName.empty() || IsLooping(soundName)) return;
     s_looping.emplace_back(soundName);
     Record(RequestKind::StartLoop, soundName);
-    engine::LogInfo("Sound loop start: " + std::string(soundName));
+    if (engine::IsLogged(engine::LogLevel::Info)) engine::LogInfo("Sound loop start: " + std::string(soundName));
 }
 
 void SoundManager::StopLoop(std::string_view soundName) {
@@ -30,7 +30,7 @@ void SoundManager::StopLoop(std::string_view soundName) {
     if (it == s_looping.end()) return;
     s_looping.erase(it);
     Record(RequestKind::StopLoop, soundName);
-    engine::LogInfo("Sound loop stop: " + std::string(soundName));
+    if (engine::IsLogged(engine::LogLevel::Info)) engine::LogInfo("Sound loop stop: " + std::string(soundName));
 }
 
 bool SoundManager::IsLooping(std::string_view soundName) {

@@ -33,8 +33,27 @@ TEST(LogCaptureTest, DefaultSinkWritesOneLinePerEntry) {
         LogCapture quiet;
         LogInfo("hidden");
     }
+    const LogLevel before = StderrLogLevel();
+    SetStderrLogLevel(LogLevel::Info);
     LogInfo("shown");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] disk full\n[info] shown\n");
+    SetStderrLogLevel(LogLevel::Warning);
+    LogInfo("below the threshold");
+    LogWarning("low disk");
+    SetStderrLogLevel(before);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[error] disk full\n[info] shown\n[warning] low disk\n");
+}
+
+TEST(LogCaptureTest, IsLoggedWhileSomeoneListens) {
+    const LogLevel before = StderrLogLevel();
+    SetStderrLogLevel(LogLevel::Warning);
+    EXPECT_FALSE(IsLogged(LogLevel::Info));
+    EXPECT_TRUE(IsLogged(LogLevel::Error));
+    {
+        LogCapture capture;
+        EXPECT_TRUE(IsLogged(LogLevel::Info));
+    }
+    SetStderrLogLevel(before);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace sw::engine {
 
@@ -14,6 +16,18 @@ std::mutex& LogMutex() {
 std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> captures;
     return captures;
+}
+LogLevel InitialStderrLevel() {
+    const char* env = std::getenv("SLIDEWISE_LOG");
+    if (env == nullptr) return LogLevel::Warning;
+    const std::string value(env);
+    if (value == "info") return LogLevel::Info;
+    if (value == "error") return LogLevel::Error;
+    return LogLevel::Warning;
+}
+LogLevel& StderrLevel() {
+    static LogLevel level = InitialStderrLevel();
+    return level;
 }
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -32,9 +46,24 @@ void Log(LogLevel level, std::string_view message) {
         capture->m_entries.push_back({level, std::string(message)});
         silenced = silenced || capture->m_silence;
     }
-    if (!silenced) {
+    if (!silenced && level >= StderrLevel()) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
     }
+}
+
+void SetStderrLogLevel(LogLevel level) {
+    std::lock_guard lock(LogMutex());
+    StderrLevel() = level;
+}
+
+LogLevel StderrLogLevel() {
+    std::lock_guard lock(LogMutex());
+    return StderrLevel();
+}
+
+bool IsLogged(LogLevel level) {
+    std::lock_guard lock(LogMutex());
+    return !Captures().empty() || level >= StderrLevel();
 }
 
 void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }

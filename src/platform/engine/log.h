@@ -19,6 +19,15 @@ void LogInfo(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 
+// The lowest level written to stderr (captures see every level). Warning by
+// default, so sounds and other chatter stay quiet; SLIDEWISE_LOG=info at start
+// shows everything.
+void SetStderrLogLevel(LogLevel level);
+LogLevel StderrLogLevel();
+// Whether an entry of this level would reach anyone: callers that build a
+// message only for the log can skip the work.
+bool IsLogged(LogLevel level);
+
 // Records every log entry while it lives; captures nest, and each live one sees
 // every entry. A silencing capture keeps entries off stderr (tests that provoke
 // errors on purpose stay quiet).

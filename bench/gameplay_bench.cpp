@@ -113,7 +113,7 @@ void BM_FrameWith40MovingCrates(benchmark::State& state) {
     UndoManager::Instance->TakeSnapshot();  // the start, to come back to
 
     auto launch = [&] {
-        UndoManager::Instance->RestoreSnapshot(0);
+        UndoManager::Instance->ForceSnapshot(0);
         for (MovableObject* crate : movers) crate->SetMovement(Direction::Right, false, true);
         PhysicsManager::Instance->PlayStarted();
     };

@@ -41,14 +41,14 @@ bool ConveyorBelt::Toggle() {
     return true;
 }
 
-std::shared_ptr<const IObjectState> ConveyorBelt::GetCurrentState() const {
-    auto state = std::make_shared<ConveyorBeltObjectState>();
-    state->m_direction = _direction;
+ObjectStateRecord ConveyorBelt::GetCurrentState() const {
+    ConveyorBeltObjectState state;
+    state.m_direction = _direction;
     return state;
 }
 
 void ConveyorBelt::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const ConveyorBeltObjectState*>(objectState);
+    const auto* state = ObjectStateCast<ConveyorBeltObjectState>(objectState);
     if (state == nullptr) return;
     SetDirection(state->m_direction);
 }

@@ -38,7 +38,7 @@ public:
     // Reverses the belt and sends an object resting on it the new way.
     bool Toggle() override;
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
 private:

@@ -85,15 +85,15 @@ void Crate::CrateChangedAnimation() {
     if (CrateVisuals* visuals = Visuals()) visuals->CrateChangedAnimation();
 }
 
-std::shared_ptr<const IObjectState> Crate::GetCurrentState() const {
-    auto state = std::make_shared<CrateObjectState>();
-    state->m_objectiveType = _objectiveType;
-    state->m_objectiveBelowType = _objectiveBelowType;
+ObjectStateRecord Crate::GetCurrentState() const {
+    CrateObjectState state;
+    state.m_objectiveType = _objectiveType;
+    state.m_objectiveBelowType = _objectiveBelowType;
     return state;
 }
 
 void Crate::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const CrateObjectState*>(objectState);
+    const auto* state = ObjectStateCast<CrateObjectState>(objectState);
     if (state == nullptr) return;
     _objectiveType = state->m_objectiveType;
     _objectiveBelowType = state->m_objectiveBelowType;

@@ -47,7 +47,7 @@ public:
     void RemoveCrateObjectiveColor();
     void CrateChangedAnimation();
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
     CrateVisuals* Visuals();

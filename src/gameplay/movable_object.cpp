@@ -337,20 +337,20 @@ void MovableObject::StopShake() {
     if (_shakeTween.IsActive()) _shakeTween.Kill();
 }
 
-std::shared_ptr<const IObjectState> MovableObject::GetCurrentState() const {
-    auto state = std::make_shared<MovableObjectState>();
-    state->m_position = GetTransform().Position();
-    state->m_rotation = GetTransform().Rotation();
-    state->m_speed = _speed;
-    state->m_direction = _direction;
-    state->m_currentTilePosition = _currentTilePosition;
-    state->m_targetTilePosition = _targetTilePosition;
-    state->m_teleportDestination = _teleportDestination;
+ObjectStateRecord MovableObject::GetCurrentState() const {
+    MovableObjectState state;
+    state.m_position = GetTransform().Position();
+    state.m_rotation = GetTransform().Rotation();
+    state.m_speed = _speed;
+    state.m_direction = _direction;
+    state.m_currentTilePosition = _currentTilePosition;
+    state.m_targetTilePosition = _targetTilePosition;
+    state.m_teleportDestination = _teleportDestination;
     return state;
 }
 
 void MovableObject::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const MovableObjectState*>(objectState);
+    const auto* state = ObjectStateCast<MovableObjectState>(objectState);
     if (state == nullptr) return;
     // Animations first: the fall writes the object's height.
     StopShake();

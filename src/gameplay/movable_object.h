@@ -77,7 +77,7 @@ public:
     // What the tile the object stands on does to it.
     void UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed, bool ignoreTeleport);
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
     // The part that shakes, lifts, falls out of sight and grows after a

@@ -44,14 +44,14 @@ void Switch::RefreshVisuals() {
     if (auto* visuals = GetGameObject().GetComponent<SwitchVisuals>()) visuals->RefreshVisuals(_toggleState);
 }
 
-std::shared_ptr<const IObjectState> Switch::GetCurrentState() const {
-    auto state = std::make_shared<SwitchObjectState>();
-    state->m_toggleState = _toggleState;
+ObjectStateRecord Switch::GetCurrentState() const {
+    SwitchObjectState state;
+    state.m_toggleState = _toggleState;
     return state;
 }
 
 void Switch::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const SwitchObjectState*>(objectState);
+    const auto* state = ObjectStateCast<SwitchObjectState>(objectState);
     if (state == nullptr) return;
     _toggleState = state->m_toggleState;
     StopPressAnimation();

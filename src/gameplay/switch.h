@@ -35,7 +35,7 @@ public:
     void Toggle();
     bool IsPressAnimating() const { return _pressTween.IsActive(); }
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
 private:

@@ -111,14 +111,14 @@ void SwitchedBlocker::UnsubscribeFromTick() {
     _subscribedToTick = false;
 }
 
-std::shared_ptr<const IObjectState> ToggleBlocker::GetCurrentState() const {
-    auto state = std::make_shared<ToggleBlockerObjectState>();
-    state->m_isUp = _isUp;
+ObjectStateRecord ToggleBlocker::GetCurrentState() const {
+    ToggleBlockerObjectState state;
+    state.m_isUp = _isUp;
     return state;
 }
 
 void ToggleBlocker::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const ToggleBlockerObjectState*>(objectState);
+    const auto* state = ObjectStateCast<ToggleBlockerObjectState>(objectState);
     if (state == nullptr) return;
     _isUp = state->m_isUp;
     RefreshVisuals(true);
@@ -128,14 +128,14 @@ std::vector<engine::Transform*> ToggleBlocker::FindTurningParts() {
     return {&board_parts::VisualOf(GetTransform())};
 }
 
-std::shared_ptr<const IObjectState> PassThroughBlocker::GetCurrentState() const {
-    auto state = std::make_shared<PassThroughBlockerObjectState>();
-    state->m_isUp = _isUp;
+ObjectStateRecord PassThroughBlocker::GetCurrentState() const {
+    PassThroughBlockerObjectState state;
+    state.m_isUp = _isUp;
     return state;
 }
 
 void PassThroughBlocker::RestoreState(const IObjectState* objectState) {
-    const auto* state = dynamic_cast<const PassThroughBlockerObjectState*>(objectState);
+    const auto* state = ObjectStateCast<PassThroughBlockerObjectState>(objectState);
     if (state == nullptr) return;
     _isUp = state->m_isUp;
     RefreshVisuals(true);

@@ -83,7 +83,7 @@ public:
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ToggleBlocker>(*this); }
     float LoweredHeight() const override { return LOWERED_HEIGHT; }
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
 protected:
@@ -107,7 +107,7 @@ public:
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PassThroughBlocker>(*this); }
     float LoweredHeight() const override { return LOWERED_HEIGHT; }
 
-    std::shared_ptr<const IObjectState> GetCurrentState() const override;
+    ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
 
 protected:

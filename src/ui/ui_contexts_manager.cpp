@@ -30,6 +30,11 @@ void UIContextsManager::GoToPreviousContext() {
     _previousContexts.pop_back();
 }
 
+void UIContextsManager::SetButtonInteractability(Button& button, bool interactable) {
+    ++_buttonInteractabilityCalls;
+    button.m_interactable = interactable;
+}
+
 bool UIContextsManager::IsInContext(const UIContext* contextToCheck, const UIContext* contextToCompareWith) {
     if (contextToCheck == contextToCompareWith) return true;
     if (contextToCheck == nullptr) return false;

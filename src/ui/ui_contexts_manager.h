@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "ui/button.h"
 
 namespace sw {
 
@@ -40,6 +41,13 @@ public:
     const UIContext* GetPreviousContext() const { return _previousContext; }
     void GoToPreviousContext();
 
+    // The way game code switches a button of the screen on or off. The widget
+    // groups that would hold the value back until their show animation ends
+    // come with the interface toolkit; until then the button is switched at
+    // once, and each call is counted.
+    void SetButtonInteractability(Button& button, bool interactable);
+    int ButtonInteractabilityCalls() const { return _buttonInteractabilityCalls; }
+
     // True if `contextToCheck` is `contextToCompareWith` or one of its ancestors
     // (none is only in none).
     static bool IsInContext(const UIContext* contextToCheck, const UIContext* contextToCompareWith);
@@ -48,6 +56,7 @@ private:
     const UIContext* _currentContext = nullptr;
     const UIContext* _previousContext = nullptr;
     std::vector<const UIContext*> _previousContexts;
+    int _buttonInteractabilityCalls = 0;
 };
 
 }  // namespace sw

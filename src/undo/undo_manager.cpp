@@ -1,16 +1,96 @@
 #include "undo/undo_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "audio/sound_manager.h"
+#include "data/game_manager.h"
+#include "data/player_data_manager.h"
+#include "gameplay/particle_effect.h"
+#include "gameplay/player.h"
+#include "gameplay/puzzle_manager.h"
+#include "input/camera_controller.h"
+#include "input/player_tools_manager.h"
+#include "menus/puzzle_ui_manager.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "ui/ui_contexts_manager.h"
 
 namespace sw {
+
+namespace {
+
+// How long a hint effect stays before it is removed.
+constexpr float HINT_EFFECT_LIFETIME = 2.0f;
+
+bool IsDuringPlay() { return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay(); }
+
+void SetInteractable(Button& button, bool interactable) {
+    if (UIContextsManager::Main != nullptr)
+        UIContextsManager::Main->SetButtonInteractability(button, interactable);
+    else
+        button.m_interactable = interactable;
+}
+
+// The builder's buffer is reused from snapshot to snapshot (everything runs
+// on the frame thread).
+ObjectStateList::Builder& SnapshotBuilder() {
+    static ObjectStateList::Builder builder;
+    return builder;
+}
+
+// The reference solution and the player's record of the open puzzle.
+std::vector<PlayerPlay> PuzzleSolution() {
+    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
+    if (data == nullptr || !data->m_solution) return {};
+    return DecodeSolutionCodes(*data->m_solution).m_plays;
+}
+
+int32_t PuzzleSolutionLength() {
+    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
+    return data != nullptr && data->m_solution ? static_cast<int32_t>(data->m_solution->size()) : 0;
+}
+
+std::vector<PlayerPlay> PlayerSolution() {
+    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
+    if (data == nullptr || PlayerDataManager::Instance == nullptr) return {};
+    std::shared_ptr<PlayedPuzzleData> record = PlayerDataManager::Instance->GetPlayedPuzzleData(data->m_guid);
+    return record != nullptr ? record->m_playerSolution : std::vector<PlayerPlay>{};
+}
+
+void MarkHintsUsed() {}
+
+}  // namespace
+
+// --- Registration -----------------------------------------------------------
+
+UndoManager::UndoManager(const UndoManager& other)
+    : engine::ComponentT<UndoManager>(other),
+      _screenHeightToCanvasHeightRatio(other._screenHeightToCanvasHeightRatio),
+      _actionsDoneScrollRect(other._actionsDoneScrollRect) {}
 
 void UndoManager::RegisterObject(ObjectWithState* objectState) { _registeredObjects.push_back(objectState); }
 
 void UndoManager::UnregisterObject(ObjectWithState* objectState) {
     auto it = std::find(_registeredObjects.begin(), _registeredObjects.end(), objectState);
     if (it != _registeredObjects.end()) _registeredObjects.erase(it);
+}
+
+void UndoManager::ForgetObject(ObjectWithState* objectState) {
+    std::erase(_registeredObjects, objectState);
+    if (Instance == nullptr) return;
+    // Snapshots share their lists of objects; each list is mended once.
+    const std::vector<ObjectWithState*>* mended = nullptr;
+    for (PuzzleSnapshot& snapshot : Instance->_puzzleSnapshots) {
+        std::vector<ObjectWithState*>* objects = snapshot.m_objectStates.Objects().get();
+        if (objects == nullptr || objects == mended) continue;
+        std::replace(objects->begin(), objects->end(), objectState, static_cast<ObjectWithState*>(nullptr));
+        mended = objects;
+    }
 }
 
 void UndoManager::Awake() {
@@ -22,53 +102,341 @@ void UndoManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void UndoManager::Update(float dt) {
+    if (!_positionScrollView) return;
+    const float contentHeight = ContentHeight();
+    float& position = _actionsDoneScrollRect.m_verticalNormalizedPosition;
+    const float target = _actionsDoneScrollRectTargetVerticalNormalizedPosition;
+    if (contentHeight > 0.0f && std::abs(target - position) > 1.0f / contentHeight)
+        position += (target - position) * std::min(1.0f, SCROLL_EASING_RATE * dt);
+    else
+        _positionScrollView = false;
+}
+
+// --- Recording plays ----------------------------------------------------------
+
 void UndoManager::AddPlayerAction(PlayerAction playerAction, Direction playDirection) {
     _lastPlayerPlay = {playerAction, playDirection};
     if (_currentSnapshotIndex == -1) TakeSnapshot();
 }
 
-void UndoManager::DeleteActionsAfterThisPoint() {
-    const int c = _currentSnapshotIndex;
-    if (c + 1 < static_cast<int>(_puzzleSnapshots.size())) _puzzleSnapshots.resize(static_cast<size_t>(c + 1));
-    if (c >= 0 && c < static_cast<int>(_actionsDone.size())) _actionsDone.resize(static_cast<size_t>(c));
-}
-
 void UndoManager::TakeSnapshot() {
     const int k = _currentSnapshotIndex;
     if (k != -1) {
-        const int snapshots = static_cast<int>(_puzzleSnapshots.size());
-        const int entries = static_cast<int>(_actionsDone.size());
         bool sameAsRecorded = false;
-        if (k < snapshots - 1 || k < entries) {
-            if (k < entries && _actionsDone[static_cast<size_t>(k)].m_play == _lastPlayerPlay)
+        if (k < SnapshotCount() - 1 || k < ActionCount()) {
+            // In the middle of the history: the recorded next action keeps the
+            // future, any other play cuts it.
+            if (k < ActionCount() && _actionDoneUIs[static_cast<std::size_t>(k)].m_play == _lastPlayerPlay)
                 sameAsRecorded = true;
             else
                 DeleteActionsAfterThisPoint();
         }
-        if (!sameAsRecorded) _actionsDone.push_back({_lastPlayerPlay, false});
+        if (!sameAsRecorded) AppendEntry(_lastPlayerPlay, false);
     }
-    if (static_cast<int>(_puzzleSnapshots.size()) == k + 1) {
-        PuzzleSnapshot snapshot;
-        snapshot.m_objectStates.reserve(_registeredObjects.size());
-        for (ObjectWithState* object : _registeredObjects) snapshot.m_objectStates.emplace_back(object, object->GetCurrentState());
-        _puzzleSnapshots.push_back(std::move(snapshot));
+
+    if (SnapshotCount() == k + 1) {
+        std::shared_ptr<std::vector<ObjectWithState*>> objects = _lastObjectList;
+        if (!objects || *objects != _registeredObjects)
+            objects = std::make_shared<std::vector<ObjectWithState*>>(_registeredObjects);
+        ObjectStateList::Builder& builder = SnapshotBuilder();
+        for (ObjectWithState* object : *objects) builder.Add(object->GetCurrentState());
+        _puzzleSnapshots.push_back(PuzzleSnapshot(builder.Finish(objects)));
+        _lastObjectList = std::move(objects);
     }
+    // Otherwise the next state is already stored: the recorded play was redone.
+
     ++_currentSnapshotIndex;
+    if (_currentSnapshotIndex > 0) UpdatePlayerActionUI(!_isRedoingAction);
+    if (k != -1) {
+        RefreshButtons();
+        _isRedoingAction = false;
+    }
 }
 
-bool UndoManager::RestoreSnapshot(int index) {
-    if (index < 0 || index >= static_cast<int>(_puzzleSnapshots.size())) {
-        engine::LogError("UndoManager: there is no snapshot " + std::to_string(index));
-        return false;
+void UndoManager::DeleteActionsAfterThisPoint() {
+    const int c = _currentSnapshotIndex;
+    if (c + 1 < SnapshotCount()) _puzzleSnapshots.erase(_puzzleSnapshots.begin() + std::max(c + 1, 0), _puzzleSnapshots.end());
+    // Without a current state there is no point to cut at: the loaded list stays.
+    if (c >= 0) RemoveEntriesFrom(static_cast<std::size_t>(c));
+}
+
+// --- Moving in the history --------------------------------------------------
+
+void UndoManager::ApplyCurrentSnapshot(bool actionCanceled) {
+    if (_currentSnapshotIndex >= 0 && _currentSnapshotIndex < SnapshotCount()) {
+        _puzzleSnapshots[static_cast<std::size_t>(_currentSnapshotIndex)].m_objectStates.ForEach(
+            [](ObjectWithState* object, const IObjectState* state) {
+                // A destroyed object has been forgotten; a disabled one still
+                // gets its record back.
+                if (object != nullptr) object->RestoreState(state);
+            });
     }
-    _currentSnapshotIndex = index;
-    for (const auto& [object, state] : _puzzleSnapshots[static_cast<size_t>(index)].m_objectStates) {
-        // An object that left the board since (the editor deletes objects) has
-        // nothing left to restore.
-        if (std::find(_registeredObjects.begin(), _registeredObjects.end(), object) == _registeredObjects.end()) continue;
-        object->RestoreState(state.get());
+    if (!actionCanceled) UpdatePlayerActionUI(false);
+    RefreshButtons();
+}
+
+void UndoManager::ForceSnapshot(int newSnapshotIndex) {
+    if (newSnapshotIndex < 0 || newSnapshotIndex >= SnapshotCount()) {
+        engine::LogError("UndoManager: there is no snapshot " + std::to_string(newSnapshotIndex) + " (" +
+                         std::to_string(SnapshotCount()) + " stored)");
+        return;
     }
-    return true;
+    if (IsDuringPlay()) Cancel();
+    _currentSnapshotIndex = newSnapshotIndex;
+    ApplyCurrentSnapshot(false);
+    // Back at the end of the history: that state may be the solved one.
+    if (SnapshotCount() == newSnapshotIndex + 1 && PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->CheckForPuzzleSolved();
+    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(true, true);
+}
+
+void UndoManager::Undo() {
+    if (_currentSnapshotIndex <= 0) return;  // the button is off there
+    ForceSnapshot(_currentSnapshotIndex - 1);
+}
+
+void UndoManager::Redo() {
+    const int c = _currentSnapshotIndex;
+    if (c < SnapshotCount() - 1) {
+        ForceSnapshot(c + 1);
+        return;
+    }
+    if (c >= ActionCount()) return;
+
+    // An entry whose result was never stored: play it.
+    if (IsDuringPlay()) Cancel();
+    Player* player = FindPlayer();
+    if (player == nullptr) {
+        engine::LogError("UndoManager: no player to redo the next action");
+        return;
+    }
+    const PlayerPlay play = _actionDoneUIs[static_cast<std::size_t>(std::max(c, 0))].m_play;
+    SelectTool(play.m_playerAction);
+    _isRedoingAction = true;
+    player->OnPlay(static_cast<int>(play.m_playDirection));
+}
+
+void UndoManager::Cancel() {
+    if (Player* player = FindPlayer()) player->OnPlayCanceled();
+    _isRedoingAction = false;
+    if (_currentSnapshotIndex != 0 || !_actionDoneUIs.empty())
+        ApplyCurrentSnapshot(true);
+    else
+        ResetPuzzle(ResetMode::DontClearActions);
+}
+
+void UndoManager::UpdatePlayerActionUI(bool onlyIfActionIsSolution) {
+    if (_actionDoneUIs.empty()) {
+        SelectTool(PlayerAction::Move);
+        return;
+    }
+    const int index = std::clamp(_currentSnapshotIndex, 0, ActionCount() - 1);
+    const UndoActionUI& entry = _actionDoneUIs[static_cast<std::size_t>(index)];
+    if (onlyIfActionIsSolution && !entry.IsSolution) return;
+    SelectTool(entry.m_play.m_playerAction);
+}
+
+void UndoManager::ResetPuzzle(ResetMode resetMode) {
+    const bool clear = resetMode == ResetMode::ClearAllActions ||
+                       (resetMode == ResetMode::ClearAllActionsIfFirstSnapshot && _currentSnapshotIndex <= 0);
+    if (_currentSnapshotIndex >= 0) {
+        ForceSnapshot(0);
+        RefreshButtons();
+    } else if (!_actionDoneUIs.empty()) {
+        _currentSnapshotIndex = 0;
+        UpdatePlayerActionUI(false);
+        _currentSnapshotIndex = -1;
+        RefreshButtons();
+    }
+    if (clear) {
+        DeleteAllActions();
+        ClearSnapshots();
+        SelectTool(PlayerAction::Move);
+    }
+}
+
+void UndoManager::ClearSnapshots() {
+    _currentSnapshotIndex = -1;
+    _puzzleSnapshots.clear();
+    _lastObjectList.reset();
+    for (UndoActionUI& entry : _actionDoneUIs) entry.SetIsSolution(false);
+    RefreshButtons();
+}
+
+void UndoManager::DeleteAllActions() { RemoveEntriesFrom(0); }
+
+// --- The action list ----------------------------------------------------------
+
+const UndoActionUI* UndoManager::GetNextActionUI() const {
+    if (_currentSnapshotIndex < 0 || _currentSnapshotIndex >= ActionCount()) return nullptr;
+    return &_actionDoneUIs[static_cast<std::size_t>(_currentSnapshotIndex)];
+}
+
+UndoActionUI* UndoManager::GetActionUI(int index) {
+    if (index < 0 || index >= ActionCount()) return nullptr;
+    return &_actionDoneUIs[static_cast<std::size_t>(index)];
+}
+
+std::vector<UndoManager::PlayerPlay> UndoManager::GetPlayerPlays(bool untilCurrentSnapshotOnly) {
+    const int n = std::clamp(untilCurrentSnapshotOnly ? _currentSnapshotIndex : ActionCount(), 0, ActionCount());
+    std::vector<PlayerPlay> plays;
+    plays.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) plays.push_back(_actionDoneUIs[static_cast<std::size_t>(i)].m_play);
+    if (untilCurrentSnapshotOnly && _currentSnapshotIndex >= 0) {
+        DeleteActionsAfterThisPoint();
+        RefreshButtons();
+    }
+    return plays;
+}
+
+void UndoManager::InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playerPlays, bool isSolution) {
+    if (playerPlays.empty()) return;
+    for (std::size_t i = 0; i < playerPlays.size(); ++i) {
+        if (!playerPlays[i].IsValid()) {
+            // Plays come from files and the cloud: a list with a play the game
+            // does not know is refused whole, and the board and list stay.
+            engine::LogError("UndoManager: play " + std::to_string(i + 1) + " of the list to load (action " +
+                             std::to_string(static_cast<int32_t>(playerPlays[i].m_playerAction)) + ", direction " +
+                             std::to_string(static_cast<int32_t>(playerPlays[i].m_playDirection)) +
+                             ") is not a play; the list is not loaded");
+            return;
+        }
+    }
+    ResetPuzzle(ResetMode::ClearAllActions);
+    for (const PlayerPlay& play : playerPlays) AppendEntry(play, isSolution);
+    _currentSnapshotIndex = 0;
+    UpdatePlayerActionUI(false);
+    _currentSnapshotIndex = -1;
+    RefreshButtons();
+    _actionsDoneScrollRectTargetVerticalNormalizedPosition = 0.0f;
+    _positionScrollView = true;
+}
+
+void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints) {
+    const GameManager::GameMode mode = GameManager::CurrentGameMode();
+    if (mode != GameManager::GameMode::CreatedPuzzles && mode != GameManager::GameMode::SubmittedPuzzles)
+        MarkHintsUsed();
+
+    const std::vector<PlayerPlay> solution = PuzzleSolution();
+    if (solution.empty()) {
+        // The hints button is off then; a call anyway must not load nothing as a hint.
+        engine::LogError("UndoManager: the puzzle has no solution to give hints from");
+        return;
+    }
+    const float share = static_cast<float>(solution.size()) * hintsPercentage;
+    const auto n = static_cast<std::size_t>(
+        std::clamp(static_cast<long long>(std::floor(share)), 1LL, static_cast<long long>(solution.size())));
+    InitializeWithPlayerPlays(std::vector<PlayerPlay>(solution.begin(), solution.begin() + static_cast<long>(n)),
+                              forcePlayerToFollowHints);
+
+    if (forcePlayerToFollowHints) {
+        Player* player = FindPlayer();
+        const engine::Vector3 from = player != nullptr ? player->GetTransform().Position() : engine::Vector3(0.0f);
+        const engine::Vector3 position = from + engine::Vector3(0.0f, HINT_EFFECT_HEIGHT, 0.0f) +
+                                         engine::Vector3(DirectionStep(solution.front().m_playDirection));
+        engine::GameObject* effect = engine::CreateGameObject("HintEffect");
+        effect->GetTransform().SetPosition(position);
+        effect->AddComponent<ParticleEffect>();
+        engine::DelayedCall(HINT_EFFECT_LIFETIME, [effect] { engine::Destroy(effect); })
+            .SetTarget(&effect->GetTransform());
+        _hintEffectPositions.push_back(position);
+        SoundManager::Play(sounds::OBJECTIVE_SUCCESS);
+    }
+}
+
+void UndoManager::ShowMySolution() {
+    InitializeWithPlayerPlays(PlayerSolution(), false);
+}
+
+void UndoManager::RefreshButtons() {
+    SetInteractable(_undoButton, _currentSnapshotIndex > 0);
+    SetInteractable(_redoButton, !_actionDoneUIs.empty() && _currentSnapshotIndex < ActionCount());
+    SetInteractable(_hintsButton, PuzzleSolutionLength() > 0);
+
+    engine::Vector2 current(0.0f);
+    for (int i = 0; i < ActionCount(); ++i)
+        _actionDoneUIs[static_cast<std::size_t>(i)].SetInfo(i, _currentSnapshotIndex, SnapshotCount(), current);
+    // Nothing stored yet: the start is where the board stands.
+    if (!_actionDoneUIs.empty() && _currentSnapshotIndex == -1) _actionDoneUIs.front().SetInfo(0, 0, 0, current);
+    ScrollToKeepInView(current);
+}
+
+// --- Helpers --------------------------------------------------------------
+
+void UndoManager::AppendEntry(PlayerPlay play, bool isSolution) {
+    UndoActionUI& entry =
+        _actionDoneUIs.emplace_back(engine::Vector2(0.0f, static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT));
+    entry.SetAction(play, isSolution);
+    entry.StartShowAnimation();
+}
+
+void UndoManager::RemoveEntriesFrom(std::size_t index) {
+    // From the end, so that the entries that stay never move.
+    while (_actionDoneUIs.size() > index) _actionDoneUIs.pop_back();
+}
+
+float UndoManager::ContentHeight() const { return static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT; }
+
+void UndoManager::ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosition) {
+    const float r = _screenHeightToCanvasHeightRatio;
+    const float viewport = _actionsDoneScrollRect.m_viewportHeight * r;
+    const float content = ContentHeight() * r;
+    const float y0 = _actionsDoneScrollRect.m_screenY;
+    const float position = _actionsDoneScrollRect.m_verticalNormalizedPosition;
+    // The content's bottom on the screen: at position 0 it sits at the view's
+    // bottom, at 1 its top sits at the view's top.
+    const float scrollRange = content - viewport;
+    const float contentBottom = y0 - viewport / 2.0f - position * std::max(scrollRange, 0.0f);
+    const float l = contentBottom + currentSnapshotLocatorPosition.y * r;
+
+    const float top = y0 + viewport / 2.0f - SCROLL_MARGIN * r;
+    const float bottom = y0 - viewport / 2.0f + SCROLL_MARGIN * r;
+    float d = 0.0f;
+    if (l > top)
+        d = top;
+    else if (l < bottom)
+        d = bottom;
+    else
+        return;
+    // All of it fits: nothing to scroll.
+    if (scrollRange <= 0.0f) return;
+    _actionsDoneScrollRectTargetVerticalNormalizedPosition = std::clamp(position + (l - d) / scrollRange, 0.0f, 1.0f);
+    _positionScrollView = true;
+}
+
+void UndoManager::SelectTool(PlayerAction action) {
+    PlayerToolsManager* tools = PlayerToolsManager::Instance;
+    if (tools == nullptr) return;
+    switch (action) {
+        case PlayerAction::Pull: tools->SelectPullAction(); break;
+        case PlayerAction::Push: tools->SelectPushAction(); break;
+        default: tools->SelectMoveAction(); break;
+    }
+}
+
+Player* UndoManager::FindPlayer() {
+    // Looked up each time: a rebuilt board brings its own player.
+    Player* player = nullptr;
+    if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->Player() != nullptr)
+        player = PuzzleManager::Instance->Player()->GetComponent<Player>();
+    if (player == nullptr)
+        if (engine::GameObject* tagged = engine::FindWithTag("Player")) player = tagged->GetComponent<Player>();
+    return player;
+}
+
+std::size_t UndoManager::HistoryBytes() const {
+    std::size_t bytes = _puzzleSnapshots.capacity() * sizeof(PuzzleSnapshot);
+    const std::vector<ObjectWithState*>* counted = nullptr;
+    for (const PuzzleSnapshot& snapshot : _puzzleSnapshots) {
+        bytes += snapshot.OwnBytes();
+        const auto* objects = snapshot.m_objectStates.Objects().get();
+        if (objects != nullptr && objects != counted) {
+            bytes += objects->capacity() * sizeof(ObjectWithState*);
+            counted = objects;
+        }
+    }
+    return bytes;
 }
 
 }  // namespace sw

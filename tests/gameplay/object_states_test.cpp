@@ -31,11 +31,11 @@ TEST(ObjectStates, EveryStatefulObjectRegistersAndIsCapturedInRegistrationOrder)
     undo.AddPlayerAction(PlayerAction::Push, Direction::Right);
     ASSERT_EQ(undo.CurrentSnapshotIndex(), 0);
     ASSERT_EQ(undo.Snapshots().size(), 1u);
-    const auto& states = undo.Snapshots()[0].m_objectStates;
-    ASSERT_EQ(states.size(), registered.size());
-    for (size_t i = 0; i < states.size(); ++i) {
-        EXPECT_EQ(states[i].first, registered[i]);
-        EXPECT_NE(states[i].second, nullptr);
+    const auto& snapshot = undo.Snapshots()[0];
+    ASSERT_EQ(snapshot.Count(), registered.size());
+    for (size_t i = 0; i < snapshot.Count(); ++i) {
+        EXPECT_EQ(snapshot.ObjectAt(i), registered[i]);
+        EXPECT_NE(snapshot.StateOf(registered[i]), nullptr);
     }
     EXPECT_TRUE(undo.Actions().empty());
 }
@@ -51,13 +51,16 @@ TEST(ObjectStates, SnapshotsFollowThePlays) {
     ASSERT_EQ(undo.Actions().size(), 1u);
     EXPECT_EQ(undo.Actions()[0].m_play, (UndoManager::PlayerPlay{PlayerAction::Push, Direction::Right}));
     // A different play from an earlier snapshot cuts the future.
-    ASSERT_TRUE(undo.RestoreSnapshot(0));
+    undo.ForceSnapshot(0);
+    ASSERT_EQ(undo.CurrentSnapshotIndex(), 0);
     undo.AddPlayerAction(PlayerAction::Pull, Direction::Right);
     undo.TakeSnapshot();
     ASSERT_EQ(undo.Actions().size(), 1u);
     EXPECT_EQ(undo.Actions()[0].m_play.m_playerAction, PlayerAction::Pull);
     EXPECT_EQ(undo.Snapshots().size(), 2u);
-    EXPECT_FALSE(undo.RestoreSnapshot(5));
+    undo.ForceSnapshot(5);  // not stored: refused
+    EXPECT_EQ(undo.CurrentSnapshotIndex(), 1);
+    EXPECT_TRUE(board.Log().Contains(engine::LogLevel::Error, "no snapshot 5"));
 }
 
 TEST(ObjectStates, RestoringPutsTheWholeBoardBackWithoutSettingAnythingMoving) {
@@ -83,7 +86,7 @@ TEST(ObjectStates, RestoringPutsTheWholeBoardBackWithoutSettingAnythingMoving) {
     const BoardState changed = board.State();
 
     SoundManager::ClearRequests();
-    ASSERT_TRUE(undo.RestoreSnapshot(0));
+    undo.ForceSnapshot(0);
     EXPECT_EQ(board.State(), start);
     EXPECT_FALSE(PhysicsManager::HasMovingElements());
     EXPECT_TRUE(SoundManager::PlayedNames().empty());  // restored silently
@@ -96,7 +99,7 @@ TEST(ObjectStates, RestoringPutsTheWholeBoardBackWithoutSettingAnythingMoving) {
     board.Physics().PlayFinished();
     EXPECT_EQ(board.State(), start);
 
-    ASSERT_TRUE(undo.RestoreSnapshot(1));
+    undo.ForceSnapshot(1);
     EXPECT_EQ(board.State(), changed);
 }
 
@@ -108,7 +111,7 @@ TEST(ObjectStates, ObjectFallingIntoAHoleIsRestoredAtRest) {
     board.Push(crate, Direction::Right);
     board.RunFrames(25);  // falling
     ASSERT_TRUE(crate.IsFalling());
-    ASSERT_TRUE(undo.RestoreSnapshot(0));
+    undo.ForceSnapshot(0);
     EXPECT_FALSE(crate.IsFalling());
     EXPECT_FALSE(crate.IsMoving(false));
     EXPECT_EQ(crate._speed, 0.0f);

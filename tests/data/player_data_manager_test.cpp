@@ -236,6 +236,9 @@ struct ReportCase {
   bool reported;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+
 class PlayedPuzzleReportTest : public PlayerDataTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(PlayedPuzzleReportTest, ReportsOnlyWhenTheRecordQualifies) {

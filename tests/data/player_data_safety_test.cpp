@@ -57,6 +57,9 @@ struct CorruptCase {
   bool directory = false;
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+
 class CorruptFileTest : public PlayerDataTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(CorruptFileTest, OnlyTheBrokenFileIsSetAsideWithItsBytesIntact) {

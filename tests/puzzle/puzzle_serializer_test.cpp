@@ -163,6 +163,9 @@ struct BadJsonCase {
   const char* message;
 };
 
+void PrintTo(const BadJsonCase& c, std::ostream* os) { *os << c.name; }
+
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
   return text;

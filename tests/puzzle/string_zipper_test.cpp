@@ -89,6 +89,9 @@ struct MalformedCase {
   const char* message;  // a part of the expected error
 };
 
+// Keeps the test list readable: the case's name instead of its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<MalformedCase> MalformedCases() {
   const std::string text = "{\"p\":{\"x\":0,\"y\":0},\"g\":[]} and some padding text to have a few blocks of data";
   const auto stream = Bzip2(text);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_controls.h"
 #include "gameplay/default_palette.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -93,6 +94,9 @@ void BuildDemoScene() {
 
     GameObject* player = Piece("Player", "cylinder", MaterialOf("Player", {0.96f, 0.96f, 0.98f, 1.0f}),
                                Vector3(2, 0, 3), Vector3(0.6f, 0.7f, 0.6f), root);
+    auto* controls = player->AddComponent<DemoControls>();
+    controls->boardWidth = BOARD_WIDTH;
+    controls->boardDepth = BOARD_DEPTH;
     Piece("Player Top", "sphere", MaterialOf("PlayerTop", {0.98f, 0.45f, 0.20f, 1.0f}), Vector3(0, 0.85f, 0),
           Vector3(0.5f, 0.4f, 0.5f), &player->GetTransform());
     Piece("Player Arrow", "arrow", MaterialOf("PlayerArrow", {0.98f, 0.45f, 0.20f, 1.0f}), Vector3(2, 0, 4),

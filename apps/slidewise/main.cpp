@@ -1,7 +1,10 @@
 // The desktop game.
-//   slidewise [--data-dir DIR]                 opens the game's window
-//   slidewise --screenshot FILE [--frames N] [--size WxH] [--data-dir DIR]
-//                                              renders N frames off-screen, writes the last as a PNG
+//   slidewise [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]
+//       opens the game's window (F11: full screen); --fps logs the frame rate
+//   slidewise --screenshot FILE [--frames N] [--size WxH] [--render-scale F] [--data-dir DIR]
+//       renders N frames off-screen and writes the last one as a PNG
+// --render-scale draws the scene at a fraction of the resolution, as the
+// battery saving mode does.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,8 @@
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
 #include "platform/engine/data_folder.h"
+#include "platform/engine/display.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -22,12 +27,14 @@ struct Options {
     int frames = 5;
     int width = 1280;
     int height = 720;
+    float renderScale = 1.0f;
+    bool showFps = false;
     std::optional<std::string> dataDir;
 };
 
 constexpr const char* USAGE =
-    "usage: slidewise [--data-dir DIR]\n"
-    "       slidewise --screenshot FILE [--frames N] [--size WxH] [--data-dir DIR]\n";
+    "usage: slidewise [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]\n"
+    "       slidewise --screenshot FILE [--frames N] [--size WxH] [--render-scale F] [--data-dir DIR]\n";
 
 bool ParseInt(std::string_view text, int& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -72,6 +79,18 @@ std::optional<Options> Parse(int argc, char** argv) {
                              static_cast<int>(size->size()), size->data());
                 return std::nullopt;
             }
+        } else if (arg == "--fps") {
+            options.showFps = true;
+        } else if (arg == "--render-scale") {
+            const auto f = value("a fraction");
+            if (!f) return std::nullopt;
+            const std::string text(*f);
+            char* end = nullptr;
+            options.renderScale = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(options.renderScale >= 0.25f && options.renderScale <= 1.0f)) {
+                std::fprintf(stderr, "slidewise: --render-scale needs a number from 0.25 to 1, not \"%s\"\n", text.c_str());
+                return std::nullopt;
+            }
         } else if (arg == "--data-dir") {
             const auto dir = value("a folder");
             if (!dir) return std::nullopt;
@@ -89,6 +108,7 @@ int Screenshot(const Options& options) {
     desktop.fixedFramesPerSecond = 60.0f;
     desktop.offscreenSize = glm::ivec2(options.width, options.height);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
+    sw::engine::Display::SetRenderScale(options.renderScale);
     sw::app::OpenFirstScene(runtime);
     for (int i = 0; i < options.frames; ++i) runtime.Step();
     sw::engine::desktop::WritePng(*options.screenshot, runtime.CaptureFrame());
@@ -99,7 +119,11 @@ int Play(const Options& options) {
     sw::engine::desktop::DesktopOptions desktop;
     desktop.window.width = options.width;
     desktop.window.height = options.height;
+    desktop.logFrameRate = options.showFps;
+    if (options.showFps && !sw::engine::IsLogged(sw::engine::LogLevel::Info))
+        sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
+    sw::engine::Display::SetRenderScale(options.renderScale);
     sw::app::OpenFirstScene(runtime);
     runtime.Run();
     return 0;

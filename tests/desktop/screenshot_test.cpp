@@ -90,12 +90,11 @@ protected:
         const fs::path dir = fs::temp_directory_path() / ("slidewise-screenshot-" + std::to_string(getpid()));
         fs::create_directories(dir);
         const fs::path png = dir / "demo.png";
-        std::string command = Quote(app.string()) + " --screenshot " + Quote(png.string()) +
-                              " --frames 5 --size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) +
-                              " --data-dir " + Quote((dir / "data").string());
-        if (OnPath("xvfb-run"))
-            command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
-        else
+        const std::string game = Quote(app.string()) + " --screenshot " + Quote(png.string()) + " --frames 5 --size " +
+                                 std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --data-dir " +
+                                 Quote((dir / "data").string());
+        const bool virtualDisplay = OnPath("xvfb-run");
+        if (!virtualDisplay)
             ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "neither xvfb-run nor a display: run scripts/install-deps";
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         // Under the sanitizers the game still runs instrumented, but the GL
@@ -104,10 +103,25 @@ protected:
         // unloaded by then), so leak checking is off for that one process.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
-        command = "ASAN_OPTIONS=" + Quote(asanOptions + "detect_leaks=0") + " " + command;
-        const int status = std::system((command + " 2>" + Quote((dir / "stderr.txt").string())).c_str());
-        std::ifstream errors(dir / "stderr.txt");
-        const std::string stderrText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+        const std::string environment = "ASAN_OPTIONS=" + Quote(asanOptions + "detect_leaks=0") + " ";
+
+        // Test processes run in parallel and xvfb-run's own choice of a free
+        // display can race, so each picks a display number of its own and
+        // tries another if the server could not start on it. A failure of
+        // the game itself is not retried.
+        std::string command, stderrText;
+        int status = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 1009) % 20000);
+            command = environment + (virtualDisplay ? "xvfb-run -n " + std::to_string(display) +
+                                                          " -s '-screen 0 1280x1024x24' "
+                                                    : std::string()) +
+                      game;
+            status = std::system((command + " 2>" + Quote((dir / "stderr.txt").string())).c_str());
+            std::ifstream errors(dir / "stderr.txt");
+            stderrText.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+            if (status == 0 || stderrText.find("xvfb-run: error") == std::string::npos) break;
+        }
         ASSERT_EQ(status, 0) << command << "\n" << stderrText;
 
         int channels = 0;

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_runtime.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include <GLES3/gl3.h>
@@ -10,6 +11,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
 #include "platform/engine/input.h"
+#include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
 #include "platform/engine/time.h"
 
@@ -44,7 +46,7 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     UpdateDisplay();
     Graphics::SetRenderer(
         [this](const Camera& camera, int width, int height) { return RenderToImage(camera, width, height); });
-    m_nextFrame = std::chrono::steady_clock::now();
+    m_nextFrame = m_rateSince = std::chrono::steady_clock::now();
 }
 
 DesktopRuntime::~DesktopRuntime() {
@@ -133,7 +135,20 @@ void DesktopRuntime::Draw() {
 
 void DesktopRuntime::Pace() {
     using clock = std::chrono::steady_clock;
-    const int target = Display::TargetFrameRate();
+    if (m_options.logFrameRate) {
+        ++m_framesSince;
+        const double seconds = std::chrono::duration<double>(clock::now() - m_rateSince).count();
+        if (seconds >= 1.0) {
+            LogInfo(std::to_string(static_cast<int>(m_framesSince / seconds + 0.5)) + " fps, " +
+                    std::to_string(LastStats().drawCalls) + " draw calls, " + std::to_string(LastStats().instances) +
+                    " objects");
+            m_rateSince = clock::now();
+            m_framesSince = 0;
+        }
+    }
+    // Without a target, no faster than the screen refreshes: vsync does that
+    // where it works, this where it does not (some drivers, virtual displays).
+    const int target = Display::TargetFrameRate() > 0 ? Display::TargetFrameRate() : Display::RefreshRate();
     if (target <= 0 || m_options.offscreenSize) {
         m_nextFrame = clock::now();
         return;

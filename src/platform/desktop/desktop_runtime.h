@@ -25,6 +25,8 @@ struct DesktopOptions {
     // instead of on the window (the window is then hidden).
     std::optional<glm::ivec2> offscreenSize;
     int offscreenSamples = 4;
+    // Logs the frames per second once a second (a development aid).
+    bool logFrameRate = false;
 };
 
 // The game on a desktop: the Runtime with the real clock, the settings file
@@ -71,6 +73,8 @@ private:
     bool m_quit = false;
     bool m_appliedFullScreen = false;
     std::chrono::steady_clock::time_point m_nextFrame;
+    std::chrono::steady_clock::time_point m_rateSince;
+    int m_framesSince = 0;
 };
 
 }  // namespace sw::engine::desktop

@@ -196,11 +196,6 @@ void PuzzleManager::Start() {
     RestorePlayedPuzzleProgress();
 }
 
-void PuzzleManager::RestorePlayedPuzzleProgress() {
-    // The played-puzzle records arrive with the player data files; until then
-    // every visit starts with an empty action list.
-}
-
 bool PuzzleManager::IsInPuzzle(engine::Vector3Int position, Tile** tile) const {
     auto it = _positionToTileDictionary.find(position);
     if (tile != nullptr) *tile = it != _positionToTileDictionary.end() ? it->second : nullptr;
@@ -481,28 +476,6 @@ void PuzzleManager::ShrinkBoard() {
     for (auto& [object, scale] : _boardObjects)
         if (object != nullptr && !object->IsDestroyed()) shrink(object->GetTransform());
     if (_player != nullptr && !_player->IsDestroyed()) shrink(_player->GetTransform());
-}
-
-bool PuzzleManager::CheckForPuzzleSolved() {
-    ++_solveCheckCount;
-    _lastSolveCheckResult = false;
-    const size_t objectives = _objectives.size();
-    const size_t crates = _objectiveCrates.size();
-    if (objectives == 0 || crates == 0 || objectives != crates) return false;
-    for (const Crate* crate : _objectiveCrates) {
-        const engine::Vector3 p = crate->GetTransform().Position();
-        if (p.y != 0.0f) return false;  // sinking into or lying in a hole
-        Obstacle* obstacle = nullptr;
-        if (!IsOnObstacle(ExtensionMethods::ToVector3IntZeroY(p), &obstacle)) return false;
-        const Objective* objective = obstacle->GetGameObject().GetComponent<Objective>();
-        if (obstacle->Type() != ObstacleType::Objective || objective == nullptr) return false;
-        if (objective->GetObjectiveType() != crate->GetObjectiveType()) return false;
-    }
-    // The consequences of a solve (records, stars, the solved screen) come
-    // with the scoring; the board only knows that it is solved.
-    ShorterSolutionFound = false;
-    _lastSolveCheckResult = true;
-    return true;
 }
 
 }  // namespace sw

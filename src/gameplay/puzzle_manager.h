@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,8 @@ namespace sw {
 class Tile;
 class Obstacle;
 class Crate;
+class PlayedPuzzleData;
+struct PlayerPlay;
 struct UIContext;
 
 // The live board of the puzzle open on the puzzle screen: one board object per
@@ -102,20 +105,45 @@ public:
     Tile* CreateTile(const TileDescription& tileDescription);
     CreatedObstacle CreateObstacle(const std::shared_ptr<ObstacleDescription>& obstacleDescription);
 
-    // The solve test: every coloured crate rests (height exactly 0) on an
-    // objective of its colour, with as many coloured crates as objectives.
-    // Returns and remembers the answer. The record-keeping that follows a
-    // solve (stars, scores, the solved screen) is not part of the board yet.
+    // --- Completion and scoring (puzzle_manager_completion.cpp) ----------
+    // The solve test (IsPuzzleSolved) and, on a solve, its consequences: a
+    // created puzzle is stored with its new reference solution, the player's
+    // record gets the solve, stars and best score (shorter solutions are
+    // reported, progress, notifications, achievements and the review prompt
+    // follow), and the in-puzzle controls show the solved screen. Returns and
+    // remembers the answer of the test.
     bool CheckForPuzzleSolved();
+    // Every coloured crate rests (height exactly 0) on an objective of its
+    // colour, with as many coloured crates as objectives. Reads only.
+    bool IsPuzzleSolved() const;
+    // Codes in the current puzzle's reference solution; 0 without one.
+    int32_t GetPuzzleSolutionLength() const;
+    // The most plays that still earn two stars on the current puzzle.
+    int32_t GetTwoStarsThreshold() const;
+    // The reference solution as plays. A code that is no play (from a file or
+    // the cloud) ends the list there, with a warning.
+    std::vector<PlayerPlay> GetPuzzleSolution() const;
+    // The player's best solution of the current puzzle; none (with an error
+    // logged) when the player has no record for it.
+    std::vector<PlayerPlay> GetPlayerSolution() const;
+    // Changes the player's record of the current puzzle through a copy (a new
+    // record when there is none) and stores the result when it differs.
+    void ModifyCurrentPlayedPuzzleData(const std::function<void(PlayedPuzzleData&)>& modify);
+    // Refreshes the created puzzle's catalogue record from the board: its
+    // reference solution (when just solved and not longer than the stored
+    // one), obstacle kinds, tile count and compact string.
+    void UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved);
+    // The player leaves the puzzle screen: the attempt is kept for the next
+    // visit and a created puzzle is stored.
+    void OnExitingPuzzle();
     bool LastSolveCheckResult() const { return _lastSolveCheckResult; }
     int SolveCheckCount() const { return _solveCheckCount; }
 
     // The main screen context changed: the board shrinks away when it becomes none.
     void OnMainContextChanged(const UIContext* previousContext, const UIContext* newContext);
 
-    // The hook where the player's earlier progress on this puzzle (saved plays
-    // or best solution) is handed to the undo history. The player data files
-    // do not exist yet, so it does nothing for now.
+    // The player's earlier progress on this puzzle (the saved attempt, else
+    // the best solution) fills the action list; the board stays at its start.
     void RestorePlayedPuzzleProgress();
 
     const std::shared_ptr<PuzzleDescription>& CurrentPuzzleDescription() const { return _currentPuzzleDescription; }
@@ -137,6 +165,13 @@ public:
     engine::Transform* BoardRoot() const;
 
 private:
+    // The solved-record function: the solve applied to a copy of the record.
+    void ApplySolvedRecord(PlayedPuzzleData& record);
+    void OfferReviewPrompt(int32_t newStars, int32_t solutionLength, const PlayedPuzzleData& record);
+    // The editor's half-placed teleporter pair, if any, is removed.
+    void DeleteUnpairedTeleporter();
+    static void SaveCreatedPuzzles();
+
     engine::GameObject* TemplateFor(const ObstacleDescription& description) const;
     void StartEntranceAnimation();
     void AnimateEntrance(engine::Transform& transform, engine::Vector3 ownScale, float delay);

@@ -1,5 +1,10 @@
 #include "menus/puzzle_ui_manager.h"
 
+#include "audio/sound_manager.h"
+#include "data/achievements_manager.h"
+#include "data/game_manager.h"
+#include "data/player_data_manager.h"
+#include "gameplay/puzzle_manager.h"
 #include "platform/engine/game_object.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -46,7 +51,20 @@ void PuzzleUIManager::PlayFinished() { ChangeMainContext(_beforePlayContext); }
 
 void PuzzleUIManager::OnPuzzleSolved() {
     ChangeMainContext(_puzzleClearedContext);
+    SoundManager::Play(sounds::PUZZLE_SOLVED);
+    if (GameManager::CurrentGameMode() == GameManager::GameMode::CreatedPuzzles)
+        AchievementsManager::UnlockAchievement(AchievementsManager::Achievement::PuzzleCreator);
+    else
+        RefreshMySolutionButton();
     TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleSolved, {});
+}
+
+void PuzzleUIManager::RefreshMySolutionButton() {
+    ++_mySolutionButtonRefreshCount;
+    std::shared_ptr<PlayedPuzzleData> record;
+    if (PlayerDataManager::Instance != nullptr && PuzzleManager::CurrentPuzzleData != nullptr)
+        record = PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid);
+    _mySolutionButtonInteractable = record != nullptr && !record->m_playerSolution.empty();
 }
 
 void PuzzleUIManager::SetPuzzleContext() { ChangeMainContext(_beforePlayContext); }

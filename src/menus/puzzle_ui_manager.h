@@ -38,7 +38,17 @@ public:
     void OnPuzzleSolved();
     void SetPuzzleContext();
 
+    // The my-solution button is usable when the player's record of the puzzle
+    // holds a solution. The button itself comes with the interface toolkit;
+    // until then the state is kept here and each refresh is counted.
+    void RefreshMySolutionButton();
+    bool MySolutionButtonInteractable() const { return _mySolutionButtonInteractable; }
+    int MySolutionButtonRefreshCount() const { return _mySolutionButtonRefreshCount; }
+
 private:
+    bool _mySolutionButtonInteractable = false;
+    int _mySolutionButtonRefreshCount = 0;
+
     static void ChangeMainContext(const UIContext* context);
     static bool MainContextIs(const UIContext* context);
 };

@@ -1,7 +1,9 @@
 #include "online/firebase_manager.h"
 
+#include "data/game_manager.h"
 #include "data/player_data_manager.h"
 #include "platform/engine/log.h"
+#include "puzzle/solution_code.h"
 
 namespace sw {
 
@@ -40,6 +42,23 @@ void FirebaseManager::SetPlayedPuzzleData(const std::string& puzzleGuid, const P
   engine::LogInfo("FirebaseManager (offline form): played puzzle " + puzzleGuid + " reported (usedHints " +
                   (report.m_usedHints ? "true" : "false") + ", solved " + (report.m_solved ? "true" : "false") +
                   ", starsCount " + std::to_string(report.m_starsCount) + ")");
+}
+
+void FirebaseManager::UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData,
+                                                 const std::vector<UndoManager::PlayerPlay>& newSolution) {
+  // Recorded whatever the sign-in state, as the played-puzzle reports are.
+  OnlinePuzzleSolutionReport report;
+  report.m_userId = CurrentUserId();
+  report.m_puzzleGuid = puzzleData.m_guid;
+  report.m_gameMode = static_cast<int32_t>(GameManager::CurrentGameMode());
+  report.m_solution.reserve(newSolution.size());
+  for (const UndoManager::PlayerPlay& play : newSolution)
+    report.m_solution.push_back(EncodeSolutionCode(play.m_playerAction, play.m_playDirection));
+  const bool normal = GameManager::CurrentGameMode() == GameManager::GameMode::NormalPuzzles;
+  engine::LogInfo("FirebaseManager (offline form): solution of " + std::to_string(newSolution.size()) +
+                  " actions for " + (normal ? "NormalPuzzles/" : "CreatedPuzzles/") + puzzleData.m_guid +
+                  " recorded");
+  _sentPuzzleSolutions.push_back(std::move(report));
 }
 
 void FirebaseManager::SavePlayerDataFilesOnFirestore() {

@@ -30,6 +30,17 @@ class FirebaseManager : public engine::ComponentT<FirebaseManager> {
     int32_t m_starsCount = 0;
   };
 
+  // One shorter solution as it would be stored on the puzzle's document:
+  // NormalPuzzles/{guid} replaced in NormalPuzzles mode, the two solution
+  // fields of CreatedPuzzles/{guid} otherwise.
+  struct OnlinePuzzleSolutionReport {
+    std::string m_userId;
+    std::string m_puzzleGuid;
+    int32_t m_gameMode = 0;
+    // Solution codes, action * 10 + direction.
+    std::vector<int32_t> m_solution;
+  };
+
   // One upload of the data files: the player document's version and the
   // DataFiles document's eleven fields.
   struct DataFilesUpload {
@@ -62,6 +73,11 @@ class FirebaseManager : public engine::ComponentT<FirebaseManager> {
   void SetPlayedPuzzleData(const std::string& puzzleGuid, const PlayedPuzzleData& newPlayedPuzzleData);
   const std::vector<PlayedPuzzleReport>& SentPlayedPuzzles() const { return _sentPlayedPuzzles; }
 
+  // Stores a solution shorter than the puzzle's on its cloud document.
+  // Recorded and logged, not sent.
+  void UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData, const std::vector<UndoManager::PlayerPlay>& newSolution);
+  const std::vector<OnlinePuzzleSolutionReport>& SentPuzzleSolutions() const { return _sentPuzzleSolutions; }
+
   // Uploads the data files (the player document's "dataFilesVersion" and the
   // DataFiles document). The conditions on versions and the calls at pause and
   // sign-in come with the account; this records what would be written.
@@ -73,6 +89,7 @@ class FirebaseManager : public engine::ComponentT<FirebaseManager> {
   std::optional<std::string> _currentUserId;
   std::vector<PlayedPuzzleReport> _sentPlayedPuzzles;
   std::vector<DataFilesUpload> _dataFilesUploads;
+  std::vector<OnlinePuzzleSolutionReport> _sentPuzzleSolutions;
 };
 
 }  // namespace sw

@@ -1,6 +1,7 @@
 #include "gameplay/play_runner.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "data/game_manager.h"
@@ -8,6 +9,7 @@
 #include "gameplay/puzzle_manager.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
 
 namespace sw::testing {
 
@@ -25,19 +27,21 @@ Player& PlayerOf(const LiveBoard& board) {
     return *player;
 }
 
-PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, const PlayOptions& options) {
+namespace {
+
+PlayResult RunPlayWith(Player& player, const std::function<void()>& runFrame, const std::function<BoardState()>& state,
+                       PlayerAction action, Direction direction, const PlayOptions& options) {
     if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(options.gameSpeed);
     if (PlayerToolsManager::Instance == nullptr) throw std::logic_error("the puzzle screen has no PlayerToolsManager");
     PlayerToolsManager::Instance->SelectAction(action);
 
-    Player& player = PlayerOf(board);
     const int finishedBefore = player.FinishedPlayCount();
     player.OnPlay(static_cast<int>(direction));
 
     PlayResult result;
     const int maxFrames = static_cast<int>(std::ceil(options.maxSeconds * options.framesPerSecond));
     while (result.frames < maxFrames) {
-        board.RunFrames(1);
+        runFrame();
         ++result.frames;
         if (player.FinishedPlayCount() > finishedBefore &&
             player.GetActionStatus() == Player::ActionStatus::NoAction) {
@@ -46,8 +50,26 @@ PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, c
         }
     }
     if (!result.finished) result.message = "did not finish after " + std::to_string(result.frames) + " frames";
-    result.state = board.State();
+    result.state = state();
     return result;
+}
+
+}  // namespace
+
+PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, const PlayOptions& options) {
+    return RunPlayWith(
+        PlayerOf(board), [&board] { board.RunFrames(1); }, [&board] { return board.State(); }, action, direction,
+        options);
+}
+
+PlayResult RunPlayOnScreen(PlayerAction action, Direction direction, const PlayOptions& options) {
+    PuzzleManager* screen = PuzzleManager::Instance;
+    if (screen == nullptr || screen->Player() == nullptr) throw std::logic_error("no puzzle screen with a player is open");
+    Player* player = screen->Player()->GetComponent<Player>();
+    if (player == nullptr) throw std::logic_error("the board's player object has no Player");
+    return RunPlayWith(
+        *player, [] { engine::Runtime::Current().RunFrame(); },
+        [] { return CaptureBoardState(*PuzzleManager::Instance); }, action, direction, options);
 }
 
 PlayResult RunPlays(const std::vector<std::string>& rows, const std::vector<std::string>& extras,

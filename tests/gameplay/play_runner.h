@@ -51,6 +51,10 @@ Player& PlayerOf(const LiveBoard& board);
 // frame rate is the board's own.
 PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, const PlayOptions& options = {});
 
+// One play on the puzzle screen open in the current runtime
+// (PuzzleManager::Instance), for tests that build the screen themselves.
+PlayResult RunPlayOnScreen(PlayerAction action, Direction direction, const PlayOptions& options = {});
+
 // The plays in order on a new board; stops at the first play that does not
 // finish (its result then says so).
 PlayResult RunPlays(const std::vector<std::string>& rows, const std::vector<std::string>& extras,

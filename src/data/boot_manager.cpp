@@ -1,0 +1,56 @@
+#include "data/boot_manager.h"
+
+#include <string>
+
+#include "data/achievements_manager.h"
+#include "data/app_review_manager.h"
+#include "data/game_manager.h"
+#include "data/notifications_manager.h"
+#include "data/player_data_manager.h"
+#include "data/scene_loader.h"
+#include "online/firebase_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/world.h"
+
+namespace sw {
+
+namespace {
+
+template <class T>
+T* LongLived(const char* name) {
+    engine::GameObject* object = engine::CreateGameObject(name);
+    engine::DontDestroyOnLoad(object);
+    return object->AddComponent<T>();
+}
+
+}  // namespace
+
+void BootManager::Awake() { Instance = this; }
+
+void BootManager::Start() { engine::Runtime::Current().Scenes().LoadScene(SceneLoader::MAIN_MENU_SCENE); }
+
+void BootManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void BootManager::BuildStartScene() {
+    // The data files first, then whoever reads them. Every component wakes
+    // as the scene activates, and first runs at the next frame, so all of
+    // them exist before any first-run step. The sound facade and the time
+    // source need no object.
+    LongLived<PlayerDataManager>("PlayerDataManager");
+    LongLived<FirebaseManager>("FirebaseManager");
+    LongLived<GameManager>("GameManager");
+    LongLived<SceneLoader>("SceneLoader");
+    LongLived<NotificationsManager>("NotificationsManager");
+    LongLived<AchievementsManager>("AchievementsManager");
+    LongLived<AppReviewManager>("AppReviewManager");
+    // Left with the start scene when the main menu replaces it.
+    engine::CreateGameObject("BootManager")->AddComponent<BootManager>();
+}
+
+void BootManager::RegisterStartScene(engine::SceneManager& scenes) { scenes.Register(START_SCENE_NAME, BuildStartScene); }
+
+}  // namespace sw

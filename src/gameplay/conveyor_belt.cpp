@@ -47,6 +47,12 @@ ObjectStateRecord ConveyorBelt::GetCurrentState() const {
     return state;
 }
 
+void ConveyorBelt::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<ConveyorBeltObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    key.WriteInt(static_cast<int32_t>(state->m_direction));
+}
+
 void ConveyorBelt::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<ConveyorBeltObjectState>(objectState);
     if (state == nullptr) return;

@@ -40,6 +40,7 @@ public:
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
+    void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
 private:
     Direction _direction = Direction::Up;

@@ -92,6 +92,13 @@ ObjectStateRecord Crate::GetCurrentState() const {
     return state;
 }
 
+void Crate::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<CrateObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    key.WriteInt(static_cast<int32_t>(state->m_objectiveType));
+    key.WriteInt(static_cast<int32_t>(state->m_objectiveBelowType));
+}
+
 void Crate::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<CrateObjectState>(objectState);
     if (state == nullptr) return;

@@ -49,6 +49,7 @@ public:
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
+    void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
     CrateVisuals* Visuals();
 

@@ -371,4 +371,42 @@ void MovableObject::RestoreState(const IObjectState* objectState) {
     _isBeingPooled = false;
 }
 
+void MovableObject::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<MovableObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    const engine::Vector3 p = state->m_position;
+    const engine::Vector3Int tile = ExtensionMethods::ToVector3IntZeroY(p);
+    const bool onTile = p.x == static_cast<float>(tile.x) && p.z == static_cast<float>(tile.z);
+    const bool moving = state->m_speed > 0.0f;
+    const bool teleporting = state->m_teleportDestination != NoTeleportDestination;
+    const bool tilesElsewhere = state->m_currentTilePosition != tile ||
+                                state->m_targetTilePosition != (moving ? tile + state->m_direction : tile);
+    // The height: on the board, lying in a hole, or (never at rest) anything else.
+    const uint8_t height = p.y == 0.0f ? 0 : p.y == Tile::HOLE_DEPTH ? 1 : 2;
+    key.WriteByte(static_cast<uint8_t>(height | onTile << 2 | moving << 3 | teleporting << 4 | tilesElsewhere << 5));
+    key.WriteInt(tile.x);
+    key.WriteInt(tile.z);
+    if (height == 2) key.WriteFloatBits(p.y);
+    if (!onTile) {
+        key.WriteFloatBits(p.x);
+        key.WriteFloatBits(p.z);
+    }
+    // At rest the direction only orders the objects the movement engine moves;
+    // an object that keeps moving goes on that way.
+    if (moving) {
+        key.WriteInt(state->m_direction.x);
+        key.WriteInt(state->m_direction.z);
+    }
+    if (teleporting) {
+        key.WriteInt(state->m_teleportDestination.x);
+        key.WriteInt(state->m_teleportDestination.z);
+    }
+    if (tilesElsewhere) {
+        key.WriteInt(state->m_currentTilePosition.x);
+        key.WriteInt(state->m_currentTilePosition.z);
+        key.WriteInt(state->m_targetTilePosition.x);
+        key.WriteInt(state->m_targetTilePosition.z);
+    }
+}
+
 }  // namespace sw

@@ -79,6 +79,9 @@ public:
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
+    // The tile as the game rounds it, the height, and a movement it keeps
+    // between plays (waiting on a belt, a pending teleport).
+    void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
     // The part that shakes, lifts, falls out of sight and grows after a
     // teleport, without moving the object itself (the object's "Visual" child,

@@ -50,6 +50,12 @@ ObjectStateRecord Switch::GetCurrentState() const {
     return state;
 }
 
+void Switch::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<SwitchObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    key.WriteInt(state->m_toggleState);
+}
+
 void Switch::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<SwitchObjectState>(objectState);
     if (state == nullptr) return;

@@ -117,6 +117,12 @@ ObjectStateRecord ToggleBlocker::GetCurrentState() const {
     return state;
 }
 
+void ToggleBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<ToggleBlockerObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    key.WriteByte(state->m_isUp ? 1 : 0);
+}
+
 void ToggleBlocker::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<ToggleBlockerObjectState>(objectState);
     if (state == nullptr) return;
@@ -132,6 +138,12 @@ ObjectStateRecord PassThroughBlocker::GetCurrentState() const {
     PassThroughBlockerObjectState state;
     state.m_isUp = _isUp;
     return state;
+}
+
+void PassThroughBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+    const auto* state = ObjectStateCast<PassThroughBlockerObjectState>(&objectState);
+    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    key.WriteByte(state->m_isUp ? 1 : 0);
 }
 
 void PassThroughBlocker::RestoreState(const IObjectState* objectState) {

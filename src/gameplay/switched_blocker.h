@@ -85,6 +85,7 @@ public:
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
+    void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
 protected:
     std::vector<engine::Transform*> FindTurningParts() override;
@@ -109,6 +110,7 @@ public:
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
+    void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
 protected:
     std::vector<engine::Transform*> FindTurningParts() override;

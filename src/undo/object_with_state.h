@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "undo/state_key_writer.h"
 
 namespace sw {
 
@@ -144,6 +145,13 @@ public:
     // Makes the state equal to the record and ends any movement or animation in
     // progress. The record is one this object made (null is ignored).
     virtual void RestoreState(const IObjectState* /*objectState*/) {}
+    // Writes the part of one of its records that decides how the object plays
+    // on (StateKeyWriter): records that write the same bytes must play alike.
+    // The base writes the record's bytes as they are, which can only keep
+    // apart what a coarser key would have merged.
+    virtual void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
+        key.WriteRaw(&objectState, objectState._recordSize);
+    }
 
 protected:
     ObjectWithState() = default;

@@ -1,0 +1,198 @@
+#include "solver/puzzle_solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "solver/solution_verifier.h"
+#include "solver/solver_board.h"
+#include "solver/state_store.h"
+#include "undo/state_key_writer.h"
+
+namespace sw::solver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FrontierState {
+    uint32_t index;
+    ObjectStateList records;
+};
+
+std::string FormatSeconds(double seconds) {
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
+
+std::vector<PlayerPlay> PathTo(const StateStore& store, uint32_t index) {
+    std::vector<PlayerPlay> plays;
+    for (uint32_t i = index; store.Parent(i) != StateStore::NO_PARENT; i = store.Parent(i))
+        plays.push_back(PuzzleSolver::PlayAt(store.PlayOf(i)));
+    std::reverse(plays.begin(), plays.end());
+    return plays;
+}
+
+}  // namespace
+
+PlayerPlay PuzzleSolver::PlayAt(int i) {
+    return PlayerPlay{static_cast<PlayerAction>(i / DIRECTION_COUNT), static_cast<Direction>(i % DIRECTION_COUNT)};
+}
+
+std::string SolveResult::Describe() const {
+    std::ostringstream out;
+    switch (status) {
+        case Status::Solved: {
+            out << "solution";
+            for (const int32_t code : Codes()) out << ' ' << code;
+            out << " (" << solution.size() << (solution.size() == 1 ? " play, " : " plays, ") << statesStored
+                << " states)";
+            break;
+        }
+        case Status::Exhausted:
+            out << "no solution: every reachable state explored (" << statesStored << " states)";
+            break;
+        case Status::StateLimit:
+            out << "no solution within " << limits.maxStates << " states";
+            break;
+        case Status::TimeLimit:
+            out << "no solution within " << FormatSeconds(limits.maxSeconds) << " seconds";
+            break;
+    }
+    return out.str();
+}
+
+SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesPerSecond, const SolverLimits& limits,
+                                 float maxPlaySeconds) {
+    const Clock::time_point started = Clock::now();
+    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(std::max(0.0, limits.maxSeconds)));
+
+    SolverBoard::Options boardOptions;
+    boardOptions.framesPerSecond = framesPerSecond;
+    boardOptions.maxPlaySeconds = maxPlaySeconds;
+    boardOptions.keepHistory = false;
+    SolverBoard board(compactPuzzle, boardOptions);
+
+    SolveResult result;
+    result.limits = limits;
+    result.searchFramesPerSecond = framesPerSecond;
+
+    StateStore store;
+    StateKeyWriter key;
+    std::vector<FrontierState> current;
+    std::vector<FrontierState> next;
+    std::size_t currentBytes = 0;
+    std::size_t nextBytes = 0;
+    {
+        ObjectStateList start = board.Capture();
+        board.WriteKey(start, key);
+        store.Insert(key.Bytes(), StateStore::NO_PARENT, 0);
+        currentBytes = start.OwnBytes();
+        current.push_back({0, std::move(start)});
+    }
+
+    auto finish = [&](SolveResult::Status status) {
+        result.status = status;
+        result.statesStored = store.Count();
+        result.storeBytes = store.Bytes();
+        result.bytesPerStoredState =
+            store.Count() > 0 ? static_cast<double>(store.Bytes()) / static_cast<double>(store.Count()) : 0.0;
+        result.frames = board.FrameCount();
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        result.gameErrors = board.LoggedErrors();
+        return result;
+    };
+
+    std::string parentKey;
+    while (!current.empty()) {
+        for (FrontierState& entry : current) {
+            parentKey.assign(store.Key(entry.index));
+            ++result.statesExpanded;
+            for (int i = 0; i < PLAY_COUNT; ++i) {
+                if (Clock::now() >= deadline) return finish(SolveResult::Status::TimeLimit);
+                board.Restore(entry.records);
+                const PlayOutcome outcome = board.Play(PlayAt(i));
+                ++result.playsRun;
+                if (outcome.kind != PlayOutcome::Kind::Rested) {
+                    ++result.deadPlays;
+                    continue;
+                }
+                if (outcome.solved) {
+                    // Breadth first: every shorter list of plays was tried before.
+                    result.solution = PathTo(store, entry.index);
+                    result.solution.push_back(PlayAt(i));
+                    return finish(SolveResult::Status::Solved);
+                }
+                ObjectStateList reached = board.Capture();
+                key.Clear();
+                board.WriteKey(reached, key);
+                if (key.Bytes() == parentKey) {
+                    ++result.unchangedPlays;
+                    continue;
+                }
+                if (store.Contains(key.Bytes())) continue;
+                if (store.Count() >= limits.maxStates || store.IsFull(key.Size()))
+                    return finish(SolveResult::Status::StateLimit);
+                const StateStore::Insertion inserted =
+                    store.Insert(key.Bytes(), entry.index, static_cast<uint8_t>(i));
+                nextBytes += reached.OwnBytes();
+                next.push_back({inserted.index, std::move(reached)});
+                result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);
+            }
+        }
+        current.swap(next);
+        next.clear();
+        currentBytes = nextBytes;
+        nextBytes = 0;
+        if (!current.empty()) ++result.deepestLayer;
+    }
+    return finish(SolveResult::Status::Exhausted);
+}
+
+SolveResult PuzzleSolver::Solve(const std::string& compactPuzzle, const SolveOptions& options) {
+    SolveResult result =
+        Search(compactPuzzle, options.searchFramesPerSecond, options.limits, options.maxPlaySeconds);
+    if (!options.recheck || result.status != SolveResult::Status::Solved) return result;
+
+    const float reference = SolutionVerifier::REFERENCE_FRAMES_PER_SECOND;
+    const VerifyResult replay = SolutionVerifier::Verify(compactPuzzle, result.solution);
+    const auto length = static_cast<int>(result.solution.size());
+    if (replay.solved && replay.solvedAfter == length) {
+        result.recheckedAtReferenceRate = true;
+        return result;
+    }
+
+    std::ostringstream note;
+    note << "at " << result.searchFramesPerSecond << " frames per second the search found " << length
+         << " plays, but the replay at " << reference << " ";
+    if (replay.solved)
+        note << "solved after " << replay.solvedAfter;
+    else if (replay.unfinishedPlay > 0)
+        note << "could not finish play " << replay.unfinishedPlay << " (" << replay.unfinishedReason << ")";
+    else
+        note << "did not solve";
+    note << "; searched again at " << reference;
+    if (result.searchFramesPerSecond == reference) {
+        // Nothing finer to fall back to: the replay path and the plays of the
+        // search disagree, which the caller must hear about.
+        result.recheckNote = note.str() + " is where it already searched";
+        return result;
+    }
+
+    SolveResult fallback = Search(compactPuzzle, reference, options.limits, options.maxPlaySeconds);
+    fallback.fellBackToReferenceRate = true;
+    fallback.recheckNote = note.str();
+    if (fallback.status == SolveResult::Status::Solved) {
+        const VerifyResult again = SolutionVerifier::Verify(compactPuzzle, fallback.solution);
+        fallback.recheckedAtReferenceRate =
+            again.solved && again.solvedAfter == static_cast<int>(fallback.solution.size());
+    }
+    return fallback;
+}
+
+}  // namespace sw::solver

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "undo/player_play.h"
+
+namespace sw::solver {
+
+// Where a search stops when it has not found a solution.
+struct SolverLimits {
+    std::size_t maxStates = 2'000'000;
+    double maxSeconds = 120.0;
+};
+
+struct SolveOptions {
+    SolverLimits limits;
+    // The frame rate the search plays at. Six frames per second at game
+    // speed 1 is half a tile per frame, the movement engine's largest step,
+    // and the frame-rate table shows every mechanic ending its plays there
+    // exactly as at 60 frames per second.
+    float searchFramesPerSecond = 6.0f;
+    // A play still moving after this much game time never comes to rest.
+    float maxPlaySeconds = 60.0f;
+    // Replay every solution found at the game's 60 frames per second before
+    // reporting it; search again at 60 if the replay disagrees.
+    bool recheck = true;
+};
+
+struct SolveResult {
+    enum class Status {
+        Solved,
+        // Every state reachable from the start was played from: no solution exists.
+        Exhausted,
+        StateLimit,
+        TimeLimit,
+    };
+
+    Status status = Status::Exhausted;
+    // The shortest solution (Solved only).
+    std::vector<PlayerPlay> solution;
+
+    // Of the search that gave the answer.
+    std::size_t statesStored = 0;
+    std::size_t statesExpanded = 0;
+    std::size_t playsRun = 0;
+    // Plays that changed nothing, and plays that never closed (player in a
+    // hole, board never at rest): neither leads to a new state.
+    std::size_t unchangedPlays = 0;
+    std::size_t deadPlays = 0;
+    long long frames = 0;
+    double seconds = 0.0;
+    // Memory: the stored states (keys, links, table) per state, and the most
+    // bytes of snapshot records held at once (the layer being played and the next).
+    double bytesPerStoredState = 0.0;
+    std::size_t storeBytes = 0;
+    std::size_t peakFrontierBytes = 0;
+    std::size_t deepestLayer = 0;
+
+    // The limits the search ran under (for the messages).
+    SolverLimits limits;
+    float searchFramesPerSecond = 0.0f;
+    // The solution was replayed at 60 frames per second and solved in exactly its length.
+    bool recheckedAtReferenceRate = false;
+    // The search at the large step found a solution that the 60 fps replay did
+    // not confirm; the answer comes from a second search at 60.
+    bool fellBackToReferenceRate = false;
+    std::string recheckNote;
+    // What the game logged as errors while the search ran (a few).
+    std::vector<std::string> gameErrors;
+
+    // One line: "solution 10 21 3 (3 plays, 412 states)", "no solution within
+    // 1000 states", "no solution within 60 seconds", "no solution: every
+    // reachable state explored (57 states)".
+    std::string Describe() const;
+    std::vector<int32_t> Codes() const { return EncodeSolutionCodes(solution); }
+};
+
+// Breadth-first search for the shortest solution: from the start, every play
+// (Move, Push, Pull in each direction) is tried from every state reached, on
+// the game's own board, until a play leaves the puzzle solved by the game's
+// own check. States are the objects' snapshot records; equal states are
+// merged by their keys.
+class PuzzleSolver {
+public:
+    static constexpr int PLAY_COUNT = 12;
+
+    // Throws BadPuzzleError for a string the board cannot be built from.
+    static SolveResult Solve(const std::string& compactPuzzle, const SolveOptions& options);
+    static SolveResult Solve(const std::string& compactPuzzle) { return Solve(compactPuzzle, SolveOptions{}); }
+
+    // The search alone, at one frame rate (no re-check).
+    static SolveResult Search(const std::string& compactPuzzle, float framesPerSecond, const SolverLimits& limits,
+                              float maxPlaySeconds);
+
+    // The i-th play tried from every state (0 <= i < PLAY_COUNT).
+    static PlayerPlay PlayAt(int i);
+};
+
+}  // namespace sw::solver

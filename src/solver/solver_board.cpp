@@ -1,0 +1,166 @@
+#include "solver/solver_board.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "audio/sound_manager.h"
+#include "data/game_manager.h"
+#include "gameplay/movable_object.h"
+#include "gameplay/physics_manager.h"
+#include "gameplay/player.h"
+#include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_scene.h"
+#include "gameplay/tile.h"
+#include "input/player_tools_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/tween.h"
+#include "platform/headless/headless_runtime.h"
+#include "puzzle/format_error.h"
+#include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzles_data.h"
+#include "puzzle/guid.h"
+#include "undo/state_key_writer.h"
+#include "undo/undo_manager.h"
+
+namespace sw::solver {
+
+namespace {
+
+// Errors kept for a report; the rest are only counted by the log.
+constexpr std::size_t MAX_KEPT_ERRORS = 8;
+
+}  // namespace
+
+SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _options(options) {
+    // Read first, with a fresh decode: a string that does not decode must not
+    // reach the board (which would log it and show an empty board).
+    std::shared_ptr<PuzzleDescription> description;
+    try {
+        description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(compactPuzzle);
+    } catch (const FormatError& error) {
+        throw BadPuzzleError(std::string("the puzzle string cannot be read: ") + error.what());
+    }
+
+    _runtime = std::make_unique<engine::headless::HeadlessRuntime>(options.framesPerSecond);
+    SoundManager::ClearRequests();
+    auto data = std::make_shared<PuzzleData>();
+    data->m_jsonZipped = compactPuzzle;
+    data->m_size = static_cast<int32_t>(description->m_tileDescriptions.size());
+    PuzzleManager::CurrentPuzzleData = data;
+    _board = PuzzleScene::Build();
+    GameManager::Instance->SetGameSpeed(options.gameSpeed);
+    RunFrame();  // the screen's first run builds the board
+    // The entrance is only a show: the board is ready when it is over.
+    _runtime->Tweens().KillAll(true);
+
+    if (!_board->BuildError().empty()) throw BadPuzzleError(_board->BuildError());
+    engine::GameObject* playerObject = _board->Player();
+    _player = playerObject != nullptr ? playerObject->GetComponent<Player>() : nullptr;
+    if (_player == nullptr || _player->GetMovableObject() == nullptr)
+        throw BadPuzzleError("the puzzle screen has no player");
+    const engine::Vector3Int start = description->m_playerPosition;
+    if (!_board->IsInPuzzle(start) || _board->GetTileTypeAt(start) != TileType::Ground)
+        throw BadPuzzleError("the player does not start on a ground tile");
+    if (_board->IsOnObstacle(start))
+        throw BadPuzzleError("the player starts on a tile that holds an obstacle");
+
+    _history = UndoManager::Instance;
+    if (!options.keepHistory) {
+        // The plays still run through the whole screen; only nobody records
+        // them. The solver keeps its own states, made of the same records.
+        UndoManager::Instance = nullptr;
+        _history = nullptr;
+    }
+    _objects = std::make_shared<std::vector<ObjectWithState*>>(UndoManager::RegisteredObjects());
+    CollectLog();
+}
+
+SolverBoard::~SolverBoard() {
+    _runtime.reset();
+    PuzzleManager::CurrentPuzzleData.reset();
+}
+
+int SolverBoard::TileCount() const { return static_cast<int>(_board->PositionToTile().size()); }
+
+int SolverBoard::MaxPlayFrames() const {
+    return static_cast<int>(std::ceil(_options.maxPlaySeconds * _options.framesPerSecond));
+}
+
+void SolverBoard::RunFrame() {
+    _runtime->RunFrame();
+    ++_frames;
+}
+
+ObjectStateList SolverBoard::Capture() const {
+    // The objects of a board never change once it is built (nothing on the
+    // board is created or removed by a play), so every state shares one list.
+    thread_local ObjectStateList::Builder builder;
+    for (ObjectWithState* object : *_objects) builder.Add(object->GetCurrentState());
+    return builder.Finish(_objects);
+}
+
+void SolverBoard::Restore(const ObjectStateList& state) {
+    state.ForEach([](ObjectWithState* object, const IObjectState* record) {
+        if (object != nullptr) object->RestoreState(record);
+    });
+}
+
+void SolverBoard::WriteKey(const ObjectStateList& state, StateKeyWriter& key) const {
+    state.ForEach([&key](const ObjectWithState* object, const IObjectState* record) {
+        if (object == nullptr || record == nullptr) {
+            key.WriteByte(0);
+            return;
+        }
+        object->AppendStateKey(*record, key);
+    });
+}
+
+PlayOutcome SolverBoard::Play(PlayerPlay play) {
+    if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(_options.gameSpeed);
+    PlayerToolsManager::Instance->SelectAction(play.m_playerAction);
+    const int finishedBefore = _player->FinishedPlayCount();
+    const int solveChecksBefore = _board->SolveCheckCount();
+    _player->OnPlay(static_cast<int>(play.m_playDirection));
+
+    PlayOutcome outcome;
+    const int maxFrames = MaxPlayFrames();
+    const MovableObject& playerMovable = *_player->GetMovableObject();
+    while (outcome.frames < maxFrames) {
+        RunFrame();
+        ++outcome.frames;
+        if (_player->FinishedPlayCount() > finishedBefore &&
+            _player->GetActionStatus() == Player::ActionStatus::NoAction) {
+            outcome.kind = PlayOutcome::Kind::Rested;
+            outcome.solved = _board->SolveCheckCount() > solveChecksBefore && _board->LastSolveCheckResult();
+            CollectLog();
+            return outcome;
+        }
+        // Nothing moves, yet the player is not back on the board plane: it
+        // lies in a hole, and the game leaves such a play open for ever.
+        if (_player->GetActionStatus() == Player::ActionStatus::AllObjectsAreSill &&
+            playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
+            !PhysicsManager::HasMovingElements()) {
+            outcome.kind = PlayOutcome::Kind::PlayerInHole;
+            break;
+        }
+    }
+    if (outcome.frames >= maxFrames) outcome.kind = PlayOutcome::Kind::NoRest;
+    // The way out of a play that never closes, as the game takes it.
+    if (_history != nullptr)
+        _history->Cancel();
+    else
+        _player->OnPlayCanceled();
+    CollectLog();
+    return outcome;
+}
+
+void SolverBoard::CollectLog() {
+    for (const engine::LogEntry& entry : _log.Entries())
+        if (entry.level == engine::LogLevel::Error && _loggedErrors.size() < MAX_KEPT_ERRORS)
+            _loggedErrors.push_back(entry.message);
+    _log.Clear();
+    SoundManager::ClearRequests();
+}
+
+}  // namespace sw::solver

@@ -94,8 +94,9 @@ protected:
                                  std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --data-dir " +
                                  Quote((dir / "data").string());
         const bool virtualDisplay = OnPath("xvfb-run");
-        if (!virtualDisplay)
+        if (!virtualDisplay) {
             ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "neither xvfb-run nor a display: run scripts/install-deps";
+        }
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         // Under the sanitizers the game still runs instrumented, but the GL
         // driver and D-Bus libraries it loads keep allocations to the end

@@ -23,6 +23,17 @@ constexpr std::array SUBCOMMANDS = {
                "--board also draws the board, one character per cell, top row first,\n"
                "followed by a legend of the characters used.",
                &RunDecode},
+    Subcommand{"replay", "STRING CODE... [--reference-length L]", "play solution codes on the board -> JSON of the result",
+               "Builds the board of a compact puzzle string on the headless runtime (60 frames\n"
+               "per second, game speed 1), loads the solution codes (action * 10 + direction)\n"
+               "into the action list and steps through them with redo, as a player following\n"
+               "a solution does. Prints one line of JSON: finished (every play came to rest),\n"
+               "solved, plays (those that came to rest), stars (against L, default 0; 0 when\n"
+               "not solved), then the player, crates (t: colour), blockers and belts (d:\n"
+               "direction) on the grid, each list sorted by x then z; y is the height (-0.5 in\n"
+               "a hole). A play that does not come to rest within 60 game seconds stops the\n"
+               "replay with \"finished\":false and the board at that moment (exit status 0).",
+               &RunReplay},
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "data/data_records.h"
 #include "data/game_manager.h"
-#include "data/player_data_manager.h"
 #include "gameplay/particle_effect.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
@@ -43,26 +43,14 @@ ObjectStateList::Builder& SnapshotBuilder() {
     return builder;
 }
 
-// The reference solution and the player's record of the open puzzle.
+// The open puzzle's reference solution, as the board reads it.
 std::vector<PlayerPlay> PuzzleSolution() {
-    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
-    if (data == nullptr || !data->m_solution) return {};
-    return DecodeSolutionCodes(*data->m_solution).m_plays;
+    return PuzzleManager::Instance != nullptr ? PuzzleManager::Instance->GetPuzzleSolution() : std::vector<PlayerPlay>{};
 }
 
 int32_t PuzzleSolutionLength() {
-    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
-    return data != nullptr && data->m_solution ? static_cast<int32_t>(data->m_solution->size()) : 0;
+    return PuzzleManager::Instance != nullptr ? PuzzleManager::Instance->GetPuzzleSolutionLength() : 0;
 }
-
-std::vector<PlayerPlay> PlayerSolution() {
-    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
-    if (data == nullptr || PlayerDataManager::Instance == nullptr) return {};
-    std::shared_ptr<PlayedPuzzleData> record = PlayerDataManager::Instance->GetPlayedPuzzleData(data->m_guid);
-    return record != nullptr ? record->m_playerSolution : std::vector<PlayerPlay>{};
-}
-
-void MarkHintsUsed() {}
 
 }  // namespace
 
@@ -315,8 +303,10 @@ void UndoManager::InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playe
 
 void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints) {
     const GameManager::GameMode mode = GameManager::CurrentGameMode();
-    if (mode != GameManager::GameMode::CreatedPuzzles && mode != GameManager::GameMode::SubmittedPuzzles)
-        MarkHintsUsed();
+    if (mode != GameManager::GameMode::CreatedPuzzles && mode != GameManager::GameMode::SubmittedPuzzles &&
+        PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->ModifyCurrentPlayedPuzzleData(
+            [](PlayedPuzzleData& record) { record.m_usedHints = true; });
 
     const std::vector<PlayerPlay> solution = PuzzleSolution();
     if (solution.empty()) {
@@ -346,7 +336,8 @@ void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints
 }
 
 void UndoManager::ShowMySolution() {
-    InitializeWithPlayerPlays(PlayerSolution(), false);
+    if (PuzzleManager::Instance == nullptr) return;
+    InitializeWithPlayerPlays(PuzzleManager::Instance->GetPlayerSolution(), false);
 }
 
 void UndoManager::RefreshButtons() {

@@ -1,0 +1,36 @@
+#include "undo/solution_replay.h"
+
+#include "gameplay/puzzle_completion.h"
+#include "gameplay/puzzle_manager.h"
+#include "undo/undo_manager.h"
+
+namespace sw {
+
+std::string ReplayOutcome::ToJson() const {
+    return std::string("{\"finished\":") + (finished ? "true" : "false") + ",\"solved\":" + (solved ? "true" : "false") +
+           ",\"plays\":" + std::to_string(plays) + ",\"stars\":" + std::to_string(stars) + "," + state.JsonMembers() +
+           "}";
+}
+
+ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& plays, int32_t referenceLength,
+                          float maxSecondsPerPlay) {
+    UndoManager& undo = board.Undo();
+    undo.InitializeWithPlayerPlays(plays, false);
+    const int maxFrames = board.FramesFor(maxSecondsPerPlay);
+
+    ReplayOutcome outcome;
+    outcome.finished = true;
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        if (!board.Redo(maxFrames).finished) {
+            outcome.finished = false;
+            break;
+        }
+        ++outcome.plays;
+    }
+    if (outcome.finished) outcome.solved = board.Board().IsPuzzleSolved();
+    if (outcome.solved) outcome.stars = PuzzleCompletion::Stars(referenceLength, outcome.plays);
+    outcome.state = board.CaptureState();
+    return outcome;
+}
+
+}  // namespace sw

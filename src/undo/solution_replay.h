@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gameplay/headless_board.h"
+#include "undo/player_play.h"
+
+namespace sw {
+
+// What replaying a list of plays on a board came to.
+struct ReplayOutcome {
+    // Every play came to rest. False when one did not within the time allowed
+    // (the player lying in a hole): the state is the board at that moment.
+    bool finished = false;
+    bool solved = false;
+    // Plays that came to rest.
+    int32_t plays = 0;
+    // Of the solve against the reference length; 0 when not solved.
+    int32_t stars = 0;
+    BoardGridState state;
+
+    // One line of JSON: {"finished":..,"solved":..,"plays":..,"stars":..,"player":..,...}.
+    std::string ToJson() const;
+};
+
+// Replays plays as a player following a solution does: they are loaded into
+// the action list (InitializeWithPlayerPlays) and stepped through with redo,
+// each redo playing the next entry live. A play that has not come to rest
+// after maxSecondsPerPlay of game time stops the replay.
+ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& plays, int32_t referenceLength,
+                          float maxSecondsPerPlay = 60.0f);
+
+}  // namespace sw

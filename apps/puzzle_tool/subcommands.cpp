@@ -32,8 +32,27 @@ constexpr std::array SUBCOMMANDS = {
                "not solved), then the player, crates (t: colour), blockers and belts (d:\n"
                "direction) on the grid, each list sorted by x then z; y is the height (-0.5 in\n"
                "a hole). A play that does not come to rest within 60 game seconds stops the\n"
-               "replay with \"finished\":false and the board at that moment (exit status 0).",
+               "replay with \"finished\":false and the board at that moment (exit status 0);\n"
+               "a solve ends it as well (the game drops the plays after the solving one).",
                &RunReplay},
+    Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--json]", "the shortest solution of a puzzle",
+               "Searches breadth first, on the game's own board, for the shortest list of\n"
+               "plays that solves the puzzle, and prints it as solution codes with its\n"
+               "length: \"solution 10 21 3 (3 plays, 412 states)\". The search plays at 6\n"
+               "frames per second (half a tile per frame); the solution found is replayed at\n"
+               "60 before it is printed. Without a solution it says why: \"no solution within\n"
+               "N states\", \"no solution within S seconds\", or \"no solution: every\n"
+               "reachable state explored (K states)\". Defaults: 2000000 states, 120 s.\n"
+               "--json prints one JSON object instead.\n"
+               "Exit status: 0 solved, 2 no solution found, 1 bad input.",
+               &RunSolve},
+    Subcommand{"verify", "STRING|- CODE... [--json]", "replay solution codes: does it solve, in how many plays",
+               "Replays the codes (action * 10 + direction, separate or comma-separated) on\n"
+               "the board at 60 frames per second the way the game replays a loaded\n"
+               "solution (redo over the action list), and prints \"solves in N plays\" (the\n"
+               "first play after which the puzzle is solved) or why it does not.\n"
+               "Exit status: 0 solves, 2 does not, 1 bad input.",
+               &RunVerify},
 };
 
 }  // namespace

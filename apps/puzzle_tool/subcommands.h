@@ -39,6 +39,9 @@ const Subcommand* FindSubcommand(std::string_view name);
 int RunEncode(const std::vector<std::string>& arguments, ToolStreams& streams);
 int RunDecode(const std::vector<std::string>& arguments, ToolStreams& streams);
 int RunReplay(const std::vector<std::string>& arguments, ToolStreams& streams);
+int RunSolve(const std::vector<std::string>& arguments, ToolStreams& streams);
+int RunVerify(const std::vector<std::string>& arguments, ToolStreams& streams);
+int RunGenerate(const std::vector<std::string>& arguments, ToolStreams& streams);
 
 // Whole stdin ("-" or no path) or a whole file, as bytes.
 std::string ReadInput(const std::string* path, std::istream& in);

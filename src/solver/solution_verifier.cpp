@@ -1,5 +1,6 @@
 #include "solver/solution_verifier.h"
 
+#include "gameplay/headless_board.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
@@ -21,30 +22,21 @@ VerifyResult SolutionVerifier::Verify(const std::string& compactPuzzle, const st
 
     VerifyResult result;
     if (plays.empty()) return result;
-    UndoManager* history = board.History();
-    history->InitializeWithPlayerPlays(plays, false);
+    HeadlessBoard& screen = board.Screen();
+    screen.Undo().InitializeWithPlayerPlays(plays, false);
 
-    Player& player = board.GetPlayer();
     PuzzleManager& puzzle = board.Board();
-    const MovableObject& playerMovable = *player.GetMovableObject();
+    const MovableObject& playerMovable = *board.GetPlayer().GetMovableObject();
     const int maxFrames = board.MaxPlayFrames();
     for (std::size_t i = 0; i < plays.size(); ++i) {
-        const int finishedBefore = player.FinishedPlayCount();
         const int checksBefore = puzzle.SolveCheckCount();
-        history->Redo();
+        const PlayRun run = screen.Redo(maxFrames);
         ++result.playsRun;
-        bool finished = false;
-        bool inHole = false;
-        for (int frame = 0; frame < maxFrames && !finished && !inHole; ++frame) {
-            board.RunFrame();
-            finished = player.FinishedPlayCount() > finishedBefore &&
-                       player.GetActionStatus() == Player::ActionStatus::NoAction;
-            inHole = !finished && player.GetActionStatus() == Player::ActionStatus::AllObjectsAreSill &&
-                     playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
-                     !PhysicsManager::HasMovingElements();
-        }
-        if (!finished) {
+        result.frames += run.frames;
+        if (!run.finished) {
             result.unfinishedPlay = static_cast<int>(i) + 1;
+            const bool inHole = playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
+                                !PhysicsManager::HasMovingElements();
             result.unfinishedReason = inHole ? "the player fell into a hole"
                                              : "the board was still moving after " +
                                                    std::to_string(static_cast<int>(options.maxPlaySeconds)) + " s";
@@ -56,8 +48,6 @@ VerifyResult SolutionVerifier::Verify(const std::string& compactPuzzle, const st
             break;
         }
     }
-    result.frames = board.FrameCount();
     return result;
 }
-
 }  // namespace sw::solver

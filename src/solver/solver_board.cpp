@@ -9,17 +9,14 @@
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
-#include "gameplay/puzzle_scene.h"
+#include "gameplay/headless_board.h"
 #include "gameplay/tile.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween.h"
-#include "platform/headless/headless_runtime.h"
 #include "puzzle/format_error.h"
 #include "puzzle/puzzle_serializer.h"
-#include "puzzle/puzzles_data.h"
-#include "puzzle/guid.h"
 #include "undo/state_key_writer.h"
 #include "undo/undo_manager.h"
 
@@ -33,37 +30,24 @@ constexpr std::size_t MAX_KEPT_ERRORS = 8;
 }  // namespace
 
 SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _options(options) {
-    // Read first, with a fresh decode: a string that does not decode must not
-    // reach the board (which would log it and show an empty board).
     std::shared_ptr<PuzzleDescription> description;
     try {
         description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(compactPuzzle);
+        HeadlessBoard::Options screenOptions;
+        screenOptions.framesPerSecond = options.framesPerSecond;
+        screenOptions.gameSpeed = options.gameSpeed;
+        _screen = HeadlessBoard::Open(compactPuzzle, screenOptions);
     } catch (const FormatError& error) {
         throw BadPuzzleError(std::string("the puzzle string cannot be read: ") + error.what());
+    } catch (const std::runtime_error& error) {
+        throw BadPuzzleError(error.what());
     }
-
-    _runtime = std::make_unique<engine::headless::HeadlessRuntime>(options.framesPerSecond);
-    SoundManager::ClearRequests();
-    auto data = std::make_shared<PuzzleData>();
-    data->m_jsonZipped = compactPuzzle;
-    data->m_size = static_cast<int32_t>(description->m_tileDescriptions.size());
-    PuzzleManager::CurrentPuzzleData = data;
-    _board = PuzzleScene::Build();
-    GameManager::Instance->SetGameSpeed(options.gameSpeed);
-    RunFrame();  // the screen's first run builds the board
-    // The entrance is only a show: the board is ready when it is over.
-    _runtime->Tweens().KillAll(true);
-
-    if (!_board->BuildError().empty()) throw BadPuzzleError(_board->BuildError());
-    engine::GameObject* playerObject = _board->Player();
-    _player = playerObject != nullptr ? playerObject->GetComponent<Player>() : nullptr;
-    if (_player == nullptr || _player->GetMovableObject() == nullptr)
-        throw BadPuzzleError("the puzzle screen has no player");
+    // What the board builds without complaint but no play could start from.
     const engine::Vector3Int start = description->m_playerPosition;
-    if (!_board->IsInPuzzle(start) || _board->GetTileTypeAt(start) != TileType::Ground)
+    if (!Board().IsInPuzzle(start) || Board().GetTileTypeAt(start) != TileType::Ground)
         throw BadPuzzleError("the player does not start on a ground tile");
-    if (_board->IsOnObstacle(start))
-        throw BadPuzzleError("the player starts on a tile that holds an obstacle");
+    if (Board().IsOnObstacle(start)) throw BadPuzzleError("the player starts on a tile that holds an obstacle");
+    if (GetPlayer().GetMovableObject() == nullptr) throw BadPuzzleError("the player cannot move");
 
     _history = UndoManager::Instance;
     if (!options.keepHistory) {
@@ -76,19 +60,20 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
     CollectLog();
 }
 
-SolverBoard::~SolverBoard() {
-    _runtime.reset();
-    PuzzleManager::CurrentPuzzleData.reset();
-}
+SolverBoard::~SolverBoard() = default;
 
-int SolverBoard::TileCount() const { return static_cast<int>(_board->PositionToTile().size()); }
+PuzzleManager& SolverBoard::Board() const { return _screen->Board(); }
+
+Player& SolverBoard::GetPlayer() const { return _screen->GetPlayer(); }
+
+int SolverBoard::TileCount() const { return static_cast<int>(Board().PositionToTile().size()); }
 
 int SolverBoard::MaxPlayFrames() const {
     return static_cast<int>(std::ceil(_options.maxPlaySeconds * _options.framesPerSecond));
 }
 
 void SolverBoard::RunFrame() {
-    _runtime->RunFrame();
+    _screen->Runtime().RunFrame();
     ++_frames;
 }
 
@@ -119,26 +104,26 @@ void SolverBoard::WriteKey(const ObjectStateList& state, StateKeyWriter& key) co
 PlayOutcome SolverBoard::Play(PlayerPlay play) {
     if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(_options.gameSpeed);
     PlayerToolsManager::Instance->SelectAction(play.m_playerAction);
-    const int finishedBefore = _player->FinishedPlayCount();
-    const int solveChecksBefore = _board->SolveCheckCount();
-    _player->OnPlay(static_cast<int>(play.m_playDirection));
+    const int finishedBefore = GetPlayer().FinishedPlayCount();
+    const int solveChecksBefore = Board().SolveCheckCount();
+    GetPlayer().OnPlay(static_cast<int>(play.m_playDirection));
 
     PlayOutcome outcome;
     const int maxFrames = MaxPlayFrames();
-    const MovableObject& playerMovable = *_player->GetMovableObject();
+    const MovableObject& playerMovable = *GetPlayer().GetMovableObject();
     while (outcome.frames < maxFrames) {
         RunFrame();
         ++outcome.frames;
-        if (_player->FinishedPlayCount() > finishedBefore &&
-            _player->GetActionStatus() == Player::ActionStatus::NoAction) {
+        if (GetPlayer().FinishedPlayCount() > finishedBefore &&
+            GetPlayer().GetActionStatus() == Player::ActionStatus::NoAction) {
             outcome.kind = PlayOutcome::Kind::Rested;
-            outcome.solved = _board->SolveCheckCount() > solveChecksBefore && _board->LastSolveCheckResult();
+            outcome.solved = Board().SolveCheckCount() > solveChecksBefore && Board().LastSolveCheckResult();
             CollectLog();
             return outcome;
         }
         // Nothing moves, yet the player is not back on the board plane: it
         // lies in a hole, and the game leaves such a play open for ever.
-        if (_player->GetActionStatus() == Player::ActionStatus::AllObjectsAreSill &&
+        if (GetPlayer().GetActionStatus() == Player::ActionStatus::AllObjectsAreSill &&
             playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
             !PhysicsManager::HasMovingElements()) {
             outcome.kind = PlayOutcome::Kind::PlayerInHole;
@@ -150,7 +135,7 @@ PlayOutcome SolverBoard::Play(PlayerPlay play) {
     if (_history != nullptr)
         _history->Cancel();
     else
-        _player->OnPlayCanceled();
+        GetPlayer().OnPlayCanceled();
     CollectLog();
     return outcome;
 }

@@ -10,12 +10,9 @@
 #include "undo/object_with_state.h"
 #include "undo/player_play.h"
 
-namespace sw::engine::headless {
-class HeadlessRuntime;
-}
-
 namespace sw {
 
+class HeadlessBoard;
 class Player;
 class PuzzleManager;
 class StateKeyWriter;
@@ -47,11 +44,11 @@ struct PlayOutcome {
     bool solved = false;
 };
 
-// The puzzle screen itself — managers, board, player — built through the
-// game's puzzle scene on a headless runtime of its own, on which the solver
-// and the verifier run plays exactly as the game does. A board state is the
-// list of snapshot records of the stateful objects, made and put back by the
-// objects themselves, as the undo history does.
+// The puzzle screen itself — managers, board, player — opened through the
+// game's puzzle scene on a headless runtime of its own (HeadlessBoard), on
+// which the solver and the verifier run plays exactly as the game does. A
+// board state is the list of snapshot records of the stateful objects, made
+// and put back by the objects themselves, as the undo history does.
 //
 // One at a time: the engine allows one runtime per process.
 class SolverBoard {
@@ -87,8 +84,9 @@ public:
 
     // The undo history of the puzzle screen (null when detached).
     UndoManager* History() const { return _history; }
-    PuzzleManager& Board() const { return *_board; }
-    Player& GetPlayer() const { return *_player; }
+    HeadlessBoard& Screen() const { return *_screen; }
+    PuzzleManager& Board() const;
+    Player& GetPlayer() const;
     // Frames run since the board was built.
     long long FrameCount() const { return _frames; }
     // Number of tiles (holes included) of the built board.
@@ -107,9 +105,7 @@ private:
 
     Options _options;
     engine::LogCapture _log{true};
-    std::unique_ptr<engine::headless::HeadlessRuntime> _runtime;
-    PuzzleManager* _board = nullptr;
-    Player* _player = nullptr;
+    std::unique_ptr<HeadlessBoard> _screen;
     UndoManager* _history = nullptr;
     std::shared_ptr<std::vector<ObjectWithState*>> _objects;
     long long _frames = 0;

@@ -118,6 +118,7 @@ BENCHMARK(BM_RenderBoard)
     ->ArgNames({"board", "msaa"})
     ->Args({5, 4})
     ->Args({20, 4})
+    ->Args({5, 0})
     ->Args({20, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,7 @@
 #include "undo/solution_replay.h"
 
 #include "gameplay/puzzle_completion.h"
+#include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
 #include "undo/undo_manager.h"
 
@@ -20,13 +21,18 @@ ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& p
 
     ReplayOutcome outcome;
     outcome.finished = true;
-    for (std::size_t i = 0; i < plays.size(); ++i) {
+    const Player& player = board.GetPlayer();
+    const int finishedBefore = player.FinishedPlayCount();
+    // Redo until the list is used up. A solve cuts the list after the solving
+    // play (the game keeps the solution, not what follows it), which ends the
+    // replay there too.
+    for (std::size_t i = 0; i < plays.size() && undo.CurrentSnapshotIndex() < undo.ActionCount(); ++i) {
         if (!board.Redo(maxFrames).finished) {
             outcome.finished = false;
             break;
         }
-        ++outcome.plays;
     }
+    outcome.plays = player.FinishedPlayCount() - finishedBefore;
     if (outcome.finished) outcome.solved = board.Board().IsPuzzleSolved();
     if (outcome.solved) outcome.stars = PuzzleCompletion::Stars(referenceLength, outcome.plays);
     outcome.state = board.CaptureState();

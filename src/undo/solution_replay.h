@@ -28,7 +28,8 @@ struct ReplayOutcome {
 // Replays plays as a player following a solution does: they are loaded into
 // the action list (InitializeWithPlayerPlays) and stepped through with redo,
 // each redo playing the next entry live. A play that has not come to rest
-// after maxSecondsPerPlay of game time stops the replay.
+// after maxSecondsPerPlay of game time stops the replay; so does a solve (the
+// game cuts the list after the solving play).
 ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& plays, int32_t referenceLength,
                           float maxSecondsPerPlay = 60.0f);
 

@@ -85,6 +85,12 @@ TEST_F(ReplayCommandTest, SolutionIsPlayedToTheSolveWithItsStars) {
     }
 }
 
+TEST_F(ReplayCommandTest, PlaysAfterTheSolveAreDroppedAsTheGameDropsThem) {
+    const Outcome outcome = Run(Compact(SOLVABLE) + " 1 3 11 0 0 --reference-length 3");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, R"({"finished":true,"solved":true,"plays":3,"stars":3,)" + SOLVED_STATE + "\n");
+}
+
 TEST_F(ReplayCommandTest, UnsolvedReplayHasNoStars) {
     const Outcome outcome = Run(Compact(SOLVABLE) + " 1 --reference-length 3");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;

@@ -84,7 +84,9 @@ bool PuzzleManager::CheckForPuzzleSolved() {
         if (UndoManager::Instance != nullptr) UndoManager::Instance->RefreshButtons();
     }
     ShorterSolutionFound = false;
-    ModifyCurrentPlayedPuzzleData([this](PlayedPuzzleData& record) { ApplySolvedRecord(record); });
+    // A board built straight from a description (tools) has no record to keep.
+    if (CurrentPuzzleData != nullptr)
+        ModifyCurrentPlayedPuzzleData([this](PlayedPuzzleData& record) { ApplySolvedRecord(record); });
     if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->OnPuzzleSolved();
     return true;
 }
@@ -135,8 +137,7 @@ void PuzzleManager::ModifyCurrentPlayedPuzzleData(const std::function<void(Playe
     modify(*record);
     if (data == nullptr) {
         // Tools and tests that run a board on its own: nothing to keep it in.
-        engine::LogWarning("Puzzle: no player data; the record of puzzle " + CurrentPuzzleData->m_guid +
-                           " is not kept");
+        engine::LogInfo("Puzzle: no player data; the record of puzzle " + CurrentPuzzleData->m_guid + " is not kept");
         return;
     }
     if (stored != nullptr && record->Equals(stored)) return;
@@ -274,7 +275,7 @@ void PuzzleManager::DeleteUnpairedTeleporter() {
 void PuzzleManager::SaveCreatedPuzzles() {
     PlayerDataManager* data = PlayerDataManager::Instance;
     if (data == nullptr) {
-        engine::LogWarning("Puzzle: no player data; the created puzzle is not saved");
+        engine::LogInfo("Puzzle: no player data; the created puzzle is not saved");
         return;
     }
     PuzzlesCollection& created = data->m_createdPuzzlesData.GetData();

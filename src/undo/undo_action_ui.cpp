@@ -1,5 +1,7 @@
 #include "undo/undo_action_ui.h"
 
+#include "platform/engine/tween.h"
+
 #include "undo/undo_manager.h"
 
 namespace sw {
@@ -7,15 +9,19 @@ namespace sw {
 namespace {
 
 // Tweens run on the current runtime; without one (a bare record) the value is set at once.
-engine::Tween AnimateFloat(float& value, float end, float duration, const void* target) {
+void AnimateFloat(float& value, float end, float duration, const void* target) {
     engine::TweenManager* tweens = engine::TweenManager::Current();
     if (tweens == nullptr) {
         value = end;
-        return {};
+        return;
     }
-    return tweens->To([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
+    tweens->To([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
         .SetEase(engine::Ease::OutQuad)
         .SetTarget(target);
+}
+
+void KillAnimations(const void* target) {
+    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillTarget(target);
 }
 
 }  // namespace
@@ -30,22 +36,31 @@ UndoActionUI::UndoActionUI(engine::Vector2 positionInStrip) : _positionInStrip(p
 
 UndoActionUI::~UndoActionUI() {
     // The animations write into this entry.
-    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillTarget(this);
+    KillAnimations(this);
+    KillAnimations(&_snapshotIndexLocator);
+    KillAnimations(&_firstSnapshotLocator);
 }
 
-std::string UndoActionUI::GetActionSprite(PlayerAction action) {
+std::string_view UndoActionUI::GetActionSprite(PlayerAction action) {
     switch (action) {
-        case PlayerAction::Move: return "MoveAction";
         case PlayerAction::Push: return "PushAction";
         case PlayerAction::Pull: return "PullAction";
+        default: return "MoveAction";
     }
-    return "MoveAction";
+}
+
+std::string_view UndoActionUI::GetActionOverlaySprite(PlayerAction action) {
+    switch (action) {
+        case PlayerAction::Push: return "PushActionOverlay";
+        case PlayerAction::Pull: return "PullActionOverlay";
+        default: return "MoveActionOverlay";
+    }
 }
 
 void UndoActionUI::SetAction(PlayerPlay playerPlay, bool isSolution) {
     m_play = playerPlay;
     _actionImage.m_sprite = GetActionSprite(playerPlay.m_playerAction);
-    _actionImage.m_overlaySprite = _actionImage.m_sprite + "Overlay";
+    _actionImage.m_overlaySprite = GetActionOverlaySprite(playerPlay.m_playerAction);
     _actionImage.m_rotationZ = -90.0f * static_cast<float>(static_cast<int32_t>(playerPlay.m_playDirection));
     SetIsSolution(isSolution);
 }
@@ -86,8 +101,8 @@ void UndoActionUI::SetLocator(SnapshotLocator& locator, bool active, engine::Vec
 void UndoActionUI::AnimateWidth(SnapshotLocator& locator, float width) {
     if (locator.m_targetWidth == width) return;
     locator.m_targetWidth = width;
-    if (locator.m_widthTween.IsActive()) locator.m_widthTween.Kill();
-    locator.m_widthTween = AnimateFloat(locator.m_width, width, WIDTH_CHANGE_DURATION, this);
+    KillAnimations(&locator);
+    AnimateFloat(locator.m_width, width, WIDTH_CHANGE_DURATION, &locator);
 }
 
 void UndoActionUI::StartShowAnimation() {

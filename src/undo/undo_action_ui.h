@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/math.h"
-#include "platform/engine/tween.h"
 #include "ui/button.h"
 #include "undo/player_play.h"
 
@@ -18,7 +18,8 @@ namespace sw {
 // and width, scale, what can be pressed) so that the strip's widgets can be
 // drawn from it; the strip itself is drawn by the interface toolkit.
 // Entries are made and destroyed only by the UndoManager, and stay at one
-// address while they live (the width and slide-in animations refer to them).
+// address while they live (the width and slide-in animations refer to them by
+// address, and keep no handle: a long list costs only its entries).
 class UndoActionUI {
 public:
     // The theme colour a marker takes.
@@ -36,9 +37,9 @@ public:
     static constexpr float NOT_PLAYED_SCALE = 0.75f;
 
     struct ActionImage {
-        // From the sprite table, by tool.
-        std::string m_sprite;
-        std::string m_overlaySprite;
+        // From the sprite table, by tool (names that live for the whole run).
+        std::string_view m_sprite;
+        std::string_view m_overlaySprite;
         // About the axis facing the viewer: -90 degrees per direction step.
         float m_rotationZ = 0.0f;
         bool m_visible = false;
@@ -54,7 +55,6 @@ public:
         // Where the slide-in animation has it, to the right of its place.
         float m_slideOffset = 0.0f;
         bool m_shown = true;
-        engine::Tween m_widthTween;
     };
 
     // The play shown, and whether it is a hint the player is asked to follow.
@@ -97,8 +97,9 @@ public:
     const Button& ActionImageButton() const { return _actionImageButton; }
     const Button& SnapshotLocatorButton() const { return _snapshotLocatorButton; }
 
-    // The sprite table's picture of a tool.
-    static std::string GetActionSprite(PlayerAction action);
+    // The sprite table's picture of a tool, and its overlay.
+    static std::string_view GetActionSprite(PlayerAction action);
+    static std::string_view GetActionOverlaySprite(PlayerAction action);
 
 private:
     void SetLocator(SnapshotLocator& locator, bool active, engine::Vector2& currentSnapshotLocatorPosition);

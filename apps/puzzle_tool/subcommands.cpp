@@ -53,6 +53,25 @@ constexpr std::array SUBCOMMANDS = {
                "first play after which the puzzle is solved) or why it does not.\n"
                "Exit status: 0 solves, 2 does not, 1 bad input.",
                &RunVerify},
+    Subcommand{"generate", "[OPTIONS] | --board FILE", "candidate puzzles, proven by the solver -> JSON lines",
+               "Makes random boards (or fills the '?' cells of --template FILE, drawn as the\n"
+               "gameplay tests draw boards), solves each, and prints those whose shortest\n"
+               "solution has a length in range, that need every mechanic they hold (solved\n"
+               "again without it: no solution, or a longer one), and that are not alike an\n"
+               "earlier one. Each line is a catalogue record (m_guid ... m_creationTime) with\n"
+               "an \"authoring\" object: proof, length, states, shape, mechanics, needs, board.\n"
+               "The same options and --seed give the same lines.\n"
+               "  --count N (10)  --seed S (1)  --attempts N (2000)  --length A-B (2-10)\n"
+               "  --tiles A-B (10-24)  --box WxH (8x7)  --crates N (1)  --colours N (1)\n"
+               "  --plain-crates N (0)  --walls F (0.15, share of free cells)\n"
+               "  --shapes rect,blob,rooms,ring,cross,ell,islands (any)\n"
+               "  --mechanics holes,rough,belts,teleporters,ground-switches,bump-switches,\n"
+               "              pass-through,colorers (none)\n"
+               "  --max-states N (30000)  --seconds S (20)  limits of each solve\n"
+               "  --loose-needs   a mechanic counts as needed when it changes the length at all\n"
+               "--board FILE puts one drawn board through the same proof and prints its line.\n"
+               "Exit status: 0 when a candidate was printed (the board solves), 2 when none, 1 bad input.",
+               &RunGenerate},
 };
 
 }  // namespace

@@ -197,7 +197,6 @@ private:
     ActionsScrollRect _actionsDoneScrollRect;
     float _actionsDoneScrollRectTargetVerticalNormalizedPosition = 0.0f;
     bool _positionScrollView = false;
-    Player* _player = nullptr;
     std::vector<engine::Vector3> _hintEffectPositions;
 };
 

@@ -23,6 +23,8 @@
 #include "gameplay/teleporter.h"
 #include "gameplay/tile.h"
 #include "input/camera_controller.h"
+#include "input/input_manager.h"
+#include "input/keyboard_controls.h"
 #include "input/player_tools_manager.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
@@ -244,6 +246,8 @@ PuzzleManager* PuzzleScene::Build() {
     managers->AddComponent<PuzzleUIManager>();
     managers->AddComponent<PlayerToolsManager>();
     managers->AddComponent<CameraController>();
+    managers->AddComponent<InputManager>();
+    managers->AddComponent<KeyboardControls>();
     managers->AddComponent<TutorialManager>();
 
     GameObject* board = engine::CreateGameObject("PuzzleManager");

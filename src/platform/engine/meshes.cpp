@@ -136,6 +136,35 @@ float SegmentAngle(int i, int segments) {
     return 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
 }
 
+// A flat-shaded prism standing on the ground, `height` high, over an outline
+// in the x-z plane that is star-shaped about `centre` (every point of it can
+// be seen from there). The caps are fanned from the centre, so concave
+// outlines such as a star or a cross work.
+void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1, Vector2 centre = Vector2(0.0f)) {
+    const std::size_t n = outline.size();
+    const auto at = [&](Vector2 p, float y) { return Vector3(p.x, y, p.y); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 p = outline[i], q = outline[(i + 1) % n];
+        b.FlatPolygon({at(centre, y1), at(p, y1), at(q, y1)}, {0, 1, 0});
+        b.FlatPolygon({at(centre, y0), at(p, y0), at(q, y0)}, {0, -1, 0});
+        // The side faces away from the centre.
+        const Vector2 mid = (p + q) * 0.5f - centre;
+        const Vector2 edge = q - p;
+        Vector2 out(edge.y, -edge.x);
+        if (glm::dot(out, mid) < 0.0f) out = -out;
+        b.FlatPolygon({at(p, y0), at(q, y0), at(q, y1), at(p, y1)}, Vector3(out.x, 0.0f, out.y));
+    }
+}
+
+std::vector<Vector2> RegularOutline(int corners, float radius, float firstAngleDeg) {
+    std::vector<Vector2> outline;
+    for (int i = 0; i < corners; ++i) {
+        const float a = glm::radians(firstAngleDeg) + SegmentAngle(i, corners);
+        outline.emplace_back(radius * std::cos(a), radius * std::sin(a));
+    }
+    return outline;
+}
+
 }  // namespace
 
 MeshData Tile() {
@@ -276,15 +305,158 @@ MeshData Quad() {
     return b.Take();
 }
 
+
+MeshData Triangle() {
+    // Pointing to +z; the centroid of an equilateral triangle whose tip is at
+    // z = 0.5 and whose base is at z = -0.5 would sit off centre, so the
+    // outline is centred on its bounding box instead.
+    Builder b;
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}}, 0.0f, 1.0f, {0.0f, -0.1667f});
+    return b.Take();
+}
+
+MeshData Diamond() {
+    Builder b;
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, 0.0f}, {0.0f, -0.5f}, {0.5f, 0.0f}}, 0.0f, 1.0f);
+    return b.Take();
+}
+
+MeshData Star() {
+    Builder b;
+    std::vector<Vector2> outline;
+    for (int i = 0; i < 10; ++i) {
+        // Points up (+z); the inner corners at the radius of a regular star.
+        const float a = glm::radians(90.0f) + SegmentAngle(i, 10);
+        const float r = i % 2 == 0 ? 0.5f : 0.5f * STAR_INNER_RATIO;
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    // The lowest points of a star with a tip at +z lie above z = -0.5; the
+    // star is moved down so that it fills its cell from top to bottom alike.
+    const float low = 0.5f * std::sin(glm::radians(90.0f + 144.0f));
+    const float shift = -(0.5f + low) * 0.5f;
+    for (Vector2& p : outline) p.y += shift;
+    Prism(b, outline, 0.0f, 1.0f, {0.0f, shift});
+    return b.Take();
+}
+
+MeshData Cross() {
+    Builder b;
+    const float w = CROSS_HALF_WIDTH;
+    Prism(b, {{w, 0.5f}, {-w, 0.5f}, {-w, w}, {-0.5f, w}, {-0.5f, -w}, {-w, -w}, {-w, -0.5f}, {w, -0.5f}, {w, -w},
+              {0.5f, -w}, {0.5f, w}, {w, w}},
+          0.0f, 1.0f);
+    return b.Take();
+}
+
+MeshData Frame() {
+    Builder b;
+    const float o = 0.5f, r = FRAME_INNER_HALF_WIDTH;
+    const std::array<Vector2, 4> outer{Vector2{-o, -o}, {o, -o}, {o, o}, {-o, o}};
+    const std::array<Vector2, 4> inner{Vector2{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    const auto at = [](Vector2 p, float y) { return Vector3(p.x, y, p.y); };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t j = (i + 1) % 4;
+        for (const float y : {0.0f, 1.0f})
+            b.FlatPolygon({at(outer[i], y), at(outer[j], y), at(inner[j], y), at(inner[i], y)}, {0, y > 0 ? 1.0f : -1.0f, 0});
+        const Vector2 side = (outer[i] + outer[j]) * 0.5f;
+        b.FlatPolygon({at(outer[i], 0), at(outer[j], 0), at(outer[j], 1), at(outer[i], 1)}, at(side, 0));
+        b.FlatPolygon({at(inner[i], 0), at(inner[j], 0), at(inner[j], 1), at(inner[i], 1)}, -at(side, 0));
+    }
+    return b.Take();
+}
+
+MeshData Roller() {
+    Builder b;
+    // Octagonal: a smooth roller would look still while it turns.
+    const std::vector<Vector2> section = RegularOutline(8, 0.5f, 22.5f);
+    // Built as a prism along y, then turned so that its axis is x.
+    MeshData upright;
+    {
+        Builder u;
+        Prism(u, section, -0.5f, 0.5f);
+        upright = u.Take();
+    }
+    for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
+        std::uint32_t v[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = upright.indices[t + static_cast<std::size_t>(k)];
+            const Vector3 p = upright.positions[i], n = upright.normals[i];
+            // (x, y, z) -> (y, -x, z): the prism's axis y becomes x; the turn keeps winding.
+            v[k] = b.Vertex({p.y, -p.x, p.z}, {n.y, -n.x, n.z});
+        }
+        b.Triangle(v[0], v[1], v[2]);
+    }
+    return b.Take();
+}
+
+MeshData Rope() {
+    Builder b;
+    const std::vector<Vector2> section = RegularOutline(6, 0.5f, 0.0f);
+    MeshData upright;
+    {
+        Builder u;
+        Prism(u, section, 0.0f, 1.0f);
+        upright = u.Take();
+    }
+    for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
+        std::uint32_t v[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = upright.indices[t + static_cast<std::size_t>(k)];
+            const Vector3 p = upright.positions[i], n = upright.normals[i];
+            // (x, y, z) -> (x, -z, y): the prism's axis y becomes z; a proper turn.
+            v[k] = b.Vertex({p.x, -p.z, p.y}, {n.x, -n.z, n.y});
+        }
+        b.Triangle(v[0], v[1], v[2]);
+    }
+    return b.Take();
+}
+
+MeshData Rough() {
+    Builder b;
+    // A thin plate with a 4 x 4 field of studs; the studs stand a little
+    // into the plate so that no face lies on another.
+    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, ROUGH_PLATE_HEIGHT);
+    const float pitch = 0.25f;
+    for (int ix = 0; ix < 4; ++ix)
+        for (int iz = 0; iz < 4; ++iz) {
+            const Vector2 c(-0.375f + pitch * static_cast<float>(ix), -0.375f + pitch * static_cast<float>(iz));
+            std::vector<Vector2> stud = RegularOutline(6, ROUGH_STUD_RADIUS, 30.0f * static_cast<float>((ix + iz) % 2));
+            for (Vector2& p : stud) p += c;
+            Prism(b, stud, ROUGH_PLATE_HEIGHT * 0.5f, 1.0f, c);
+        }
+    return b.Take();
+}
+
+MeshData Grid(int cells) {
+    cells = std::max(cells, 1);
+    Builder b;
+    // Lines between cells centred on whole numbers, over cells x cells
+    // centred on the origin, drawn as thin quads just above the ground.
+    const float half = static_cast<float>(cells) * 0.5f;
+    const float w = GRID_LINE_HALF_WIDTH;
+    const float y = 0.005f;
+    for (int i = 0; i <= cells; ++i) {
+        const float at = -half + static_cast<float>(i);
+        b.FlatPolygon({{at - w, y, -half}, {at + w, y, -half}, {at + w, y, half}, {at - w, y, half}}, {0, 1, 0});
+        b.FlatPolygon({{-half, y, at - w}, {half, y, at - w}, {half, y, at + w}, {-half, y, at + w}}, {0, 1, 0});
+    }
+    return b.Take();
+}
+
 const std::vector<std::string>& BuiltinNames() {
-    static const std::vector<std::string> names{"tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", "quad"};
+    static const std::vector<std::string> names{"tile",   "hole",  "box",   "cylinder", "ring",  "arrow",
+                                                "sphere", "quad",  "triangle", "diamond", "star", "cross",
+                                                "frame",  "roller", "rope", "rough",   "grid"};
     return names;
 }
 
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
         {"tile", Tile()},       {"hole", Hole()}, {"box", Box()},       {"cylinder", Cylinder()},
-        {"ring", Ring()},       {"arrow", Arrow()}, {"sphere", Sphere()}, {"quad", Quad()}};
+        {"ring", Ring()},       {"arrow", Arrow()}, {"sphere", Sphere()}, {"quad", Quad()},
+        {"triangle", Triangle()}, {"diamond", Diamond()}, {"star", Star()}, {"cross", Cross()},
+        {"frame", Frame()},     {"roller", Roller()}, {"rope", Rope()},     {"rough", Rough()},
+        {"grid", Grid(GRID_CELLS)}};
     const auto it = cache.find(name);
     return it != cache.end() ? &it->second : nullptr;
 }

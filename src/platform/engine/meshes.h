@@ -26,8 +26,10 @@ struct MeshData {
 // The built-in meshes, one board cell wide (x and z in [-0.5, 0.5]). Ground
 // pieces ("tile", "hole") have their top at y = 0 and go down; everything
 // that stands on the board ("box", "cylinder", "ring", "arrow", "sphere",
-// "quad") has its base at y = 0 and goes up. So a board object placed at
-// (x, 0, z) sits on its tile, and scaling it keeps it on the ground.
+// "quad", the symbols, "frame", "rough", "grid") has its base at y = 0 and
+// goes up. So a board object placed at (x, 0, z) sits on its tile, and
+// scaling it keeps it on the ground. Parts that turn about their own axis
+// ("roller") are centred on the origin; "rope" runs from the origin along +z.
 namespace meshes {
 
 inline constexpr float TILE_THICKNESS = 0.3f;
@@ -38,6 +40,13 @@ inline constexpr float BOX_BEVEL = 0.08f;
 inline constexpr float RING_INNER_RADIUS = 0.36f;
 inline constexpr float RING_HEIGHT = 0.06f;
 inline constexpr float ARROW_HEIGHT = 0.06f;
+inline constexpr float STAR_INNER_RATIO = 0.45f;        // inner corners over tips
+inline constexpr float CROSS_HALF_WIDTH = 0.17f;        // of each bar of the cross
+inline constexpr float FRAME_INNER_HALF_WIDTH = 0.36f;  // half the frame's opening
+inline constexpr float ROUGH_PLATE_HEIGHT = 0.35f;      // of the plate under the studs (of 1)
+inline constexpr float ROUGH_STUD_RADIUS = 0.085f;
+inline constexpr int GRID_CELLS = 21;
+inline constexpr float GRID_LINE_HALF_WIDTH = 0.015f;
 
 // A slab with bevelled top and upright edges, top face at y = 0,
 // TILE_THICKNESS deep.
@@ -56,6 +65,27 @@ MeshData Arrow();
 MeshData Sphere(int slices = 20, int stacks = 12);
 // A square on the ground facing up.
 MeshData Quad();
+
+// Flat symbols (prisms 1 high, scaled down where used) that tell the
+// objective colours apart without colour: "triangle" and "star" point to +z.
+// The circle is the "cylinder".
+MeshData Triangle();
+MeshData Diamond();
+MeshData Star();
+MeshData Cross();
+// A square ring 1 high with an opening of twice FRAME_INNER_HALF_WIDTH.
+MeshData Frame();
+// An octagonal roller along x, centred on the origin: radius 0.5, length 1.
+// Its flat faces catch the light differently as it turns.
+MeshData Roller();
+// A hexagonal strand from the origin to z = 1, 1 thick: stretched along z
+// to reach from the player to its tool.
+MeshData Rope();
+// A plate 1 x ROUGH_PLATE_HEIGHT with a 4 x 4 field of studs reaching y = 1.
+MeshData Rough();
+// Lines around `cells` x `cells` cells centred on the origin, just above the
+// ground: the editor's grid overlay.
+MeshData Grid(int cells);
 
 // The cached built-in mesh of that name, or null for an unknown name.
 const MeshData* Builtin(std::string_view name);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
 #include "solver/board_text.h"
@@ -39,7 +38,6 @@ void Report(benchmark::State& state, const SolveResult& result, double expanded,
 }
 
 void BM_SolveWideBoard(benchmark::State& state) {
-    const engine::LogCapture quiet(true);
     const std::string compact = Compact({{"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."}, {}});
     SolveOptions options;
     options.recheck = false;
@@ -57,7 +55,6 @@ void BM_SolveWideBoard(benchmark::State& state) {
 BENCHMARK(BM_SolveWideBoard)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_SolveSmallBoards(benchmark::State& state) {
-    const engine::LogCapture quiet(true);
     const std::vector<BoardText> boards = {
         {{"......", "P..1.A", "......"}, {}},
         {{"   1", "   A", "PO..#"}, {}},

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
 #include "solver/board_text.h"
 #include "solver/puzzle_generator.h"
 #include "subcommands.h"
@@ -167,8 +166,8 @@ int RunGenerate(const std::vector<std::string>& arguments, ToolStreams& streams)
     }
   }
 
-  // The game's own chatter (sounds, screens) is not the tool's output.
-  engine::LogCapture quiet(true);
+  // The game's own chatter (sounds, screens) stays inside each solver board,
+  // which silences and empties its log play by play.
   if (!drawnBoard.empty()) {
     solver::ParsedBoard parsed;
     try {

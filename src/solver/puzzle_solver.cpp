@@ -160,38 +160,44 @@ SolveResult PuzzleSolver::Solve(const std::string& compactPuzzle, const SolveOpt
     if (!options.recheck || result.status != SolveResult::Status::Solved) return result;
 
     const float reference = SolutionVerifier::REFERENCE_FRAMES_PER_SECOND;
-    const VerifyResult replay = SolutionVerifier::Verify(compactPuzzle, result.solution);
+    std::string unfinished;
+    auto replay = [&](const std::vector<PlayerPlay>& plays) {
+        if (options.replay) return options.replay(compactPuzzle, plays);
+        const VerifyResult verified = SolutionVerifier::Verify(compactPuzzle, plays);
+        if (verified.unfinishedPlay > 0)
+            unfinished = "play " + std::to_string(verified.unfinishedPlay) + " never came to rest (" +
+                         verified.unfinishedReason + ")";
+        return verified.solved ? verified.solvedAfter : 0;
+    };
     const auto length = static_cast<int>(result.solution.size());
-    if (replay.solved && replay.solvedAfter == length) {
+    const int solvedAfter = replay(result.solution);
+    if (solvedAfter == length) {
         result.recheckedAtReferenceRate = true;
         return result;
     }
 
     std::ostringstream note;
     note << "at " << result.searchFramesPerSecond << " frames per second the search found " << length
-         << " plays, but the replay at " << reference << " ";
-    if (replay.solved)
-        note << "solved after " << replay.solvedAfter;
-    else if (replay.unfinishedPlay > 0)
-        note << "could not finish play " << replay.unfinishedPlay << " (" << replay.unfinishedReason << ")";
+         << (length == 1 ? " play" : " plays") << ", but the replay at " << reference << " ";
+    if (solvedAfter > 0)
+        note << "solved after " << solvedAfter;
+    else if (!unfinished.empty())
+        note << "stopped: " << unfinished;
     else
         note << "did not solve";
     note << "; searched again at " << reference;
     if (result.searchFramesPerSecond == reference) {
         // Nothing finer to fall back to: the replay path and the plays of the
         // search disagree, which the caller must hear about.
-        result.recheckNote = note.str() + " is where it already searched";
+        result.recheckNote = note.str() + ", where it had searched already";
         return result;
     }
 
     SolveResult fallback = Search(compactPuzzle, reference, options.limits, options.maxPlaySeconds);
     fallback.fellBackToReferenceRate = true;
     fallback.recheckNote = note.str();
-    if (fallback.status == SolveResult::Status::Solved) {
-        const VerifyResult again = SolutionVerifier::Verify(compactPuzzle, fallback.solution);
-        fallback.recheckedAtReferenceRate =
-            again.solved && again.solvedAfter == static_cast<int>(fallback.solution.size());
-    }
+    if (fallback.status == SolveResult::Status::Solved)
+        fallback.recheckedAtReferenceRate = replay(fallback.solution) == static_cast<int>(fallback.solution.size());
     return fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct SolveOptions {
     // Replay every solution found at the game's 60 frames per second before
     // reporting it; search again at 60 if the replay disagrees.
     bool recheck = true;
+    // The replay that checks a solution: after which play (1-based) the
+    // board is solved, 0 when it is not. Empty = SolutionVerifier at 60
+    // frames per second (another one lets a test disagree on purpose).
+    std::function<int(const std::string& compactPuzzle, const std::vector<PlayerPlay>& plays)> replay;
 };
 
 struct SolveResult {

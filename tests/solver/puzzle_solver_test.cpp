@@ -161,6 +161,24 @@ TEST(PuzzleSolverTest, PrunesPlaysThatChangeNothingAndPlaysThatNeverEnd) {
     EXPECT_GE(result.unchangedPlays, 2u);
 }
 
+TEST(PuzzleSolverTest, SearchesAgainAtSixtyWhenTheReplayDisagrees) {
+    // A replay that refuses whatever the large step found first.
+    int replays = 0;
+    SolveOptions options;
+    options.replay = [&replays](const std::string&, const std::vector<PlayerPlay>& plays) {
+        return ++replays == 1 ? 0 : static_cast<int>(plays.size());
+    };
+    const SolveResult result = PuzzleSolver::Solve(Compact({"P..1.A"}), options);
+    ASSERT_EQ(result.status, SolveResult::Status::Solved);
+    EXPECT_TRUE(result.fellBackToReferenceRate);
+    EXPECT_EQ(result.searchFramesPerSecond, 60.0f);
+    EXPECT_TRUE(result.recheckedAtReferenceRate);
+    EXPECT_EQ(result.Codes(), std::vector<int32_t>{11});
+    EXPECT_EQ(result.recheckNote,
+              "at 6 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
+    EXPECT_EQ(replays, 2);
+}
+
 TEST(PuzzleSolverTest, RefusesAStringThatIsNoPuzzle) {
     EXPECT_THROW(PuzzleSolver::Solve("not a puzzle"), BadPuzzleError);
 }

@@ -302,21 +302,25 @@ void UndoManager::InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playe
 }
 
 void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints) {
+    const std::vector<PlayerPlay> solution = PuzzleSolution();
+    if (solution.empty()) {
+        // The hints button is off then. A call anyway gives nothing, and the
+        // player's record does not say hints were used.
+        engine::LogError("UndoManager: the puzzle has no solution to give hints from");
+        return;
+    }
     const GameManager::GameMode mode = GameManager::CurrentGameMode();
     if (mode != GameManager::GameMode::CreatedPuzzles && mode != GameManager::GameMode::SubmittedPuzzles &&
         PuzzleManager::Instance != nullptr)
         PuzzleManager::Instance->ModifyCurrentPlayedPuzzleData(
             [](PlayedPuzzleData& record) { record.m_usedHints = true; });
 
-    const std::vector<PlayerPlay> solution = PuzzleSolution();
-    if (solution.empty()) {
-        // The hints button is off then; a call anyway must not load nothing as a hint.
-        engine::LogError("UndoManager: the puzzle has no solution to give hints from");
-        return;
-    }
-    const float share = static_cast<float>(solution.size()) * hintsPercentage;
-    const auto n = static_cast<std::size_t>(
-        std::clamp(static_cast<long long>(std::floor(share)), 1LL, static_cast<long long>(solution.size())));
+    // floor(length x share), at least one and at most the whole solution
+    // (a share that is not a number gives one).
+    float share = std::floor(static_cast<float>(solution.size()) * hintsPercentage);
+    if (!(share >= 1.0f)) share = 1.0f;
+    share = std::min(share, static_cast<float>(solution.size()));
+    const auto n = static_cast<std::size_t>(share);
     InitializeWithPlayerPlays(std::vector<PlayerPlay>(solution.begin(), solution.begin() + static_cast<long>(n)),
                               forcePlayerToFollowHints);
 

@@ -53,7 +53,7 @@ public:
 
         std::size_t Count() const { return m_objectStates.Count(); }
         ObjectWithState* ObjectAt(std::size_t i) const { return m_objectStates.ObjectAt(i); }
-        // The record of the object at i (null when the object recorded nothing).
+        // The record of `object` (null when it recorded nothing or is not here).
         const IObjectState* StateOf(const ObjectWithState* object) const { return m_objectStates.StateOf(object); }
         // Heap bytes this snapshot holds of its own (a list of objects shared
         // with other snapshots is not counted).

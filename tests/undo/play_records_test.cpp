@@ -2,6 +2,7 @@
 // attempts, hints, the player's own solution) and solution codes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,8 @@ TEST_P(HintShares, GiveTheFloorOfTheShareAndAtLeastOne) {
 
 INSTANTIATE_TEST_SUITE_P(PlayRecords, HintShares,
                          ::testing::Values(HintShare{7, 0.3f, 2}, HintShare{5, 0.1f, 1}, HintShare{4, 0.5f, 2},
-                                           HintShare{6, 1.0f, 6}, HintShare{3, 0.0f, 1}));
+                                           HintShare{6, 1.0f, 6}, HintShare{3, 0.0f, 1},
+                                           HintShare{3, 2.0f, 3}, HintShare{3, std::nanf(""), 1}));
 
 TEST(PlayRecords, ForcedHintsAreMarkedShownAtTheFirstTileAndFollowedToolByTool) {
     TempDataFolder folder;
@@ -151,6 +153,16 @@ TEST(PlayRecords, ForcedHintsAreMarkedShownAtTheFirstTileAndFollowedToolByTool) 
     ASSERT_TRUE(board.Do("MU"));
     EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Pull);
     EXPECT_EQ(undo.ActionCount(), 3);
+}
+
+TEST(PlayRecords, NoHintsWithoutASolutionAndNoMarkOfHintsUsed) {
+    TempDataFolder folder;
+    UndoBoard board(ROWS);
+    engine::CreateGameObject("PlayerData")->AddComponent<PlayerDataManager>();
+    board.Undo().ShowHints(0.5f, true);
+    EXPECT_EQ(board.Undo().ActionCount(), 0);
+    EXPECT_TRUE(board.Log().Contains(engine::LogLevel::Error, "no solution to give hints from"));
+    EXPECT_EQ(PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid), nullptr);
 }
 
 TEST(PlayRecords, HintsOfTheirOwnPuzzleDoNotCountAsUsed) {

@@ -33,11 +33,11 @@ bool OptionValue(const std::vector<std::string>& arguments, std::size_t& i, cons
   return false;
 }
 
-std::size_t ParseStates(const std::string& text) {
+std::size_t ParseCount(const std::string& option, const std::string& text) {
   std::size_t value = 0;
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value == 0)
-    throw UsageError("--max-states takes a whole number above 0, not '" + text + "'");
+    throw UsageError(option + " takes a whole number above 0, not '" + text + "'");
   return value;
 }
 
@@ -60,6 +60,7 @@ const char* StatusName(SolveResult::Status status) {
     case SolveResult::Status::Exhausted: return "exhausted";
     case SolveResult::Status::StateLimit: return "state limit";
     case SolveResult::Status::TimeLimit: return "time limit";
+    case SolveResult::Status::PlayLimit: return "play limit";
   }
   return "?";
 }
@@ -73,7 +74,9 @@ int RunSolve(const std::vector<std::string>& arguments, ToolStreams& streams) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string value;
     if (OptionValue(arguments, i, "--max-states", value)) {
-      options.limits.maxStates = ParseStates(value);
+      options.limits.maxStates = ParseCount("--max-states", value);
+    } else if (OptionValue(arguments, i, "--max-plays", value)) {
+      options.limits.maxPlays = ParseCount("--max-plays", value);
     } else if (OptionValue(arguments, i, "--seconds", value)) {
       options.limits.maxSeconds = ParseSeconds(value);
     } else if (arguments[i] == "--json") {

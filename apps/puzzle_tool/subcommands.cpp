@@ -35,14 +35,16 @@ constexpr std::array SUBCOMMANDS = {
                "replay with \"finished\":false and the board at that moment (exit status 0);\n"
                "a solve ends it as well (the game drops the plays after the solving one).",
                &RunReplay},
-    Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--json]", "the shortest solution of a puzzle",
+    Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--max-plays P] [--json]",
+               "the shortest solution of a puzzle",
                "Searches breadth first, on the game's own board, for the shortest list of\n"
                "plays that solves the puzzle, and prints it as solution codes with its\n"
                "length: \"solution 10 21 3 (3 plays, 412 states)\". The search plays at 6\n"
                "frames per second (half a tile per frame); the solution found is replayed at\n"
                "60 before it is printed. Without a solution it says why: \"no solution within\n"
-               "N states\", \"no solution within S seconds\", or \"no solution: every\n"
-               "reachable state explored (K states)\". Defaults: 2000000 states, 120 s.\n"
+               "N states\", \"no solution within S seconds\", \"no solution within P plays\"\n"
+               "(--max-plays: none that short), or \"no solution: every reachable state\n"
+               "explored (K states)\". Defaults: 2000000 states, 120 s, any length.\n"
                "--json prints one JSON object instead.\n"
                "Exit status: 0 solved, 2 no solution found, 1 bad input.",
                &RunSolve},

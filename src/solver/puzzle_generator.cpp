@@ -87,6 +87,9 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
     for (const Mechanic mechanic : MechanicsOf(description)) {
         SolveOptions options;
         options.limits = limits;
+        // Whether a solution as short as the puzzle's exists without it is all
+        // that matters: no need to look further.
+        options.limits.maxPlays = length;
         options.recheck = false;
         const SolveResult without = PuzzleSolver::Solve(Compact(WithoutMechanic(description, mechanic)), options);
         switch (without.status) {
@@ -102,6 +105,10 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
                 if (helps ? n <= length : n == length) verdict = NeedsVerdict::NotNeeded;
                 break;
             }
+            case SolveResult::Status::PlayLimit:
+                // None as short as the puzzle's own, which is all the test asks.
+                needs[mechanic] = "no solution of " + std::to_string(limits.maxPlays) + " plays or fewer without it";
+                break;
             case SolveResult::Status::StateLimit:
             case SolveResult::Status::TimeLimit:
                 needs[mechanic] = "undecided: " + without.Describe() + " without it";
@@ -453,6 +460,7 @@ std::optional<Candidate> PuzzleGenerator::Next() {
         }
         SolveOptions options;
         options.limits = _options.limits;
+        options.limits.maxPlays = static_cast<std::size_t>(_options.maxLength);
         SolveResult result;
         try {
             result = PuzzleSolver::Solve(compact, options);
@@ -462,6 +470,10 @@ std::optional<Candidate> PuzzleGenerator::Next() {
         }
         if (result.status == SolveResult::Status::Exhausted) {
             ++_stats.unsolved;
+            continue;
+        }
+        if (result.status == SolveResult::Status::PlayLimit) {
+            ++_stats.outOfLength;
             continue;
         }
         if (result.status != SolveResult::Status::Solved) {

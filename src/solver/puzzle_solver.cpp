@@ -62,6 +62,9 @@ std::string SolveResult::Describe() const {
         case Status::TimeLimit:
             out << "no solution within " << FormatSeconds(limits.maxSeconds) << " seconds";
             break;
+        case Status::PlayLimit:
+            out << "no solution within " << limits.maxPlays << (limits.maxPlays == 1 ? " play" : " plays");
+            break;
     }
     return out.str();
 }
@@ -110,6 +113,9 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
 
     std::string parentKey;
     while (!current.empty()) {
+        // Every list of at most deepestLayer plays has been tried.
+        if (limits.maxPlays > 0 && result.deepestLayer >= limits.maxPlays)
+            return finish(SolveResult::Status::PlayLimit);
         for (FrontierState& entry : current) {
             parentKey.assign(store.Key(entry.index));
             ++result.statesExpanded;

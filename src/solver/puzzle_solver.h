@@ -14,6 +14,8 @@ namespace sw::solver {
 struct SolverLimits {
     std::size_t maxStates = 2'000'000;
     double maxSeconds = 120.0;
+    // Solutions longer than this many plays are not looked for (0: any length).
+    std::size_t maxPlays = 0;
 };
 
 struct SolveOptions {
@@ -41,6 +43,8 @@ struct SolveResult {
         Exhausted,
         StateLimit,
         TimeLimit,
+        // No solution of at most limits.maxPlays plays (a longer one may exist).
+        PlayLimit,
     };
 
     Status status = Status::Exhausted;
@@ -62,6 +66,7 @@ struct SolveResult {
     double bytesPerStoredState = 0.0;
     std::size_t storeBytes = 0;
     std::size_t peakFrontierBytes = 0;
+    // The most plays of any state reached.
     std::size_t deepestLayer = 0;
 
     // The limits the search ran under (for the messages).
@@ -77,8 +82,8 @@ struct SolveResult {
     std::vector<std::string> gameErrors;
 
     // One line: "solution 10 21 3 (3 plays, 412 states)", "no solution within
-    // 1000 states", "no solution within 60 seconds", "no solution: every
-    // reachable state explored (57 states)".
+    // 1000 states", "no solution within 60 seconds", "no solution within 8
+    // plays", "no solution: every reachable state explored (57 states)".
     std::string Describe() const;
     std::vector<int32_t> Codes() const { return EncodeSolutionCodes(solution); }
 };

@@ -150,6 +150,18 @@ TEST(PuzzleSolverTest, StopsAtTheTimeLimitWithAClearAnswer) {
     EXPECT_EQ(result.Describe(), "no solution within 0.001 seconds");
 }
 
+TEST(PuzzleSolverTest, LooksNoFurtherThanThePlayLimit) {
+    // The colorer board needs three plays.
+    const std::string compact = Compact({"....", ".#..", "c.AP", "..#."}, {"co 1 1 1"});
+    SolveOptions options;
+    options.limits.maxPlays = 2;
+    const SolveResult shorter = PuzzleSolver::Solve(compact, options);
+    EXPECT_EQ(shorter.status, SolveResult::Status::PlayLimit);
+    EXPECT_EQ(shorter.Describe(), "no solution within 2 plays");
+    options.limits.maxPlays = 3;
+    EXPECT_EQ(PuzzleSolver::Solve(compact, options).solution.size(), 3u);
+}
+
 TEST(PuzzleSolverTest, PrunesPlaysThatChangeNothingAndPlaysThatNeverEnd) {
     // Moving left or right drops the player into a hole; up and down lead
     // nowhere; only the push does something.

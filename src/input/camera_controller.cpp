@@ -100,24 +100,21 @@ bool CameraController::InitializeFromCamera() {
         _cameraDistance = START_DISTANCE;
     }
     _cameraTargetPosition = view.Position();
+    _cameraAtTarget = true;
     _initialized = true;
     return true;
 }
 
-Vector3 CameraController::PlacementFor(Vector3 focus, float distance) const {
-    Camera* camera = GetCamera();
-    if (camera == nullptr) return focus;
-    return focus - glm::normalize(camera->GetTransform().Forward()) * distance;
+Vector3 CameraController::PlacementFor(const Camera& camera, Vector3 focus, float distance) {
+    return focus - glm::normalize(camera.GetTransform().Forward()) * distance;
 }
 
-void CameraController::PlaceCamera() {
-    if (Camera* camera = GetCamera()) camera->GetTransform().SetPosition(PlacementFor(_worldFocusPoint, _cameraDistance));
+void CameraController::PlaceCamera(Camera& camera) const {
+    camera.GetTransform().SetPosition(PlacementFor(camera, _worldFocusPoint, _cameraDistance));
 }
 
-bool CameraController::ViewportPointOnBoard(Vector2 viewportPoint, Vector3& hit) const {
-    Camera* camera = GetCamera();
-    if (camera == nullptr) return false;
-    const engine::Ray ray = camera->ViewportPointToRay(viewportPoint);
+bool CameraController::ViewportPointOnBoard(const Camera& camera, Vector2 viewportPoint, Vector3& hit) const {
+    const engine::Ray ray = camera.ViewportPointToRay(viewportPoint);
     float enter = 0.0f;
     if (!_puzzlePlane.Raycast(ray, enter)) return false;
     hit = ray.GetPoint(enter);
@@ -164,6 +161,8 @@ void CameraController::StartIntroduction() {
 void CameraController::EndIntroduction() {
     if (!_doingIntroduction) return;
     _doingIntroduction = false;
+    // Cut short, the move leaves the rest of the way to the frames that follow.
+    _cameraAtTarget = false;
     if (InputManager::Instance != nullptr) InputManager::Instance->AllowInput();
     // The screen enters its first context, unless something already moved it
     // on (a play started by a tool or a test does not get thrown back).
@@ -197,7 +196,7 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     _worldFocusPoint += view.Right() * (creating ? -0.2f : 0.1f);
     _worldFocusPoint.y = 0.0f;
     _cameraDistance = START_DISTANCE;
-    PlaceCamera();
+    PlaceCamera(*camera);
 
     // Every hull cell's outer corner inside the margins (the left margin is
     // wider in the editor, for its tool bar).
@@ -214,7 +213,7 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
         while (step > 0.0f && _cameraDistance < START_MAX_DISTANCE &&
                !InsideViewport(camera->WorldToViewportPoint(corner), xMin, xMax, yMin, yMax)) {
             _cameraDistance += step;
-            PlaceCamera();
+            PlaceCamera(*camera);
         }
     }
 
@@ -225,13 +224,13 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
         for (int i = 0; i < START_PLAYER_STEPS; ++i) {
             if (InsideViewport(camera->WorldToViewportPoint(playerOnBoard), 0.15f, 0.85f, 0.15f, 0.85f)) break;
             _worldFocusPoint += d * START_PLAYER_STEP;
-            PlaceCamera();
+            PlaceCamera(*camera);
         }
     }
 
     _cameraDistance = std::min(_cameraDistance, START_MAX_DISTANCE);
-    PlaceCamera();
-    return PlacementFor(_worldFocusPoint, _cameraDistance);
+    PlaceCamera(*camera);
+    return PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
 }
 
 // --- Every frame -------------------------------------------------------------
@@ -252,30 +251,50 @@ void CameraController::LateUpdate(float dt) {
         KeepPlayerInSight();
         return;
     }
-    if (_doingIntroduction) return;
+    // Looking the camera up costs a walk over the scene's objects: only when
+    // there is a way to go.
+    if (_doingIntroduction || _cameraAtTarget) return;
     Camera* camera = GetCamera();
     if (camera == nullptr) return;
     Transform& view = camera->GetTransform();
     const Vector3 position = view.Position();
-    if (position == _cameraTargetPosition) return;
     const Vector3 toTarget = _cameraTargetPosition - position;
     const float remaining = glm::length(toTarget);
     const float stepLength = _cameraMoveSpeed * dt;
-    view.SetPosition(stepLength >= remaining ? _cameraTargetPosition : position + toTarget / remaining * stepLength);
+    if (stepLength >= remaining) {
+        view.SetPosition(_cameraTargetPosition);
+        _cameraAtTarget = true;
+    } else {
+        view.SetPosition(position + toTarget / remaining * stepLength);
+    }
 }
 
 void CameraController::KeepPlayerInSight() {
-    Camera* camera = GetCamera();
     engine::GameObject* player = GetPlayer();
-    if (camera == nullptr || player == nullptr || !InitializeFromCamera()) return;
+    if (player == nullptr) return;
     const Vector3 p = player->GetTransform().Position();
-    const Vector3 ground(p.x, 0.0f, p.z);
-    const Vector3 v = camera->WorldToViewportPoint(ground);
+    // A player that has not moved under a camera that has not moved needs no
+    // correction: most frames of a push or a pull, and every frame of a
+    // headless run after the first, skip the walk for the camera.
+    if (_hasFollowed && _cameraAtTarget && p == _lastFollowedPlayerPosition &&
+        _cameraTargetPosition == _lastFollowTarget)
+        return;
+    Camera* camera = GetCamera();
+    if (camera == nullptr || !InitializeFromCamera()) return;
+    KeepPlayerInSight(*camera, p);
+    _hasFollowed = true;
+    _lastFollowedPlayerPosition = p;
+    _lastFollowTarget = _cameraTargetPosition;
+}
+
+void CameraController::KeepPlayerInSight(Camera& camera, Vector3 playerPosition) {
+    const Vector3 ground(playerPosition.x, 0.0f, playerPosition.z);
+    const Vector3 v = camera.WorldToViewportPoint(ground);
 
     // Both corrections are measured from where the camera stands now.
     auto follow = [&](Vector2 edgePoint) {
         Vector3 hit;
-        if (!ViewportPointOnBoard(edgePoint, hit)) return;
+        if (!ViewportPointOnBoard(camera, edgePoint, hit)) return;
         _worldFocusPoint.x += ground.x - hit.x;
         _worldFocusPoint.z += ground.z - hit.z;
     };
@@ -288,8 +307,9 @@ void CameraController::KeepPlayerInSight() {
     else if (v.y > 0.85f)
         follow({v.x, 0.85f});
 
-    _cameraTargetPosition = PlacementFor(_worldFocusPoint, _cameraDistance);
-    camera->GetTransform().SetPosition(_cameraTargetPosition);
+    _cameraTargetPosition = PlacementFor(camera, _worldFocusPoint, _cameraDistance);
+    camera.GetTransform().SetPosition(_cameraTargetPosition);
+    _cameraAtTarget = true;
 }
 
 // --- The player's gestures -------------------------------------------------------
@@ -303,7 +323,7 @@ void CameraController::MoveCamera(Vector2 screenDeltaPosition) {
     _viewportDeltaPosition = {screenDeltaPosition.x / static_cast<float>(std::max(camera->PixelWidth(), 1)),
                               screenDeltaPosition.y / static_cast<float>(std::max(camera->PixelHeight(), 1))};
     Vector3 focus(0.0f);
-    if (!ViewportPointOnBoard(_viewportCenter - _viewportDeltaPosition, focus)) focus = Vector3(0.0f);
+    if (!ViewportPointOnBoard(*camera, _viewportCenter - _viewportDeltaPosition, focus)) focus = Vector3(0.0f);
     focus.y = 0.0f;
 
     if (IsCreatingPuzzle()) {
@@ -315,8 +335,9 @@ void CameraController::MoveCamera(Vector2 screenDeltaPosition) {
         if (distance > _puzzleRadius) focus = _puzzleCenter + fromCenter / distance * _puzzleRadius;
     }
     _worldFocusPoint = focus;
-    _cameraTargetPosition = PlacementFor(_worldFocusPoint, _cameraDistance);
+    _cameraTargetPosition = PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
     camera->GetTransform().SetPosition(_cameraTargetPosition);
+    _cameraAtTarget = true;
 }
 
 void CameraController::ApplyZoomDelta(float deltaZoom) {
@@ -332,12 +353,13 @@ void CameraController::ApplyZoomDelta(float deltaZoom) {
     const float limited = std::clamp(distance, _cameraMinDistance, _cameraMaxDistance);
     if (limited != distance) {
         _cameraDistance = limited;
-        view.SetPosition(PlacementFor(_worldFocusPoint, _cameraDistance));
+        view.SetPosition(PlacementFor(*camera, _worldFocusPoint, _cameraDistance));
     } else {
         _cameraDistance = distance;
         view.SetPosition(moved);
     }
     _cameraTargetPosition = view.Position();
+    _cameraAtTarget = true;
 }
 
 // --- Shake -------------------------------------------------------------------------
@@ -356,6 +378,7 @@ void CameraController::Shake() {
     _shakeTween.OnKill([this] {
         _isShaking = false;
         if (Camera* c = GetCamera()) c->GetTransform().SetLocalPosition(_shakeHome);
+        _cameraAtTarget = false;
     });
 }
 

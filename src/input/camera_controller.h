@@ -102,14 +102,16 @@ private:
     // Focus and distance from where the camera stands (its viewing ray on the
     // board plane); once, when a camera is first seen.
     bool InitializeFromCamera();
-    // The camera at focus - forward * distance.
-    void PlaceCamera();
-    engine::Vector3 PlacementFor(engine::Vector3 focus, float distance) const;
+    // The camera at focus - forward * distance. (The camera is handed down:
+    // finding it walks the scene's objects.)
+    void PlaceCamera(engine::Camera& camera) const;
+    static engine::Vector3 PlacementFor(const engine::Camera& camera, engine::Vector3 focus, float distance);
     // Where the ray through the viewport point meets the board plane.
-    bool ViewportPointOnBoard(engine::Vector2 viewportPoint, engine::Vector3& hit) const;
+    bool ViewportPointOnBoard(const engine::Camera& camera, engine::Vector2 viewportPoint, engine::Vector3& hit) const;
     void StartIntroduction();
     void EndIntroduction();
     void KeepPlayerInSight();
+    void KeepPlayerInSight(engine::Camera& camera, engine::Vector3 playerPosition);
     void StopShake();
 
     engine::Vector2 _viewportCenter{0.5f, 0.5f};
@@ -125,6 +127,12 @@ private:
     bool _keepPlayerInSightForOneFrame = false;
     bool _isShaking = false;
     bool _initialized = false;
+    // Known to stand at its target (nothing to do between gestures and plays).
+    bool _cameraAtTarget = true;
+    // What the last follow saw, to skip frames in which nothing moved.
+    bool _hasFollowed = false;
+    engine::Vector3 _lastFollowedPlayerPosition{0.0f};
+    engine::Vector3 _lastFollowTarget{0.0f};
 
     engine::Tween _introTween;
     engine::Tween _shakeTween;

@@ -1,10 +1,13 @@
 // The desktop game.
-//   slidewise [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]
-//       opens the game's window (F11: full screen); --fps logs the frame rate
-//   slidewise --screenshot FILE [--frames N] [--size WxH] [--render-scale F] [--data-dir DIR]
-//       renders N frames off-screen and writes the last one as a PNG
-// --render-scale draws the scene at a fraction of the resolution, as the
-// battery saving mode does.
+//   slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]
+//       opens the game's window on the first built-in puzzle, or on the
+//       compact puzzle string given (F11: full screen); --fps logs the frame rate
+//   slidewise --screenshot FILE [--frames N] [--view FILE] [same options]
+//       plays the codes, renders N frames off-screen and writes the last one
+//       as a PNG; --view writes where the camera stood, as JSON
+// --plays takes solution codes (action x 10 + direction, "2,11" or "2 11"),
+// played as soon as the puzzle takes input. --render-scale draws the scene
+// at a fraction of the resolution, as the battery saving mode does.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,13 +15,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "demo_scene.h"
+#include "game_app.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/display.h"
 #include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+#include "puzzle/format_error.h"
+#include "puzzle/puzzle_serializer.h"
+#include "screen_keys.h"
+#include "scripted_plays.h"
 
 namespace {
 
@@ -30,11 +40,42 @@ struct Options {
     float renderScale = 1.0f;
     bool showFps = false;
     std::optional<std::string> dataDir;
+    std::optional<std::string> viewFile;
+    sw::app::GameOptions game;
 };
 
 constexpr const char* USAGE =
-    "usage: slidewise [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]\n"
-    "       slidewise --screenshot FILE [--frames N] [--size WxH] [--render-scale F] [--data-dir DIR]\n";
+    "usage: slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]\n"
+    "       slidewise --screenshot FILE [--frames N] [--view FILE] [--puzzle STRING] [--plays CODES] [--size WxH]\n"
+    "                 [--render-scale F] [--data-dir DIR]\n"
+    "  --puzzle STRING  a compact puzzle string instead of the first built-in puzzle\n"
+    "  --plays CODES    solution codes to play first, action x 10 + direction (\"2,11\" or \"2 11\");\n"
+    "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left\n"
+    "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
+    "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
+    "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
+    "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
+    "keys: arrows or WASD play, Tab or 1/2/3 tool, Z undo, Y redo, R reset, Esc cancel, Enter next puzzle,\n"
+    "      Backspace leave the puzzle, F11 full screen; mouse: click in line with the player, drag, wheel\n";
+
+// Solution codes separated by commas or spaces; each one a play.
+bool ParseCodes(std::string_view text, std::vector<int32_t>& codes) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ',' || text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ',' && text[end] != ' ') ++end;
+        int code = 0;
+        const auto [ptr, error] = std::from_chars(text.data() + i, text.data() + end, code);
+        if (error != std::errc() || ptr != text.data() + end || code < 0 || code / 10 > 2 || code % 10 > 3) return false;
+        codes.push_back(code);
+        i = end;
+    }
+    return true;
+}
 
 bool ParseInt(std::string_view text, int& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -91,6 +132,30 @@ std::optional<Options> Parse(int argc, char** argv) {
                 std::fprintf(stderr, "slidewise: --render-scale needs a number from 0.25 to 1, not \"%s\"\n", text.c_str());
                 return std::nullopt;
             }
+        } else if (arg == "--puzzle") {
+            const auto text = value("a compact puzzle string");
+            if (!text) return std::nullopt;
+            try {
+                sw::PuzzleSerializer::DecodeZippedShortPuzzleDescription(*text);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "slidewise: --puzzle: not a puzzle string (%s)\n", e.what());
+                return std::nullopt;
+            }
+            options.game.puzzle = std::string(*text);
+        } else if (arg == "--plays") {
+            const auto text = value("solution codes");
+            if (!text) return std::nullopt;
+            if (!ParseCodes(*text, options.game.plays)) {
+                std::fprintf(stderr,
+                             "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions 0-3), "
+                             "not \"%.*s\"\n",
+                             static_cast<int>(text->size()), text->data());
+                return std::nullopt;
+            }
+        } else if (arg == "--view") {
+            const auto file = value("a file name");
+            if (!file) return std::nullopt;
+            options.viewFile = std::string(*file);
         } else if (arg == "--data-dir") {
             const auto dir = value("a folder");
             if (!dir) return std::nullopt;
@@ -103,16 +168,49 @@ std::optional<Options> Parse(int argc, char** argv) {
     return options;
 }
 
+// The camera as the test that reads the picture needs it, to find where
+// things are drawn.
+bool WriteView(const std::string& path, int width, int height) {
+    const sw::engine::Camera* camera = sw::engine::Camera::Main();
+    if (camera == nullptr) return false;
+    const sw::engine::Transform& view = camera->GetTransform();
+    const sw::engine::Vector3 p = view.Position();
+    const sw::engine::Quaternion q = view.Rotation();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    std::fprintf(file,
+                 "{\"width\":%d,\"height\":%d,\"position\":[%.9g,%.9g,%.9g],\"rotation\":[%.9g,%.9g,%.9g,%.9g],"
+                 "\"orthographic\":%s,\"orthographicSize\":%.9g,\"fieldOfView\":%.9g,\"near\":%.9g,\"far\":%.9g}\n",
+                 width, height, p.x, p.y, p.z, q.w, q.x, q.y, q.z, camera->orthographic ? "true" : "false",
+                 camera->orthographicSize, camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane);
+    return std::fclose(file) == 0;
+}
+
 int Screenshot(const Options& options) {
     sw::engine::desktop::DesktopOptions desktop;
     desktop.fixedFramesPerSecond = 60.0f;
     desktop.offscreenSize = glm::ivec2(options.width, options.height);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
-    sw::app::OpenFirstScene(runtime);
+    sw::app::OpenGame(runtime, options.game);
+    // The plays first, however long they take (a minute of game time at most).
+    int status = 0;
+    if (!options.game.plays.empty()) {
+        constexpr int MAX_FRAMES = 60 * 60;
+        int frames = 0;
+        while (!sw::app::ScriptedPlays::Done() && frames++ < MAX_FRAMES) runtime.Step();
+        if (!sw::app::ScriptedPlays::Done()) {
+            std::fprintf(stderr, "slidewise: the plays were not all made within %d frames\n", MAX_FRAMES);
+            status = 1;
+        }
+    }
     for (int i = 0; i < options.frames; ++i) runtime.Step();
     sw::engine::desktop::WritePng(*options.screenshot, runtime.CaptureFrame());
-    return 0;
+    if (options.viewFile && !WriteView(*options.viewFile, options.width, options.height)) {
+        std::fprintf(stderr, "slidewise: %s: the camera could not be written\n", options.viewFile->c_str());
+        status = 1;
+    }
+    return status;
 }
 
 int Play(const Options& options) {
@@ -124,8 +222,10 @@ int Play(const Options& options) {
         sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
-    sw::app::OpenFirstScene(runtime);
+    sw::app::ScreenKeys::s_setTitle = [&runtime](const std::string& title) { runtime.Window().SetTitle(title); };
+    sw::app::OpenGame(runtime, options.game);
     runtime.Run();
+    sw::app::ScreenKeys::s_setTitle = nullptr;
     return 0;
 }
 
@@ -139,6 +239,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options->dataDir) sw::engine::files::SetDataFolder(*options->dataDir);
+        sw::app::FindAssets(argv[0]);
         return options->screenshot ? Screenshot(*options) : Play(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slidewise: %s\n", e.what());

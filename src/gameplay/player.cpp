@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
+#include "gameplay/default_palette.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player_tools.h"
@@ -623,9 +624,9 @@ std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {
         material->SetColor(engine::Material::COLOR, color);
         return material;
     };
-    static const std::shared_ptr<engine::Material> move = make("MoveTool", {0.30f, 0.69f, 0.31f, 1.0f});
-    static const std::shared_ptr<engine::Material> push = make("PushTool", {0.96f, 0.62f, 0.04f, 1.0f});
-    static const std::shared_ptr<engine::Material> pull = make("PullTool", {0.25f, 0.47f, 0.85f, 1.0f});
+    static const std::shared_ptr<engine::Material> move = make("MoveTool", DefaultPalette::ToolColor(PlayerAction::Move));
+    static const std::shared_ptr<engine::Material> push = make("PushTool", DefaultPalette::ToolColor(PlayerAction::Push));
+    static const std::shared_ptr<engine::Material> pull = make("PullTool", DefaultPalette::ToolColor(PlayerAction::Pull));
     switch (action) {
         case PlayerAction::Push: return push;
         case PlayerAction::Pull: return pull;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "gameplay/default_palette.h"
 #include "gameplay/follow_transform.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/player.h"
@@ -42,12 +43,17 @@ std::shared_ptr<engine::Material> PlainMaterial(const char* name, engine::Color 
 }
 
 const std::shared_ptr<engine::Material>& BodyMaterial() {
-    static const auto material = PlainMaterial("Player", {0.95f, 0.95f, 0.92f, 1.0f});
+    static const auto material = PlainMaterial("Player", DefaultPalette::PlayerBody());
     return material;
 }
 
 const std::shared_ptr<engine::Material>& PartMaterial() {
-    static const auto material = PlainMaterial("PlayerParts", {0.22f, 0.24f, 0.28f, 1.0f});
+    static const auto material = PlainMaterial("PlayerParts", DefaultPalette::PlayerParts());
+    return material;
+}
+
+const std::shared_ptr<engine::Material>& DoorMaterial() {
+    static const auto material = PlainMaterial("PlayerDoors", DefaultPalette::PlayerDoors());
     return material;
 }
 
@@ -71,52 +77,98 @@ engine::Quaternion FacingDirection(int direction) {
 
 Vector3 Step(int direction) { return Vector3(DirectionStep(static_cast<Direction>(direction))); }
 
-// The doors of one exit; the exit faces its direction, so its local x runs
-// across the body.
+// A dark hatch on the body in the exit's direction, closed by two doors that
+// slide apart when a tool comes out; the exit faces its direction, so its
+// local x runs across the body. The doors stand centred on the exit's height.
 void CreateToolExit(Transform& exits, int direction) {
-    GameObject* exit = Part(EXIT_NAMES[direction], exits, Step(direction) * BODY_RADIUS);
+    GameObject* exit = Part(EXIT_NAMES[direction], exits, Step(direction) * (BODY_RADIUS - 0.03f));
     exit->GetTransform().SetLocalRotation(FacingDirection(direction));
-    const Vector3 doorScale{0.1f, 0.15f, 0.02f};
-    MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.05f, 0.0f, 0.0f}, "box", doorScale, PartMaterial());
-    MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.05f, 0.0f, 0.0f}, "box", doorScale, PartMaterial());
+    const Vector3 doorScale{0.12f, 0.16f, 0.04f};
+    MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.06f, -0.08f, 0.0f}, "box", doorScale, DoorMaterial());
+    MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.06f, -0.08f, 0.0f}, "box", doorScale, DoorMaterial());
     exit->AddComponent<ToolExit>();
 }
 
+// Buttons on the crown of the body in the tools' colours: the player's
+// tool at a glance.
 void CreateButtons(Transform& visual) {
     Transform& buttons = Part("Buttons", visual, {0.0f, BUTTONS_HEIGHT, 0.0f})->GetTransform();
     const auto move = Player::GetToolMaterial(PlayerAction::Move);
-    MeshPart("FullButton", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.45f, 0.05f, 0.45f}, move);
-    MeshPart("LeftButton", buttons, {-0.2f, 0.0f, 0.0f}, "cylinder", {0.25f, 0.05f, 0.25f},
+    MeshPart("FullButton", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.36f, 0.07f, 0.36f}, move);
+    MeshPart("LeftButton", buttons, {-0.13f, 0.0f, 0.0f}, "cylinder", {0.2f, 0.07f, 0.2f},
              Player::GetToolMaterial(PlayerAction::Push));
-    MeshPart("RightButton", buttons, {0.2f, 0.0f, 0.0f}, "cylinder", {0.25f, 0.05f, 0.25f},
+    MeshPart("RightButton", buttons, {0.13f, 0.0f, 0.0f}, "cylinder", {0.2f, 0.07f, 0.2f},
              Player::GetToolMaterial(PlayerAction::Pull));
-    MeshPart("CenterPiece", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.12f, 0.04f, 0.12f}, move);
-    MeshPart("NoButtonPiece", buttons, {0.0f, 0.0f, 0.0f}, "sphere", {0.15f, 0.08f, 0.15f}, move);
+    MeshPart("CenterPiece", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.09f, 0.09f, 0.09f}, move);
+    MeshPart("NoButtonPiece", buttons, {0.0f, 0.0f, 0.0f}, "sphere", {0.16f, 0.1f, 0.16f}, move);
+}
+
+// Two eyes looking at the camera: what says "this is you".
+void CreateFace(Transform& visual) {
+    const auto eye = PlainMaterial("PlayerEyes", DefaultPalette::PlayerParts());
+    for (const float side : {-1.0f, 1.0f})
+        MeshPart(side < 0 ? "LeftEye" : "RightEye", visual, {side * 0.13f, 0.47f, -0.35f}, "sphere",
+                 {0.1f, 0.14f, 0.08f}, eye);
 }
 
 void CreateRope(Transform& tool) {
-    // Length along z; the player stretches it to reach the tool.
-    MeshPart(Player::ROPE_NAME, tool, {0.0f, 0.0f, 0.0f}, "cylinder", {0.04f, 0.04f, 0.0f}, PartMaterial());
+    // From the tool's origin along z; the player aims it and stretches it
+    // to reach the tool.
+    MeshPart(Player::ROPE_NAME, tool, {0.0f, 0.0f, 0.0f}, "rope", {0.045f, 0.045f, 0.0f}, PartMaterial());
 }
 
+// A plate on a short stem, its face at the tool's origin: the tool's origin
+// is where it meets what it pushes.
 void CreatePushTool(Transform& root) {
     Transform& tool = Part(Player::PUSH_TOOL_NAME, root, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
-    MeshPart(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f}, "box", {0.6f, 0.3f, 0.12f},
-             Player::GetToolMaterial(PlayerAction::Push));
+    GameObject* visual = Part(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f});
+    const auto push = Player::GetToolMaterial(PlayerAction::Push);
+    MeshPart("Plate", visual->GetTransform(), {0.0f, -0.14f, -0.05f}, "box", {0.58f, 0.28f, 0.1f}, push);
+    MeshPart("Stem", visual->GetTransform(), {0.0f, -0.05f, -0.16f}, "box", {0.12f, 0.1f, 0.14f}, PartMaterial());
     CreateRope(tool);
 }
 
+// A claw: a base and two jaws hinged at their back ends, so that the grab
+// closes their tips.
 void CreatePullTool(Transform& root) {
     Transform& tool = Part(Player::PULL_TOOL_NAME, root, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
     GameObject* visual = Part(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f});
     const auto pull = Player::GetToolMaterial(PlayerAction::Pull);
-    MeshPart("Base", visual->GetTransform(), {0.0f, 0.0f, -0.05f}, "box", {0.3f, 0.15f, 0.1f}, pull);
-    MeshPart(PullToolClaw::LEFT_JAW_NAME, visual->GetTransform(), {-0.12f, 0.0f, 0.05f}, "box", {0.06f, 0.12f, 0.25f},
-             pull);
-    MeshPart(PullToolClaw::RIGHT_JAW_NAME, visual->GetTransform(), {0.12f, 0.0f, 0.05f}, "box", {0.06f, 0.12f, 0.25f},
-             pull);
+    MeshPart("Base", visual->GetTransform(), {0.0f, -0.08f, -0.24f}, "box", {0.36f, 0.16f, 0.1f}, pull);
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject* jaw = Part(side < 0 ? PullToolClaw::LEFT_JAW_NAME : PullToolClaw::RIGHT_JAW_NAME,
+                               visual->GetTransform(), {side * 0.15f, 0.0f, -0.22f});
+        MeshPart("Arm", jaw->GetTransform(), {0.0f, -0.06f, 0.1f}, "box", {0.06f, 0.12f, 0.22f}, pull);
+        MeshPart("Tip", jaw->GetTransform(), {-side * 0.04f, -0.06f, 0.19f}, "box", {0.1f, 0.12f, 0.05f}, pull);
+    }
     visual->AddComponent<PullToolClaw>();
     CreateRope(tool);
+}
+
+// What the indicator shows in each direction for a tool, pointing along +z:
+// Move an arrow, Push an arrow ending in a bar, Pull an arrow turned back
+// towards the player with the bar beyond it, so that the tools differ in
+// shape as well as colour.
+void CreateIndicatorModel(Transform& holder, int action) {
+    const auto material = Player::GetToolMaterial(ACTIONS[action]);
+    GameObject* model = Part(ACTION_NAMES[action], holder, {0.0f, 0.0f, 0.0f});
+    Transform& m = model->GetTransform();
+    switch (ACTIONS[action]) {
+        case PlayerAction::Move:
+            MeshPart("Arrow", m, {0.0f, 0.0f, 0.0f}, "arrow", Vector3(0.34f, 0.5f, 0.34f), material);
+            break;
+        case PlayerAction::Push:
+            MeshPart("Arrow", m, {0.0f, 0.0f, -0.03f}, "arrow", Vector3(0.3f, 0.5f, 0.3f), material);
+            MeshPart("Bar", m, {0.0f, 0.0f, 0.15f}, "box", Vector3(0.34f, 0.03f, 0.05f), material);
+            break;
+        case PlayerAction::Pull: {
+            GameObject* arrow = MeshPart("Arrow", m, {0.0f, 0.0f, -0.02f}, "arrow", Vector3(0.3f, 0.5f, 0.3f), material);
+            arrow->GetTransform().SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
+            MeshPart("Bar", m, {0.0f, 0.0f, 0.16f}, "box", Vector3(0.34f, 0.03f, 0.05f), material);
+            break;
+        }
+    }
+    model->SetActive(ACTIONS[action] == PlayerAction::Move);
 }
 
 }  // namespace
@@ -129,7 +181,11 @@ GameObject* CreatePlayerObject(Transform* parent) {
     // The visual part carries everything that should shake, lift and grow
     // back after a teleport together with the body.
     Transform& visual = Part("Visual", root, {0.0f, 0.0f, 0.0f})->GetTransform();
-    MeshPart("Body", visual, {0.0f, BODY_RADIUS, 0.0f}, "sphere", Vector3(2.0f * BODY_RADIUS), BodyMaterial());
+    MeshPart("Shadow", visual, {0.04f, 0.004f, -0.04f}, "cylinder", {0.86f, 0.001f, 0.86f},
+             PlainMaterial("PlayerShadow", DefaultPalette::Shadow()));
+    MeshPart("Body", visual, {0.0f, 0.0f, 0.0f}, "sphere", Vector3(2.0f * BODY_RADIUS, 0.84f, 2.0f * BODY_RADIUS),
+             BodyMaterial());
+    CreateFace(visual);
     Transform& exits = Part("ToolExits", visual, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
     for (int d = 0; d < 4; ++d) CreateToolExit(exits, d);
     CreateButtons(visual);
@@ -155,11 +211,7 @@ GameObject* CreatePlayerToolsObject(GameObject& player) {
     for (int d = 0; d < 4; ++d) {
         GameObject* holder = Part(DIRECTION_NAMES[d], indicator, Step(d) * INDICATOR_DISTANCE);
         holder->GetTransform().SetLocalRotation(FacingDirection(d));
-        for (int a = 0; a < 3; ++a) {
-            GameObject* model = MeshPart(ACTION_NAMES[a], holder->GetTransform(), {0.0f, 0.0f, 0.0f}, "arrow",
-                                         Vector3(0.35f), Player::GetToolMaterial(ACTIONS[a]));
-            model->SetActive(ACTIONS[a] == PlayerAction::Move);
-        }
+        for (int a = 0; a < 3; ++a) CreateIndicatorModel(holder->GetTransform(), a);
     }
 
     Transform& controls = Part(PlayerTools::CONTROLS_NAME, root, {0.0f, 0.0f, 0.0f})->GetTransform();

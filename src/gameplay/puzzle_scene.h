@@ -32,6 +32,9 @@ class BoardTemplates {
 public:
     // Fills the manager's template table.
     static void Create(PuzzleManager& puzzleManager);
+    // The screen's light and ambient light, in which the board shows the
+    // palette's colours.
+    static void CreateLighting();
 };
 
 }  // namespace sw

@@ -9,7 +9,10 @@
 #include "gameplay/obstacle.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/switches_manager.h"
+#include <vector>
+
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "puzzle/extension_methods.h"
@@ -211,7 +214,20 @@ TEST(Teleporter, LeavesAShrinkingCopyOfTheLookBehind) {
     board.RunFrames(20);
     engine::GameObject* copy = engine::Find("Visual (teleport copy)");
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->ComponentCount(), 1u);  // a mesh, no behaviour
+    // Meshes, and no behaviour.
+    std::size_t meshes = 0;
+    std::vector<engine::Transform*> parts{&copy->GetTransform()};
+    while (!parts.empty()) {
+        engine::Transform* part = parts.back();
+        parts.pop_back();
+        engine::GameObject& object = part->GetGameObject();
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(object.GetComponentAt(i)), nullptr) << object.Name();
+            ++meshes;
+        }
+        for (std::size_t i = 0; i < part->ChildCount(); ++i) parts.push_back(part->GetChild(i));
+    }
+    EXPECT_GT(meshes, 0u);
     board.RunFrames(15);
     EXPECT_EQ(engine::Find("Visual (teleport copy)"), nullptr);
 }

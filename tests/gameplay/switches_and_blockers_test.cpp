@@ -94,7 +94,7 @@ TEST(Switches, PressAnimationShrinksAndRestoresTheSwitch) {
 TEST(Switches, StateSwapsTheTwoColourSlots) {
     LiveBoard board({"P.s"});
     Switch& sw = ComponentAt<Switch>(board, 2, 0);
-    auto* renderer = sw.GetTransform().Find("Visual")->GetGameObject().GetComponent<engine::MeshRenderer>();
+    auto* renderer = sw.GetTransform().Find("Visual")->GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     const engine::Material& material = *renderer->sharedMaterial;
     EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), DefaultPalette::SwitchWhite());

@@ -136,4 +136,8 @@ void DesktopWindow::SetFullScreen(bool fullScreen) {
         LogWarning(std::string("cannot change full screen: ") + SDL_GetError());
 }
 
+void DesktopWindow::SetTitle(const std::string& title) {
+    if (m_window != nullptr) SDL_SetWindowTitle(m_window, title.c_str());
+}
+
 }  // namespace sw::engine::desktop

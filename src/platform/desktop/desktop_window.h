@@ -38,6 +38,7 @@ public:
     float DpiScale() const;
     int RefreshRate() const;
     bool IsFullScreen() const;
+    void SetTitle(const std::string& title);
     void SetFullScreen(bool fullScreen);
     // Samples of the window's framebuffer as obtained.
     int Samples() const { return m_samples; }

@@ -195,8 +195,8 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
-        CopyColor(instance.color, material.HasColor(Material::COLOR) ? material.GetColor(Material::COLOR)
-                                                                      : Color{1, 1, 1, 1});
+        CopyColor(instance.color, material.HasColor(renderer->colorProperty) ? material.GetColor(renderer->colorProperty)
+                                                                              : Color{1, 1, 1, 1});
         CopyColor(instance.emission, material.HasColor(Material::EMISSION_COLOR)
                                          ? material.GetColor(Material::EMISSION_COLOR)
                                          : Color{0, 0, 0, 0});

@@ -18,7 +18,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : ComponentT<MeshRenderer>(other),
       mesh(other.mesh),
       sharedMaterial(other.sharedMaterial),
-      visible(other.visible) {}
+      visible(other.visible),
+      colorProperty(other.colorProperty) {}
 
 MeshRenderer& MeshRenderer::operator=(const MeshRenderer& other) {
     if (this != &other) {
@@ -26,6 +27,7 @@ MeshRenderer& MeshRenderer::operator=(const MeshRenderer& other) {
         mesh = other.mesh;
         sharedMaterial = other.sharedMaterial;
         visible = other.visible;
+        colorProperty = other.colorProperty;
         m_instance = nullptr;
     }
     return *this;

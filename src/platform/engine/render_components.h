@@ -49,6 +49,10 @@ public:
     std::string mesh;  // built-in mesh name: "tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", ...
     std::shared_ptr<Material> sharedMaterial;
     bool visible = true;
+    // The material's colour this part is drawn with. Parts of one look can
+    // share a material and show different slots of it (a switch's two
+    // colours), so that changing the material changes them all.
+    std::string colorProperty = Material::COLOR;
 
     // This renderer's own material: on first call (or after sharedMaterial was
     // replaced) a copy of the shared one is made and becomes sharedMaterial.

@@ -88,14 +88,13 @@ Transform& VisualOf(GameObject* object) { return *object->GetTransform().Find("V
 
 // Heights of the looks, in cell units.
 constexpr float WALL_HEIGHT = 0.8f;
-constexpr float CRATE_WIDTH = 0.84f;
-constexpr float CRATE_HEIGHT = 0.72f;
+constexpr float CRATE_WIDTH = BoardTemplates::CRATE_WIDTH;
+constexpr float CRATE_HEIGHT = BoardTemplates::CRATE_HEIGHT;
 // Raised switched blockers stand this high: sunk by the lowered height they
 // leave a plate at the floor.
 constexpr float TOGGLE_HEIGHT = 0.5f;
 constexpr float PASS_THROUGH_HEIGHT = 0.5f;
-// Flat looks lie a little above the tile so that they never fight its top.
-constexpr float ON_FLOOR = 0.004f;
+constexpr float ON_FLOOR = BoardTemplates::ON_FLOOR;
 
 // The symbol of each objective colour (circle, diamond, triangle, star), so
 // that the colours can be told apart without seeing colour.
@@ -181,10 +180,12 @@ void CreateTileTemplates(PuzzleManager::Templates& t, Transform& root) {
 void CreateObjectiveTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_objective = NewTemplate("Objective", root);
     ObjectiveColorLooks(VisualOf(t.m_objective), [](Transform& look, ObjectiveType type) {
+        const float frame = BoardTemplates::OBJECTIVE_FRAME_SIZE, symbol = BoardTemplates::OBJECTIVE_SYMBOL_SIZE;
+        const float height = BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
         MeshPart("Frame", look, "frame", ObjectiveMaterial(type), Vector3(0.0f, ON_FLOOR, 0.0f),
-                 Vector3(0.86f, 0.03f, 0.86f));
+                 Vector3(frame, height, frame));
         MeshPart("Symbol", look, SymbolMesh(type), ObjectiveMaterial(type), Vector3(0.0f, ON_FLOOR, 0.0f),
-                 Vector3(0.34f, 0.03f, 0.34f));
+                 Vector3(symbol, height, symbol));
     });
     t.m_objective->AddComponent<Obstacle>();
     t.m_objective->AddComponent<Objective>();
@@ -254,10 +255,11 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
 
     GameObject* marker = Group("ObjectiveTypeVisuals", visual);
     ObjectiveColorLooks(marker->GetTransform(), [](Transform& look, ObjectiveType type) {
-        const float w = CRATE_WIDTH + 0.02f, h = CRATE_HEIGHT + 0.01f;
+        const float w = BoardTemplates::CRATE_SHELL_WIDTH, h = BoardTemplates::CRATE_SHELL_HEIGHT;
+        const float symbol = BoardTemplates::CRATE_SYMBOL_SIZE;
         MeshPart("Shell", look, "box", ObjectiveMaterial(type), Vector3(0.0f), Vector3(w, h, w));
         MeshPart("Symbol", look, SymbolMesh(type), SymbolMaterial(type), Vector3(0.0f, h, 0.0f),
-                 Vector3(0.42f, 0.015f, 0.42f));
+                 Vector3(symbol, 0.015f, symbol));
     });
     marker->SetActive(false);
 
@@ -422,7 +424,7 @@ PuzzleManager* PuzzleScene::Build() {
     }
 
     // The camera before its controller, which measures the view it starts with.
-    CameraController::CreatePuzzleCamera();
+    CameraController::CreatePuzzleCamera()->backgroundColor = DefaultPalette::Background();
 
     // The undo history first: it forgets the registrations of an earlier
     // screen before this screen's objects register themselves.

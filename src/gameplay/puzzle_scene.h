@@ -30,6 +30,22 @@ public:
 // The board templates alone, under an inactive root object ("BoardTemplates").
 class BoardTemplates {
 public:
+    // Sizes of the looks, in cell units, for whoever needs to know where a
+    // look is drawn (the screenshot test finds colours there).
+    static constexpr float CRATE_WIDTH = 0.84f;
+    static constexpr float CRATE_HEIGHT = 0.72f;
+    // A coloured crate's shell, a little larger than the plain crate.
+    static constexpr float CRATE_SHELL_WIDTH = CRATE_WIDTH + 0.02f;
+    static constexpr float CRATE_SHELL_HEIGHT = CRATE_HEIGHT + 0.01f;
+    // The symbol on a crate's top, as a share of the cell.
+    static constexpr float CRATE_SYMBOL_SIZE = 0.42f;
+    // An objective's frame: its outer size and its height above the floor.
+    static constexpr float OBJECTIVE_FRAME_SIZE = 0.86f;
+    static constexpr float OBJECTIVE_FRAME_HEIGHT = 0.03f;
+    static constexpr float OBJECTIVE_SYMBOL_SIZE = 0.34f;
+    // Flat looks lie this little above the tile so that they never fight its top.
+    static constexpr float ON_FLOOR = 0.004f;
+
     // Fills the manager's template table.
     static void Create(PuzzleManager& puzzleManager);
     // The screen's light and ambient light, in which the board shows the

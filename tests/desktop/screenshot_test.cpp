@@ -1,14 +1,20 @@
 // Runs the desktop game off-screen under a virtual X display with Mesa's
-// software renderer and checks real pixels of its picture.
+// software renderer, on boards drawn here, and checks real pixels of its
+// picture where the camera it reports shows known board objects.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -16,10 +22,14 @@
 #include <stb/stb_image.h>
 
 #include "gameplay/default_palette.h"
+#include "gameplay/puzzle_scene.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/meshes.h"
 #include "platform/engine/world.h"
+#include "puzzle/puzzle_serializer.h"
+#include "puzzle/string_zipper.h"
+#include "solver/board_text.h"
 
 namespace sw {
 namespace {
@@ -55,6 +65,12 @@ std::string Quote(const std::string& s) {
     return out + "'";
 }
 
+std::string Compact(const std::vector<std::string>& rows) {
+    solver::BoardText text;
+    text.rows = rows;
+    return StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(solver::ParseBoardText(text).description));
+}
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -82,21 +98,31 @@ struct Picture {
                                          << expected.g << ", " << expected.b << ")";
 }
 
-class Screenshot : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// One run of the game: its picture, and a camera placed as the game's was.
+class Shot {
+public:
+    Picture picture;
+
+    // Where the game's camera drew a world point.
+    Color Seen(Vector3 world) const { return picture.At(m_camera->WorldToScreenPoint(world)); }
+    Vector3 ScreenOf(Vector3 world) const { return m_camera->WorldToScreenPoint(world); }
+
+    // Empty when the run worked, else what went wrong.
+    std::string Take(const std::string& puzzle, const std::string& plays, int frames) {
         const fs::path app = AppPath();
-        ASSERT_TRUE(fs::exists(app)) << app << " is not built";
-        const fs::path dir = fs::temp_directory_path() / ("slidewise-screenshot-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const fs::path png = dir / "demo.png";
-        const std::string game = Quote(app.string()) + " --screenshot " + Quote(png.string()) + " --frames 5 --size " +
-                                 std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --data-dir " +
-                                 Quote((dir / "data").string());
+        if (!fs::exists(app)) return app.string() + " is not built";
         const bool virtualDisplay = OnPath("xvfb-run");
-        if (!virtualDisplay) {
-            ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "neither xvfb-run nor a display: run scripts/install-deps";
-        }
+        if (!virtualDisplay && std::getenv("DISPLAY") == nullptr)
+            return "neither xvfb-run nor a display: run scripts/install-deps";
+        const fs::path dir = fs::temp_directory_path() /
+                             ("slidewise-screenshot-" + std::to_string(getpid()) + "-" + std::to_string(s_runs++));
+        fs::create_directories(dir);
+        const fs::path png = dir / "shot.png", view = dir / "view.json";
+        std::string game = Quote(app.string()) + " --screenshot " + Quote(png.string()) + " --view " +
+                           Quote(view.string()) + " --frames " + std::to_string(frames) + " --size " +
+                           std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --data-dir " +
+                           Quote((dir / "data").string()) + " --puzzle " + Quote(puzzle);
+        if (!plays.empty()) game += " --plays " + Quote(plays);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         // Under the sanitizers the game still runs instrumented, but the GL
         // driver and D-Bus libraries it loads keep allocations to the end
@@ -113,43 +139,46 @@ protected:
         std::string command, stderrText;
         int status = -1;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 1009) % 20000);
-            command = environment + (virtualDisplay ? "xvfb-run -n " + std::to_string(display) +
-                                                          " -s '-screen 0 1280x1024x24' "
-                                                    : std::string()) +
+            const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 1009 + s_runs * 31) % 20000);
+            command = environment +
+                      (virtualDisplay ? "xvfb-run -n " + std::to_string(display) + " -s '-screen 0 1280x1024x24' "
+                                      : std::string()) +
                       game;
             status = std::system((command + " 2>" + Quote((dir / "stderr.txt").string())).c_str());
             std::ifstream errors(dir / "stderr.txt");
             stderrText.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
             if (status == 0 || stderrText.find("xvfb-run: error") == std::string::npos) break;
         }
-        ASSERT_EQ(status, 0) << command << "\n" << stderrText;
+        if (status != 0) return command + "\n" + stderrText;
 
         int channels = 0;
-        unsigned char* data = stbi_load(png.c_str(), &s_picture.width, &s_picture.height, &channels, 4);
-        ASSERT_NE(data, nullptr) << "not a PNG: " << png;
-        s_picture.rgba.assign(data, data + static_cast<std::size_t>(s_picture.width) * s_picture.height * 4);
+        unsigned char* data = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 4);
+        if (data == nullptr) return "not a PNG: " + png.string();
+        picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
         stbi_image_free(data);
-        fs::remove_all(dir);
-    }
 
-    void SetUp() override {
-        ASSERT_EQ(s_picture.width, WIDTH);
-        ASSERT_EQ(s_picture.height, HEIGHT);
-        // The demo's camera: orthographic, 3.0 half-height, 50 degrees down,
-        // 12 units back from the middle of its 6 x 5 board.
+        std::ifstream viewFile(view);
+        const nlohmann::json v = nlohmann::json::parse(viewFile, nullptr, false);
+        if (v.is_discarded() || !v.contains("position") || !v.contains("rotation"))
+            return "no camera in " + view.string();
         engine::GameObject* object = m_world.CreateGameObject("Camera");
         m_camera = object->AddComponent<engine::Camera>();
-        m_camera->orthographic = true;
-        m_camera->orthographicSize = 3.0f;
+        m_camera->orthographic = v.value("orthographic", false);
+        m_camera->orthographicSize = v.value("orthographicSize", 5.0f);
+        m_camera->fieldOfView = v.value("fieldOfView", 60.0f);
+        m_camera->nearClipPlane = v.value("near", 0.3f);
+        m_camera->farClipPlane = v.value("far", 1000.0f);
         m_camera->SetTargetSize(WIDTH, HEIGHT);
-        object->GetTransform().SetRotation(engine::Euler(50.0f, 0.0f, 0.0f));
-        object->GetTransform().SetPosition(Vector3(2.5f, 0, 2) - object->GetTransform().Forward() * 12.0f);
+        const auto& p = v["position"];
+        const auto& q = v["rotation"];
+        object->GetTransform().SetRotation(engine::Quaternion(q[0], q[1], q[2], q[3]));
+        object->GetTransform().SetPosition(Vector3(p[0], p[1], p[2]));
+        fs::remove_all(dir);
+        return {};
     }
 
-    Color Seen(Vector3 world) const { return s_picture.At(m_camera->WorldToScreenPoint(world)); }
-
-    static inline Picture s_picture;
+private:
+    static inline int s_runs = 0;
     engine::World m_world;
     engine::Camera* m_camera = nullptr;
 };
@@ -158,38 +187,132 @@ protected:
 // the light's slight tint.
 constexpr float TOLERANCE = 0.04f;
 
-TEST_F(Screenshot, CrateTopsShowTheirObjectiveColours) {
-    struct Crate {
-        ObjectiveType colour;
-        Vector3 topCentre;  // 0.8 high crates
-    };
-    for (const Crate& c : {Crate{ObjectiveType::Objective1, {1, 0.8f, 3}}, Crate{ObjectiveType::Objective2, {3, 0.8f, 3}},
-                           Crate{ObjectiveType::Objective3, {2, 0.8f, 1}}, Crate{ObjectiveType::Objective4, {5, 0.8f, 2}}})
-        EXPECT_TRUE(Near(Seen(c.topCentre), DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+// A crate of each colour below an objective of each colour, a plain crate,
+// a hole; rows from the top (z = 3) down.
+const std::vector<std::string> STILL_BOARD = {"A.B.C.D",
+                                              ".......",
+                                              "1.2.3.4",
+                                              "P..O..c"};
+// One push right slides the red crate onto its objective against the wall.
+const std::vector<std::string> PUSH_BOARD = {".......",
+                                             "P.1..A#",
+                                             "......."};
+
+// The still board once its entrance and the camera's opening move are over.
+const Shot& Still() {
+    static const std::unique_ptr<Shot> shot = [] {
+        auto s = std::make_unique<Shot>();
+        const std::string error = s->Take(Compact(STILL_BOARD), "", 200);
+        EXPECT_EQ(error, "");
+        return s;
+    }();
+    return *shot;
+}
+
+// The push board after the push, settled.
+const Shot& Pushed() {
+    static const std::unique_ptr<Shot> shot = [] {
+        auto s = std::make_unique<Shot>();
+        const std::string error = s->Take(Compact(PUSH_BOARD), "11", 40);
+        EXPECT_EQ(error, "");
+        return s;
+    }();
+    return *shot;
+}
+
+#define REQUIRE_PICTURE(shot)                         \
+    do {                                              \
+        ASSERT_EQ((shot).picture.width, WIDTH);       \
+        ASSERT_EQ((shot).picture.height, HEIGHT);     \
+    } while (false)
+
+const float SHELL_TOP = BoardTemplates::CRATE_SHELL_HEIGHT;
+// On a crate's top, towards a corner: clear of the symbol and of the bevel.
+const float TOP_CORNER = 0.3f * BoardTemplates::CRATE_SHELL_WIDTH;
+// The middle of an objective frame's band, right of its centre.
+const float FRAME_BAND = 0.5f * BoardTemplates::OBJECTIVE_FRAME_SIZE * (1.0f + engine::meshes::FRAME_INNER_HALF_WIDTH / 0.5f) / 2.0f;
+const float FRAME_TOP = BoardTemplates::ON_FLOOR + BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
+
+struct Cell {
+    ObjectiveType colour;
+    float x, z;
+};
+const Cell CRATES[] = {{ObjectiveType::Objective1, 0, 1}, {ObjectiveType::Objective2, 2, 1},
+                       {ObjectiveType::Objective3, 4, 1}, {ObjectiveType::Objective4, 6, 1}};
+const Cell OBJECTIVES[] = {{ObjectiveType::Objective1, 0, 3}, {ObjectiveType::Objective2, 2, 3},
+                           {ObjectiveType::Objective3, 4, 3}, {ObjectiveType::Objective4, 6, 3}};
+
+TEST(Screenshot, CrateTopsShowTheirObjectiveColours) {
+    const Shot& shot = Still();
+    REQUIRE_PICTURE(shot);
+    for (const Cell& c : CRATES)
+        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}), DefaultPalette::ObjectiveColor(c.colour),
+                         TOLERANCE))
+            << "crate " << static_cast<int>(c.colour);
+    EXPECT_TRUE(Near(shot.Seen({6 + 0.25f, BoardTemplates::CRATE_HEIGHT, 0 - 0.25f}), DefaultPalette::PlainCrate(),
+                     TOLERANCE));
+}
+
+// The middle of every crate's top is its symbol, drawn in the symbol colour:
+// the colours can be told apart without seeing colour.
+TEST(Screenshot, CrateTopsCarryTheirColoursSymbol) {
+    const Shot& shot = Still();
+    REQUIRE_PICTURE(shot);
+    for (const Cell& c : CRATES)
+        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}), DefaultPalette::ObjectiveSymbolColor(c.colour),
+                         TOLERANCE))
             << "crate " << static_cast<int>(c.colour);
 }
 
-TEST_F(Screenshot, ObjectiveRingsAndTilesShowTheirColours) {
-    // The middle of the ring's band, right of its centre: 0.8 x (0.36 + 0.5) / 2.
-    EXPECT_TRUE(Near(Seen({0 + 0.344f, 0.06f, 1}), DefaultPalette::ObjectiveColor(ObjectiveType::Objective1), TOLERANCE));
-    EXPECT_TRUE(Near(Seen({3 + 0.344f, 0.06f, 0}), DefaultPalette::ObjectiveColor(ObjectiveType::Objective4), TOLERANCE));
-    EXPECT_TRUE(Near(Seen({0, 0, 0}), DefaultPalette::GroundTile(), TOLERANCE));
-    EXPECT_TRUE(Near(Seen({4, -engine::meshes::HOLE_DEPTH, 1}), DefaultPalette::HoleTile(), TOLERANCE));
+TEST(Screenshot, ObjectivesAndTilesShowTheirColours) {
+    const Shot& shot = Still();
+    REQUIRE_PICTURE(shot);
+    for (const Cell& c : OBJECTIVES) {
+        EXPECT_TRUE(Near(shot.Seen({c.x + FRAME_BAND, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour),
+                         TOLERANCE))
+            << "frame of objective " << static_cast<int>(c.colour);
+        EXPECT_TRUE(Near(shot.Seen({c.x, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+            << "symbol of objective " << static_cast<int>(c.colour);
+    }
+    EXPECT_TRUE(Near(shot.Seen({1, 0, 2}), DefaultPalette::GroundTile(), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({3, -engine::meshes::HOLE_DEPTH, 0}), DefaultPalette::HoleTile(), TOLERANCE));
 }
 
-TEST_F(Screenshot, IsNotBlank) {
+TEST(Screenshot, IsNotBlank) {
+    const Shot& shot = Still();
+    REQUIRE_PICTURE(shot);
+    const Picture& p = shot.picture;
     std::set<std::uint32_t> colours;
     std::size_t background = 0;
-    const unsigned char* corner = &s_picture.rgba[0];
-    for (std::size_t i = 0; i < s_picture.rgba.size(); i += 4) {
-        const unsigned char* p = &s_picture.rgba[i];
-        colours.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
-        if (p[0] == corner[0] && p[1] == corner[1] && p[2] == corner[2]) ++background;
+    const unsigned char* corner = &p.rgba[0];
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+        const unsigned char* px = &p.rgba[i];
+        colours.insert(static_cast<std::uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
+        if (px[0] == corner[0] && px[1] == corner[1] && px[2] == corner[2]) ++background;
     }
     EXPECT_GT(colours.size(), 100u);
-    const double share = static_cast<double>(background) / (s_picture.width * s_picture.height);
+    EXPECT_TRUE(Near(Color{corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1}, DefaultPalette::Background(),
+                     1.0f / 255.0f));
+    const double share = static_cast<double>(background) / (p.width * p.height);
     EXPECT_GT(share, 0.2);  // the board does not fill the whole view...
     EXPECT_LT(share, 0.9);  // ...but a good part of it
+    // Every object is in the picture.
+    for (const Cell& c : OBJECTIVES) {
+        const Vector3 at = shot.ScreenOf({c.x, 0, c.z});
+        EXPECT_TRUE(at.x > 0 && at.x < WIDTH && at.y > 0 && at.y < HEIGHT) << "objective " << static_cast<int>(c.colour);
+    }
+}
+
+// The push went through the real player: the crate left its cell and rests
+// on its objective, where its colour now shows.
+TEST(Screenshot, AfterAPushTheCrateRestsOnItsObjective) {
+    const Shot& shot = Pushed();
+    REQUIRE_PICTURE(shot);
+    const Color red = DefaultPalette::ObjectiveColor(ObjectiveType::Objective1);
+    EXPECT_TRUE(Near(shot.Seen({5 + TOP_CORNER, SHELL_TOP, 1 - TOP_CORNER}), red, TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}), DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1),
+                     TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({2, 0, 1}), DefaultPalette::GroundTile(), TOLERANCE));
 }
 
 }  // namespace

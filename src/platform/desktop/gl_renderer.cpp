@@ -273,8 +273,22 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
             m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
         }
     const std::size_t firstTransparent = m_upload.size();
-    std::stable_sort(m_transparent.begin(), m_transparent.end(),
-                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    // Far to near within each mesh, and one run per mesh, so that the draw
+    // calls do not grow with the board either: the see-through parts of a
+    // board (shadows, glows, fields) rarely cross parts of another mesh, and
+    // parts that share a colour blend the same in any order. Meshes whose
+    // farthest part is farther go first; ground pieces (shadows) before all.
+    m_meshFarthest.assign(m_meshes.size(), -1e30f);
+    for (const Transparent& t : m_transparent) m_meshFarthest[t.mesh] = std::max(m_meshFarthest[t.mesh], t.depth);
+    std::stable_sort(m_transparent.begin(), m_transparent.end(), [this](const Transparent& a, const Transparent& b) {
+        if (a.mesh != b.mesh) {
+            const bool groundA = m_meshes[a.mesh].ground, groundB = m_meshes[b.mesh].ground;
+            if (groundA != groundB) return groundA;
+            if (m_meshFarthest[a.mesh] != m_meshFarthest[b.mesh]) return m_meshFarthest[a.mesh] > m_meshFarthest[b.mesh];
+            return a.mesh < b.mesh;
+        }
+        return a.depth > b.depth;
+    });
     for (const Transparent& t : m_transparent) {
         if (transparentRuns.empty() || transparentRuns.back().first != t.mesh)
             transparentRuns.emplace_back(t.mesh, 0);

@@ -30,7 +30,8 @@ struct RenderStats {
 // the camera sees it. Instances are grouped by mesh into one instance buffer
 // (world matrix, "_Color", "_EmissionColor" per instance), so the number of
 // draw calls depends on how many kinds of mesh are in view, not on how many
-// objects. Transparent colours (alpha < 1) are drawn after, far to near.
+// objects. Transparent colours (alpha < 1) are drawn after, one run per
+// mesh, far to near within it.
 // Needs a current GL context for its whole life.
 class GlRenderer {
 public:
@@ -81,6 +82,7 @@ private:
     // Per frame, kept to reuse their memory.
     std::vector<std::vector<Instance>> m_opaque;  // by mesh
     std::vector<Transparent> m_transparent;
+    std::vector<float> m_meshFarthest;  // by mesh, of its see-through parts
     std::vector<Instance> m_upload;
     const DirectionalLight* m_light = nullptr;
     RenderStats m_stats;

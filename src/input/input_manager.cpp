@@ -108,6 +108,10 @@ Vector3Int InputManager::GetPuzzlePositionUnderMouse(Vector2 screenPosition, con
 }
 
 void InputManager::Update(float /*dt*/) {
+    // The engine keeps what happened for the first frame that asks: asked
+    // every frame, a press made while input is ignored is over by the time
+    // input is allowed, instead of arriving then as a fresh tap.
+    Input::PointerHeld();
     if (_noInputAllowed) return;
 
     if (IsPointerOverUi()) {

@@ -34,8 +34,10 @@ bool KeyboardControls::InputAllowed() {
 }
 
 void KeyboardControls::Update(float /*dt*/) {
-    if (!InputAllowed()) return;
+    // Asked every frame, so that a key pressed while input is ignored is not
+    // kept for the first frame that asks afterwards.
     const bool control = Input::GetKey(Key::Control);
+    if (!InputAllowed()) return;
 
     // Directions: the first key pressed this frame wins, so a frame never
     // starts two plays.

@@ -92,10 +92,14 @@ void PlayerToolsManager::ChangeTool(bool left) {
         _pressedToolButton = button;
         _pressedToolButtonRestPosition = player->GetToolButtonDefaultLocalPosition(left);
         const float rest = _pressedToolButtonRestPosition.y;
+        _sidesPending = true;
         _toolButtonPressedSequence = engine::NewSequence();
         _toolButtonPressedSequence
             .Append(engine::DOLocalMoveY(*button, rest - TOOL_BUTTON_PRESS_DEPTH, TOOL_BUTTON_PRESS_HALF_DURATION))
-            .AppendCallback([this] { UpdateToolsVisuals(false); })
+            .AppendCallback([this] {
+                _sidesPending = false;
+                UpdateToolsVisuals(false);
+            })
             .Append(engine::DOLocalMoveY(*button, rest, TOOL_BUTTON_PRESS_HALF_DURATION))
             .SetTarget(button);
     } else {
@@ -109,6 +113,11 @@ void PlayerToolsManager::ChangeTool(bool left) {
 void PlayerToolsManager::StopToolButtonPressedSequence() {
     if (!_toolButtonPressedSequence.IsActive()) return;
     _toolButtonPressedSequence.Kill();
+    // Stopped before the bottom of the press, the buttons still offer the
+    // tools of before the tap: a second quick tap on the same button would
+    // pick the tool already selected. They take their tools now.
+    if (_sidesPending) AssignSideActions();
+    _sidesPending = false;
     if (_pressedToolButton != nullptr) _pressedToolButton->SetLocalPosition(_pressedToolButtonRestPosition);
     _pressedToolButton = nullptr;
     if (PlayerTools::Instance != nullptr) PlayerTools::Instance->CancelToolChangeAnimation();
@@ -116,13 +125,7 @@ void PlayerToolsManager::StopToolButtonPressedSequence() {
 
 void PlayerToolsManager::UpdateToolsVisuals(bool stopToolButtonTween) {
     if (stopToolButtonTween) StopToolButtonPressedSequence();
-    // The selection and a side button may not show the same tool: the side
-    // button takes the tool that is left over, i.e. the one selected before.
-    if (m_selectedAction == _leftAction) {
-        _leftAction = GetUnassignedAction();
-    } else if (m_selectedAction == _rightAction) {
-        _rightAction = GetUnassignedAction();
-    }
+    AssignSideActions();
     if (Player* player = FindPlayer()) player->UpdateButtons(m_selectedAction, _leftAction, _rightAction);
     if (PlayerTools::Instance != nullptr) PlayerTools::Instance->UpdateToolsVisuals(m_selectedAction);
     UpdateOnScreenToolControls();
@@ -135,6 +138,16 @@ void PlayerToolsManager::UpdateOnScreenToolControls() {
             i == Index(m_selectedAction) ? selected : BUTTON_COLOR;
     _onScreenControls.m_directionButtonBackground = selected;
     _onScreenControls.m_directionButtonIcon = ToolIcon(m_selectedAction);
+}
+
+void PlayerToolsManager::AssignSideActions() {
+    // The selection and a side button may not show the same tool: the side
+    // button takes the tool that is left over, i.e. the one selected before.
+    if (m_selectedAction == _leftAction) {
+        _leftAction = GetUnassignedAction();
+    } else if (m_selectedAction == _rightAction) {
+        _rightAction = GetUnassignedAction();
+    }
 }
 
 PlayerToolsManager::PlayerAction PlayerToolsManager::GetUnassignedAction() const {

@@ -104,6 +104,7 @@ public:
 private:
     void UpdateToolsVisuals(bool stopToolButtonTween);
     void StopToolButtonPressedSequence();
+    void AssignSideActions();
     // The one tool that is neither selected nor on a side button.
     PlayerAction GetUnassignedAction() const;
     void PlayerButtonModeChanged();
@@ -119,6 +120,8 @@ private:
     engine::Sequence _toolButtonPressedSequence;
     engine::Transform* _pressedToolButton = nullptr;
     engine::Vector3 _pressedToolButtonRestPosition{0.0f};
+    // A press has changed the selection; the side buttons change at its bottom.
+    bool _sidesPending = false;
 };
 
 }  // namespace sw

@@ -1,18 +1,28 @@
-// Off-screen frames of a board at 1280 x 720. Needs a display: run as
+// The puzzle screen drawn off-screen at 1280 x 720, with the game's own
+// board looks. Needs a display: run as
 //   xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1 build/bench/slidewise_render_bench
+// (the start-up and memory figures of render_startup_bench.cpp run the game
+// itself the same way).
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_scene.h"
 #include "platform/desktop/desktop_runtime.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/light.h"
-#include "platform/engine/render_components.h"
-#include "platform/engine/world.h"
+#include "platform/desktop/png_writer.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/tween.h"
+#include "puzzle/puzzle_serializer.h"
+#include "puzzle/string_zipper.h"
+#include "render_bench_support.h"
+#include "solver/board_text.h"
 
 namespace {
 
@@ -33,6 +43,7 @@ desktop::DesktopRuntime* RuntimeWith(int samples, std::string& error) {
         options.offscreenSamples = samples;
         runtime = std::make_unique<desktop::DesktopRuntime>(options);
         runtimeSamples = samples;
+        sw::PuzzleScene::Register(runtime->Scenes());
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -40,96 +51,119 @@ desktop::DesktopRuntime* RuntimeWith(int samples, std::string& error) {
     return runtime.get();
 }
 
-std::shared_ptr<Material> Colored(float r, float g, float b) {
-    auto m = std::make_shared<Material>();
-    m->SetColor(Material::COLOR, {r, g, b, 1});
-    return m;
-}
-
-void Piece(World& world, const char* mesh, std::shared_ptr<Material> material, Vector3 at, Vector3 scale) {
-    GameObject* o = world.CreateGameObject(mesh);
-    o->GetTransform().SetPosition(at);
-    o->GetTransform().SetLocalScale(scale);
-    o->AddComponent<MeshRenderer>(mesh, std::move(material));
-}
-
-// A size x size board: tiles, a mix of obstacle kinds, crates of four
-// colours and a player, as the puzzle screen would show it.
-void BuildBoard(World& world, int size, int obstacles, int crates) {
-    world.DestroyAll();
-    GameObject* light = world.CreateGameObject("Light");
-    light->GetTransform().SetRotation(Euler(60, 35, 0));
-    light->AddComponent<DirectionalLight>();
-    GameObject* cameraObject = world.CreateGameObject("Camera");
-    cameraObject->SetTag(Camera::MAIN_CAMERA_TAG);
-    Camera* camera = cameraObject->AddComponent<Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 0.6f * static_cast<float>(size);
-    const Vector3 centre((size - 1) * 0.5f, 0, (size - 1) * 0.5f);
-    cameraObject->GetTransform().SetRotation(Euler(50, 0, 0));
-    cameraObject->GetTransform().SetPosition(centre - cameraObject->GetTransform().Forward() * (2.0f * size));
-    camera->farClipPlane = 8.0f * size;
-
+// A size x size board drawn as text: a few holes, `obstacles` obstacles of
+// every kind in turn (walls, rough patches, toggle and pass-through blockers
+// both ways, belts, switches, objectives, colorers, teleporter pairs) and
+// `crates` crates of the four colours and plain, on random cells.
+sw::solver::BoardText Board(int size, int obstacles, int crates) {
     std::mt19937 random(7);
     std::vector<int> cells(static_cast<std::size_t>(size * size));
     for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int>(i);
     std::shuffle(cells.begin(), cells.end(), random);
-    const auto cell = [&](int i) {
-        const int c = cells[static_cast<std::size_t>(i) % cells.size()];
-        return Vector3(c % size, 0, c / size);
+    sw::solver::BoardText text;
+    text.rows.assign(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), '.'));
+    std::size_t next = 0;
+    const auto put = [&](char c) {
+        const int cell = cells[next++ % cells.size()];
+        const int x = cell % size, z = cell / size;
+        text.rows[static_cast<std::size_t>(size - 1 - z)][static_cast<std::size_t>(x)] = c;
+        return std::pair{x, z};
     };
-    const auto ground = Colored(0.8f, 0.82f, 0.86f), hole = Colored(0.16f, 0.17f, 0.22f);
-    const int holes = obstacles / 6;
-    for (int i = 0; i < size * size; ++i) Piece(world, i < holes ? "hole" : "tile", i < holes ? hole : ground, cell(i), Vector3(1));
-    const char* kinds[] = {"box", "ring", "arrow", "cylinder", "sphere"};
-    for (int i = holes; i < obstacles; ++i)
-        Piece(world, kinds[i % 5], Colored(0.4f, 0.4f, 0.47f), cell(i), Vector3(0.85f, 0.5f, 0.85f));
-    const std::shared_ptr<Material> colours[] = {Colored(0.89f, 0.26f, 0.28f), Colored(0.22f, 0.51f, 0.9f),
-                                                 Colored(0.3f, 0.75f, 0.35f), Colored(0.98f, 0.78f, 0.2f)};
-    for (int i = 0; i < crates; ++i) Piece(world, "box", colours[i % 4], cell(obstacles + i), Vector3(0.8f));
-    Piece(world, "cylinder", Colored(0.96f, 0.96f, 0.98f), cell(obstacles + crates), Vector3(0.6f, 0.7f, 0.6f));
+    put('P');
+    for (int i = 0; i < std::max(1, size * size / 40); ++i) put('O');
+    const std::string kinds = "#:tTuU^>vsbABCDk";  // k: a colorer, then a teleporter pair
+    for (int i = 0; i < obstacles; ++i) {
+        const char kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        if (kind != 'k') {
+            put(kind);
+        } else if (i % 2 == 0 || i + 1 >= obstacles) {
+            const auto [x, z] = put('.');
+            text.extras.push_back("co " + std::to_string(x) + " " + std::to_string(z) + " " + std::to_string(1 + i % 4));
+        } else {
+            const auto [x1, z1] = put('.');
+            const auto [x2, z2] = put('.');
+            ++i;
+            text.extras.push_back("tp " + std::to_string(x1) + " " + std::to_string(z1) + " " + std::to_string(x2) + " " +
+                                  std::to_string(z2) + " type" + std::to_string(1 + (i / 2) % 3));
+        }
+    }
+    const std::string crateKinds = "1234c";
+    for (int i = 0; i < crates; ++i) put(crateKinds[static_cast<std::size_t>(i) % crateKinds.size()]);
+    return text;
+}
+
+// Opens the puzzle screen on the board and lets its entrance and the
+// camera's opening move end.
+bool OpenBoard(desktop::DesktopRuntime& game, int size, int obstacles, int crates, std::string& error) {
+    const sw::PuzzleDescription description = sw::solver::ParseBoardText(Board(size, obstacles, crates)).description;
+    auto record = std::make_shared<sw::PuzzleData>();
+    record->m_jsonZipped = sw::StringZipper::ZipString(sw::PuzzleSerializer::GetShortSerialization(description));
+    record->m_size = static_cast<int32_t>(description.m_tileDescriptions.size());
+    sw::PuzzleManager::CurrentPuzzleData = record;
+    game.Scenes().LoadScene(std::string(sw::PuzzleScene::SCENE_NAME));
+    game.Step();
+    if (sw::PuzzleManager::Instance == nullptr || !sw::PuzzleManager::Instance->BuildError().empty()) {
+        error = sw::PuzzleManager::Instance != nullptr ? sw::PuzzleManager::Instance->BuildError() : "no board";
+        return false;
+    }
+    game.Tweens().KillAll(true);
+    for (int i = 0; i < 5; ++i) game.Step();
+    game.WaitForGpu();
+    return true;
 }
 
 // Arguments: board size, MSAA samples. A 20 x 20 board has 60 obstacles
-// and 20 crates; smaller boards as many per tile.
-void BM_RenderBoard(benchmark::State& state) {
+// and 20 crates; the 5 x 5 board holds one obstacle of every kind and a
+// crate of every colour, so that both draw every mesh the board uses.
+void BM_PuzzleScreenFrame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     std::string error;
-    desktop::DesktopRuntime* runtime = RuntimeWith(static_cast<int>(state.range(1)), error);
-    if (runtime == nullptr) {
+    desktop::DesktopRuntime* game = RuntimeWith(static_cast<int>(state.range(1)), error);
+    if (game == nullptr) {
         state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
         return;
     }
-    const int tiles = size * size;
-    BuildBoard(runtime->GetWorld(), size, std::max(1, 60 * tiles / 400), std::max(1, 20 * tiles / 400));
-    runtime->Step();
-    runtime->WaitForGpu();
-    for (auto _ : state) {
-        runtime->Step();
-        runtime->WaitForGpu();
+    const bool big = size >= 20;
+    if (!OpenBoard(*game, size, big ? 60 : 16, big ? 20 : 5, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    const desktop::RenderStats& stats = runtime->LastStats();
+    for (auto _ : state) {
+        game->Step();
+        game->WaitForGpu();
+    }
+    // To look at what was measured: SLIDEWISE_BENCH_FRAMES=folder.
+    if (const char* folder = std::getenv("SLIDEWISE_BENCH_FRAMES"))
+        desktop::WritePng(std::string(folder) + "/board" + std::to_string(size) + "-msaa" + std::to_string(state.range(1)) +
+                              ".png",
+                          game->CaptureFrame());
+    const desktop::RenderStats& stats = game->LastStats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
-BENCHMARK(BM_RenderBoard)
+BENCHMARK(BM_PuzzleScreenFrame)
     ->ArgNames({"board", "msaa"})
-    ->Args({5, 4})
-    ->Args({20, 4})
     ->Args({5, 0})
     ->Args({20, 0})
+    ->Args({5, 4})
+    ->Args({20, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace
 
+void sw::bench::EndRenderRuntime() {
+    runtime.reset();
+    sw::PuzzleManager::CurrentPuzzleData.reset();
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    runtime.reset();
+    sw::bench::EndRenderRuntime();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,8 @@
 // played as soon as the puzzle takes input. --render-scale draws the scene
 // at a fraction of the resolution, as the battery saving mode does.
 #include <charconv>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "game_app.h"
+#include "gameplay/puzzle_manager.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
 #include "platform/engine/camera.h"
@@ -41,6 +44,7 @@ struct Options {
     bool showFps = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> viewFile;
+    bool report = false;
     sw::app::GameOptions game;
 };
 
@@ -55,6 +59,8 @@ constexpr const char* USAGE =
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
     "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
+    "  --report         prints when the first puzzle frame is shown, plays the codes, prints the memory\n"
+    "                   in use and quits (for the start-up and memory benchmarks)\n"
     "keys: arrows or WASD play, Tab or 1/2/3 tool, Z undo, Y redo, R reset, Esc cancel, Enter next puzzle,\n"
     "      Backspace leave the puzzle, F11 full screen; mouse: click in line with the player, drag, wheel\n";
 
@@ -152,6 +158,8 @@ std::optional<Options> Parse(int argc, char** argv) {
                              static_cast<int>(text->size()), text->data());
                 return std::nullopt;
             }
+        } else if (arg == "--report") {
+            options.report = true;
         } else if (arg == "--view") {
             const auto file = value("a file name");
             if (!file) return std::nullopt;
@@ -166,6 +174,23 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
     }
     return options;
+}
+
+const auto START = std::chrono::steady_clock::now();
+
+double SecondsSinceStart() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count(); }
+
+// A "VmRSS:"-style line of /proc/self/status, in kB; -1 when there is none.
+long StatusKb(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kb = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::strncmp(line, field, n) == 0) kb = std::strtol(line + n, nullptr, 10);
+    std::fclose(status);
+    return kb;
 }
 
 // The camera as the test that reads the picture needs it, to find where
@@ -224,7 +249,25 @@ int Play(const Options& options) {
     sw::engine::Display::SetRenderScale(options.renderScale);
     sw::app::ScreenKeys::s_setTitle = [&runtime](const std::string& title) { runtime.Window().SetTitle(title); };
     sw::app::OpenGame(runtime, options.game);
-    runtime.Run();
+    if (!options.report) {
+        runtime.Run();
+    } else {
+        // The first frame of the puzzle screen with its board, then the plays,
+        // then a second of play for the memory to settle.
+        bool shown = false;
+        int framesAfterPlays = 0;
+        while (!runtime.QuitRequested() && framesAfterPlays < 60) {
+            runtime.Step();
+            if (!shown && sw::PuzzleManager::Instance != nullptr && sw::PuzzleManager::Instance->Player() != nullptr) {
+                shown = true;
+                std::printf("first-puzzle-frame %.3f s\n", SecondsSinceStart());
+                std::fflush(stdout);
+            }
+            if (shown && sw::app::ScriptedPlays::Done()) ++framesAfterPlays;
+        }
+        std::printf("resident-kb %ld peak-resident-kb %ld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+        std::fflush(stdout);
+    }
     sw::app::ScreenKeys::s_setTitle = nullptr;
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "gameplay/puzzle_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "puzzle/puzzle_serializer.h"
 
@@ -35,13 +37,23 @@ std::string GuidOf(std::string_view compactString) {
     return text;
 }
 
+// Whether a puzzle screen was opened in this run.
+bool s_openedOnce = false;
+
 void OpenPuzzleScreen(std::shared_ptr<PuzzleData> puzzle, GameManager::GameMode mode) {
     PuzzleManager::CurrentPuzzleData = std::move(puzzle);
     if (GameManager::Instance != nullptr) GameManager::Instance->m_currentGameMode = mode;
-    if (SceneLoader::Instance != nullptr)
+    if (!s_openedOnce) {
+        // Straight from the start screen, as the start screen opens the main
+        // menu: there is nothing shown yet whose hiding the loader's
+        // transition would let the player see.
+        s_openedOnce = true;
+        engine::Runtime::Current().Scenes().LoadScene(SceneLoader::PUZZLE_SCENE);
+    } else if (SceneLoader::Instance != nullptr) {
         SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
-    else
+    } else {
         engine::LogError("The puzzle screen cannot be opened: the game has not started");
+    }
 }
 
 }  // namespace

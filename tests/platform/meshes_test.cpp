@@ -112,17 +112,18 @@ const double FRAME_AREA = 1 - 4 * meshes::FRAME_INNER_HALF_WIDTH * meshes::FRAME
 const float OCTAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 8));
 const float HEXAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 6));
 double HexagonArea(double radius) { return 1.5 * std::sqrt(3.0) * radius * radius; }
-// The plate, and sixteen studs that start halfway down into it.
-const double ROUGH_VOLUME = meshes::ROUGH_PLATE_HEIGHT +
-                            16 * HexagonArea(meshes::ROUGH_STUD_RADIUS) * (1 - meshes::ROUGH_PLATE_HEIGHT / 2);
+// The plate, and the studs that start halfway down into it.
+const double ROUGH_VOLUME = meshes::ROUGH_PLATE_HEIGHT + meshes::ROUGH_STUDS_PER_SIDE * meshes::ROUGH_STUDS_PER_SIDE *
+                                                             HexagonArea(meshes::ROUGH_STUD_RADIUS) *
+                                                             (1 - meshes::ROUGH_PLATE_HEIGHT / 2);
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, BuiltinMesh,
     ::testing::Values(Case{"tile", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE, 1e-4},
                       Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE - HOLE_PIT, 1e-4},
                       Case{"box", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4},
-                      Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.01},
-                      Case{"ring", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::RING_HEIGHT, 0.5f}, RING_AREA * meshes::RING_HEIGHT, 0.01},
+                      Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.015},
+                      Case{"ring", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::RING_HEIGHT, 0.5f}, RING_AREA * meshes::RING_HEIGHT, 0.015},
                       Case{"arrow", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::ARROW_HEIGHT, 0.5f}, ARROW_AREA * meshes::ARROW_HEIGHT, 1e-4},
                       Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.06},
                       Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},

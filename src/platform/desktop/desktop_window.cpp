@@ -39,10 +39,15 @@ DesktopWindow::DesktopWindow(const WindowOptions& options) {
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
 
     const bool automatic = options.msaaSamples == WindowOptions::AUTO_SAMPLES;
-    Open(options, automatic ? 4 : std::max(options.msaaSamples, 0));
-    if (automatic && m_samples > 0 && IsSoftwareRenderer()) {
+    // A plain framebuffer first: on a software renderer (where multisampling
+    // would halve the frame rate) it is the one to keep, and a software
+    // renderer is where opening a context is slow (a fifth of a second with
+    // multisampling, a third of that without); a GPU opens the multisampled
+    // one again in a moment.
+    Open(options, automatic ? 0 : std::max(options.msaaSamples, 0));
+    if (automatic && !IsSoftwareRenderer()) {
         Close();
-        Open(options, 0);
+        Open(options, 4);
     }
 }
 

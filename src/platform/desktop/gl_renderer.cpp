@@ -146,6 +146,9 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     GpuMesh mesh;
     mesh.indexCount = static_cast<int>(data->indices.size());
     mesh.ground = data->BoundsMax().y <= 1e-6f;
+    mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
+    for (const Vector3& p : data->positions)
+        mesh.boundsRadius = std::max(mesh.boundsRadius, glm::length(p - mesh.boundsCentre));
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertexBuffer);
@@ -192,6 +195,10 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial) continue;
         const std::size_t mesh = MeshIndex(renderer->mesh);
         if (mesh == SIZE_MAX) continue;
+        const GpuMesh& gpu = m_meshes[mesh];
+        const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                      glm::length(glm::vec3(world[2]))});
+        if (!InView(Vector3(world * glm::vec4(gpu.boundsCentre, 1.0f)), gpu.boundsRadius * scale)) continue;
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
@@ -208,6 +215,12 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         }
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), world, view);
+}
+
+bool GlRenderer::InView(Vector3 centre, float radius) const {
+    for (const glm::vec4& plane : m_frustum)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+    return true;
 }
 
 void GlRenderer::Upload(const std::vector<Instance>& instances) {
@@ -259,6 +272,12 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     const glm::mat4 view = camera.ViewMatrix();
     const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * view;
+    // The view's six planes from the rows of the matrix, normalised so that
+    // distances to them are in world units.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) m_frustum[i] = planes[i] / glm::length(glm::vec3(planes[i]));
     for (GameObject* root : world.RootObjects()) Collect(root->GetTransform(), glm::mat4(1.0f), view);
 
     // One upload: the opaque instances mesh by mesh, then the transparent ones far to near.

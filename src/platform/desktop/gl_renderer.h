@@ -27,7 +27,8 @@ struct RenderStats {
 
 // Draws a World with OpenGL ES 3.0: every visible MeshRenderer of an active
 // object, lit by the first active DirectionalLight and the ambient colour, as
-// the camera sees it. Instances are grouped by mesh into one instance buffer
+// the camera sees it; parts wholly outside the view are left out before
+// they cost the GL anything. Instances are grouped by mesh into one instance buffer
 // (world matrix, "_Color", "_EmissionColor" per instance), so the number of
 // draw calls depends on how many kinds of mesh are in view, not on how many
 // objects. Transparent colours (alpha < 1) are drawn after, one run per
@@ -52,6 +53,8 @@ private:
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
         bool ground = false;  // a ground piece: nothing of it rises above y = 0
+        Vector3 boundsCentre{0.0f};
+        float boundsRadius = 0.0f;
     };
     struct Instance {
         float model[16];
@@ -65,6 +68,8 @@ private:
     };
 
     void Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view);
+    // Whether a sphere (world space) is at least partly inside the view.
+    bool InView(Vector3 centre, float radius) const;
     std::size_t MeshIndex(const std::string& name);
     void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
     void Upload(const std::vector<Instance>& instances);
@@ -85,6 +90,7 @@ private:
     std::vector<float> m_meshFarthest;  // by mesh, of its see-through parts
     std::vector<Instance> m_upload;
     const DirectionalLight* m_light = nullptr;
+    glm::vec4 m_frustum[6];  // planes of the current view, facing in
     RenderStats m_stats;
 };
 

@@ -140,13 +140,26 @@ float SegmentAngle(int i, int segments) {
 // in the x-z plane that is star-shaped about `centre` (every point of it can
 // be seen from there). The caps are fanned from the centre, so concave
 // outlines such as a star or a cross work.
-void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1, Vector2 centre = Vector2(0.0f)) {
+void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1, Vector2 centre = Vector2(0.0f),
+           bool convex = false) {
     const std::size_t n = outline.size();
     const auto at = [&](Vector2 p, float y) { return Vector3(p.x, y, p.y); };
+    if (convex) {
+        // Fanned from a corner: two triangles fewer per cap.
+        std::vector<Vector3> top, bottom;
+        for (const Vector2& p : outline) {
+            top.push_back(at(p, y1));
+            bottom.push_back(at(p, y0));
+        }
+        b.FlatPolygon(std::move(top), {0, 1, 0});
+        b.FlatPolygon(std::move(bottom), {0, -1, 0});
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 p = outline[i], q = outline[(i + 1) % n];
-        b.FlatPolygon({at(centre, y1), at(p, y1), at(q, y1)}, {0, 1, 0});
-        b.FlatPolygon({at(centre, y0), at(p, y0), at(q, y0)}, {0, -1, 0});
+        if (!convex) {
+            b.FlatPolygon({at(centre, y1), at(p, y1), at(q, y1)}, {0, 1, 0});
+            b.FlatPolygon({at(centre, y0), at(p, y0), at(q, y0)}, {0, -1, 0});
+        }
         // The side faces away from the centre.
         const Vector2 mid = (p + q) * 0.5f - centre;
         const Vector2 edge = q - p;
@@ -311,13 +324,13 @@ MeshData Triangle() {
     // z = 0.5 and whose base is at z = -0.5 would sit off centre, so the
     // outline is centred on its bounding box instead.
     Builder b;
-    Prism(b, {{0.0f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}}, 0.0f, 1.0f, {0.0f, -0.1667f});
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}}, 0.0f, 1.0f, {0.0f, -0.1667f}, true);
     return b.Take();
 }
 
 MeshData Diamond() {
     Builder b;
-    Prism(b, {{0.0f, 0.5f}, {-0.5f, 0.0f}, {0.0f, -0.5f}, {0.5f, 0.0f}}, 0.0f, 1.0f);
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, 0.0f}, {0.0f, -0.5f}, {0.5f, 0.0f}}, 0.0f, 1.0f, {}, true);
     return b.Take();
 }
 
@@ -373,7 +386,7 @@ MeshData Roller() {
     MeshData upright;
     {
         Builder u;
-        Prism(u, section, -0.5f, 0.5f);
+        Prism(u, section, -0.5f, 0.5f, {}, true);
         upright = u.Take();
     }
     for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
@@ -395,7 +408,7 @@ MeshData Rope() {
     MeshData upright;
     {
         Builder u;
-        Prism(u, section, 0.0f, 1.0f);
+        Prism(u, section, 0.0f, 1.0f, {}, true);
         upright = u.Take();
     }
     for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
@@ -413,16 +426,16 @@ MeshData Rope() {
 
 MeshData Rough() {
     Builder b;
-    // A thin plate with a 4 x 4 field of studs; the studs stand a little
+    // A thin plate with a 3 x 3 field of studs; the studs stand a little
     // into the plate so that no face lies on another.
-    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, ROUGH_PLATE_HEIGHT);
-    const float pitch = 0.25f;
-    for (int ix = 0; ix < 4; ++ix)
-        for (int iz = 0; iz < 4; ++iz) {
-            const Vector2 c(-0.375f + pitch * static_cast<float>(ix), -0.375f + pitch * static_cast<float>(iz));
+    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, ROUGH_PLATE_HEIGHT, {}, true);
+    const float pitch = 1.0f / ROUGH_STUDS_PER_SIDE;
+    for (int ix = 0; ix < ROUGH_STUDS_PER_SIDE; ++ix)
+        for (int iz = 0; iz < ROUGH_STUDS_PER_SIDE; ++iz) {
+            const Vector2 c(-0.5f + pitch * (static_cast<float>(ix) + 0.5f), -0.5f + pitch * (static_cast<float>(iz) + 0.5f));
             std::vector<Vector2> stud = RegularOutline(6, ROUGH_STUD_RADIUS, 30.0f * static_cast<float>((ix + iz) % 2));
             for (Vector2& p : stud) p += c;
-            Prism(b, stud, ROUGH_PLATE_HEIGHT * 0.5f, 1.0f, c);
+            Prism(b, stud, ROUGH_PLATE_HEIGHT * 0.5f, 1.0f, c, true);
         }
     return b.Take();
 }

@@ -44,7 +44,8 @@ inline constexpr float STAR_INNER_RATIO = 0.45f;        // inner corners over ti
 inline constexpr float CROSS_HALF_WIDTH = 0.17f;        // of each bar of the cross
 inline constexpr float FRAME_INNER_HALF_WIDTH = 0.36f;  // half the frame's opening
 inline constexpr float ROUGH_PLATE_HEIGHT = 0.35f;      // of the plate under the studs (of 1)
-inline constexpr float ROUGH_STUD_RADIUS = 0.085f;
+inline constexpr float ROUGH_STUD_RADIUS = 0.1f;
+inline constexpr int ROUGH_STUDS_PER_SIDE = 3;
 inline constexpr int GRID_CELLS = 21;
 inline constexpr float GRID_LINE_HALF_WIDTH = 0.015f;
 
@@ -56,13 +57,13 @@ MeshData Hole();
 // A unit cube with bevelled edges, y in [0, 1].
 MeshData Box();
 // Radius 0.5, height 1, smooth sides and flat caps.
-MeshData Cylinder(int segments = 32);
+MeshData Cylinder(int segments = 24);
 // A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high.
-MeshData Ring(int segments = 32);
+MeshData Ring(int segments = 24);
 // A flat arrow lying on the ground, pointing to +z (the Up direction).
 MeshData Arrow();
 // Radius 0.5, resting on the ground: centre at y = 0.5.
-MeshData Sphere(int slices = 20, int stacks = 12);
+MeshData Sphere(int slices = 16, int stacks = 10);
 // A square on the ground facing up.
 MeshData Quad();
 
@@ -81,7 +82,7 @@ MeshData Roller();
 // A hexagonal strand from the origin to z = 1, 1 thick: stretched along z
 // to reach from the player to its tool.
 MeshData Rope();
-// A plate 1 x ROUGH_PLATE_HEIGHT with a 4 x 4 field of studs reaching y = 1.
+// A plate 1 x ROUGH_PLATE_HEIGHT with a field of studs reaching y = 1.
 MeshData Rough();
 // Lines around `cells` x `cells` cells centred on the origin, just above the
 // ground: the editor's grid overlay.

@@ -143,10 +143,10 @@ void ObjectiveColorLooks(Transform& parent, Build build) {
     }
 }
 
-// A soft square of shade on the floor under something that stands there.
-void Shadow(Transform& parent, float width, const char* mesh = "quad") {
-    MeshPart("Shadow", parent, mesh, ShadowMaterial(), Vector3(0.04f, ON_FLOOR, -0.04f),
-             Vector3(width, mesh == std::string("quad") ? 1.0f : 0.001f, width));
+// A square of shade on the floor under something that stands there, a
+// little towards the camera and away from the light.
+void Shadow(Transform& parent, float width) {
+    MeshPart("Shadow", parent, "quad", ShadowMaterial(), Vector3(0.04f, ON_FLOOR, -0.04f), Vector3(width));
 }
 
 ParticleEffect* Effect(const char* name, Transform& parent, float lifetime, float speedMin, float speedMax,

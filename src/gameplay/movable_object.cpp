@@ -376,7 +376,11 @@ void MovableObject::AppendStateKey(const IObjectState& objectState, StateKeyWrit
     if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
     const engine::Vector3 p = state->m_position;
     const engine::Vector3Int tile = ExtensionMethods::ToVector3IntZeroY(p);
-    const bool onTile = p.x == static_cast<float>(tile.x) && p.z == static_cast<float>(tile.z);
+    // On its tile as the game counts it: within the tolerance of IsMoving.
+    // (The tile clock's float sums can leave a waiting object a few
+    // millionths off; that is the same state.)
+    const bool onTile = std::abs(p.x - static_cast<float>(tile.x)) <= NOT_ON_TILE_TOLERANCE &&
+                        std::abs(p.z - static_cast<float>(tile.z)) <= NOT_ON_TILE_TOLERANCE;
     const bool moving = state->m_speed > 0.0f;
     const bool teleporting = state->m_teleportDestination != NoTeleportDestination;
     const bool tilesElsewhere = state->m_currentTilePosition != tile ||

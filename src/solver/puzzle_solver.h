@@ -20,11 +20,17 @@ struct SolverLimits {
 
 struct SolveOptions {
     SolverLimits limits;
-    // The frame rate the search plays at. Six frames per second at game
-    // speed 1 is half a tile per frame, the movement engine's largest step,
-    // and the frame-rate table shows every mechanic ending its plays there
-    // exactly as at 60 frames per second.
-    float searchFramesPerSecond = 6.0f;
+    // The frame rate the search plays at: 12 frames per second at game
+    // speed 1 is a quarter of a tile per frame. The frame-rate table ends
+    // its plays the same even at half a tile (6 frames per second), but it
+    // has no object waiting on a belt: such an object "moves" in place at
+    // every tick, so at half a tile per frame nothing is ever still for two
+    // frames and the play never ends, and at a third of a tile a tick comes
+    // before a play that is blocked from its start has ended, turning the
+    // waiting object to its belt's way. From a quarter of a tile on, searches
+    // reach exactly the states a search at 60 frames per second reaches.
+    static constexpr float DEFAULT_SEARCH_FRAMES_PER_SECOND = 12.0f;
+    float searchFramesPerSecond = DEFAULT_SEARCH_FRAMES_PER_SECOND;
     // A play still moving after this much game time never comes to rest.
     float maxPlaySeconds = 60.0f;
     // Replay every solution found at the game's 60 frames per second before

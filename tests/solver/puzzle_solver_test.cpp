@@ -99,7 +99,7 @@ TEST_P(PuzzleSolverFixtureTest, FindsTheKnownShortestSolution) {
     }
     EXPECT_TRUE(result.recheckedAtReferenceRate) << result.recheckNote;
     EXPECT_FALSE(result.fellBackToReferenceRate);
-    EXPECT_EQ(result.searchFramesPerSecond, 6.0f);
+    EXPECT_EQ(result.searchFramesPerSecond, SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND);
 
     const VerifyResult replay = SolutionVerifier::Verify(compact, result.solution);
     EXPECT_TRUE(replay.solved);
@@ -187,7 +187,7 @@ TEST(PuzzleSolverTest, SearchesAgainAtSixtyWhenTheReplayDisagrees) {
     EXPECT_TRUE(result.recheckedAtReferenceRate);
     EXPECT_EQ(result.Codes(), std::vector<int32_t>{11});
     EXPECT_EQ(result.recheckNote,
-              "at 6 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
+              "at 12 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
     EXPECT_EQ(replays, 2);
 }
 
@@ -196,7 +196,7 @@ TEST(PuzzleSolverTest, RefusesAStringThatIsNoPuzzle) {
 }
 
 TEST(SolverBoardTest, PlaysThatReturnToAStateGiveItsKey) {
-    SolverBoard board(Compact({"P...#", "..1.A"}), {.framesPerSecond = 6.0f, .keepHistory = false});
+    SolverBoard board(Compact({"P...#", "..1.A"}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     StateKeyWriter start;
     board.WriteKey(board.Capture(), start);
     ASSERT_EQ(board.Play({PlayerAction::Move, Direction::Right}).kind, PlayOutcome::Kind::Rested);
@@ -210,7 +210,7 @@ TEST(SolverBoardTest, PlaysThatReturnToAStateGiveItsKey) {
 }
 
 TEST(SolverBoardTest, RestoringAStatePutsTheBoardBack) {
-    SolverBoard board(Compact({"P.1..", "....A"}), {.framesPerSecond = 6.0f, .keepHistory = false});
+    SolverBoard board(Compact({"P.1..", "....A"}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     const ObjectStateList start = board.Capture();
     ASSERT_EQ(board.Play({PlayerAction::Push, Direction::Right}).kind, PlayOutcome::Kind::Rested);
     board.Restore(start);
@@ -227,7 +227,7 @@ TEST(SolverBoardTest, RestoringAStatePutsTheBoardBack) {
 TEST(SolverBoardTest, AMovableObjectsKeyHoldsWhatDecidesItsNextPlays) {
     // The crate rides onto the belt and waits there against the wall, still
     // meaning to move on.
-    SolverBoard board(Compact({"P.1>#", "....."}), {.framesPerSecond = 6.0f, .keepHistory = false});
+    SolverBoard board(Compact({"P.1>#", "....."}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     ASSERT_EQ(board.Play({PlayerAction::Push, Direction::Right}).kind, PlayOutcome::Kind::Rested);
     const MovableObject& crate = *board.Board().ObjectiveCrates().front()->GetGameObject().GetComponent<MovableObject>();
     const ObjectStateRecord record = crate.GetCurrentState();
@@ -258,14 +258,50 @@ TEST(SolverBoardTest, AMovableObjectsKeyHoldsWhatDecidesItsNextPlays) {
     teleporting.m_teleportDestination = {0, 0, 0};
     EXPECT_NE(key(teleporting), key(resting));
 
-    // Between two tiles it is not where the tile says.
+    // A few millionths off its tile (the tile clock's float sums) it is on
+    // its tile; between two tiles it is not.
+    MovableObject::MovableObjectState nearly = resting;
+    nearly.m_position.x -= 4e-7f;
+    EXPECT_EQ(key(nearly), key(resting));
     MovableObject::MovableObjectState between = resting;
-    between.m_position.x += 0.05f;
+    between.m_position.x += 0.5f;
     EXPECT_NE(key(between), key(resting));
 }
 
+// The step the search plays at ends plays as 60 frames per second does, also
+// where the frame-rate table has no case: an object waiting on a belt.
+TEST(SolverBoardTest, PlaysEndAtTheSearchStepAsAtSixty) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<PlayerPlay> plays;
+    };
+    const std::vector<Case> cases = {
+        // Dragged onto a belt that carries the player into the crate: it waits there.
+        {"waiting on a belt", {"P.1", ">^.", ">.A", "#.."},
+         {{PlayerAction::Pull, Direction::Right}, {PlayerAction::Move, Direction::Down}}},
+        // Moving off a belt into a wall: the play ends before the belt turns the player.
+        {"blocked on a belt from the start", {"  ..#", "...P>", ".A.<1"},
+         {{PlayerAction::Move, Direction::Right}, {PlayerAction::Move, Direction::Up}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string compact = Compact(c.rows);
+        std::string keys[2];
+        const float rates[2] = {SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, 60.0f};
+        for (int i = 0; i < 2; ++i) {
+            SolverBoard board(compact, {.framesPerSecond = rates[i], .keepHistory = false});
+            for (const PlayerPlay& play : c.plays) ASSERT_EQ(board.Play(play).kind, PlayOutcome::Kind::Rested);
+            StateKeyWriter key;
+            board.WriteKey(board.Capture(), key);
+            keys[i] = key.Bytes();
+        }
+        EXPECT_EQ(keys[0], keys[1]);
+    }
+}
+
 TEST(SolverBoardTest, APlayerInAHoleIsADeadEndNotAHang) {
-    SolverBoard board(Compact({"P.O.."}), {.framesPerSecond = 6.0f, .keepHistory = false});
+    SolverBoard board(Compact({"P.O.."}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     const PlayOutcome outcome = board.Play({PlayerAction::Move, Direction::Right});
     EXPECT_EQ(outcome.kind, PlayOutcome::Kind::PlayerInHole);
     EXPECT_LT(outcome.frames, board.MaxPlayFrames());

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "render_bench_support.h"
@@ -30,8 +32,19 @@ struct Run {
     std::string error;
 };
 
-// The second puzzle's reference solution: a move and a pull of the claw.
-constexpr const char* PLAYS = "1,20";
+// The first built-in puzzle's reference solution, played once the puzzle
+// takes input (<repository>/<build>/bench/ -> <repository>/assets).
+std::string FirstPuzzleSolution() {
+    std::error_code ec;
+    const fs::path catalogue = fs::canonical("/proc/self/exe", ec).parent_path().parent_path().parent_path() /
+                               "assets" / "puzzles" / "catalogue.json";
+    std::ifstream in(catalogue);
+    const nlohmann::json records = nlohmann::json::parse(in, nullptr, false);
+    std::string plays;
+    if (records.is_array() && !records.empty() && records[0].contains("m_solution"))
+        for (const auto& code : records[0]["m_solution"]) plays += (plays.empty() ? "" : ",") + std::to_string(code.get<int>());
+    return plays;
+}
 
 Run RunGame() {
     Run run;
@@ -42,8 +55,9 @@ Run RunGame() {
     }
     const fs::path data = fs::temp_directory_path() / ("slidewise-startup-" + std::to_string(getpid()));
     fs::remove_all(data);
-    const std::string command = "'" + game.string() + "' --report --plays " + PLAYS + " --data-dir '" + data.string() +
-                                "' --size 1280x720 2>/dev/null";
+    const std::string plays = FirstPuzzleSolution();
+    const std::string command = "'" + game.string() + "' --report" + (plays.empty() ? "" : " --plays " + plays) +
+                                " --data-dir '" + data.string() + "' --size 1280x720 2>/dev/null";
     const auto start = std::chrono::steady_clock::now();
     std::FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) {

@@ -1,0 +1,65 @@
+// The proof of the whole built-in catalogue on one core: every puzzle of
+// assets/puzzles/catalogue.json solved breadth first, each solution re-checked
+// at 60 frames per second, as the catalogue tests and the assembly script do.
+//
+// BM_ProveCatalogue: the total. Counters: puzzles, states stored in all, the
+// slowest puzzle's seconds and its place (page * 10 + puzzle), states
+// expanded per second.
+//
+// Goal: the whole catalogue proven in under 60 s on one core.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/game_manager.h"
+#include "solver/puzzle_solver.h"
+
+namespace sw::solver {
+namespace {
+
+std::filesystem::path CataloguePath() {
+    if (const char* folder = std::getenv(GameManager::ASSETS_FOLDER_ENV); folder != nullptr && *folder != '\0')
+        return std::filesystem::path(folder) / GameManager::CATALOGUE_ASSET;
+    // bench/ -> the repository's assets.
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / GameManager::CATALOGUE_ASSET;
+}
+
+void BM_ProveCatalogue(benchmark::State& state) {
+    const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
+    if (puzzles.empty()) {
+        state.SkipWithError(("no catalogue at " + CataloguePath().string()).c_str());
+        return;
+    }
+    double states = 0, expanded = 0, slowest = 0, slowestPlace = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < puzzles.size(); ++i) {
+            const auto started = std::chrono::steady_clock::now();
+            const SolveResult result = PuzzleSolver::Solve(puzzles[i].m_jsonZipped);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (result.status != SolveResult::Status::Solved ||
+                result.solution.size() != puzzles[i].m_solution.value_or(std::vector<int32_t>{}).size()) {
+                state.SkipWithError(("puzzle " + std::to_string(i + 1) + ": " + result.Describe()).c_str());
+                return;
+            }
+            states += static_cast<double>(result.statesStored);
+            expanded += static_cast<double>(result.statesExpanded);
+            if (seconds > slowest) {
+                slowest = seconds;
+                slowestPlace = static_cast<double>((i / 6 + 1) * 10 + i % 6 + 1);
+            }
+        }
+    }
+    state.counters["puzzles"] = static_cast<double>(puzzles.size());
+    state.counters["states"] = states / static_cast<double>(state.iterations());
+    state.counters["states_expanded_per_s"] = benchmark::Counter(expanded, benchmark::Counter::kIsRate);
+    state.counters["slowest_puzzle_s"] = slowest;
+    state.counters["slowest_puzzle_place"] = slowestPlace;
+}
+BENCHMARK(BM_ProveCatalogue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace sw::solver

@@ -39,9 +39,9 @@ constexpr std::array SUBCOMMANDS = {
                "the shortest solution of a puzzle",
                "Searches breadth first, on the game's own board, for the shortest list of\n"
                "plays that solves the puzzle, and prints it as solution codes with its\n"
-               "length: \"solution 10 21 3 (3 plays, 412 states)\". The search plays at 12\n"
-               "frames per second (a quarter of a tile per frame); the solution found is\n"
-               "replayed at 60 before it is printed. Without a solution it says why: \"no solution within\n"
+               "length: \"solution 10 21 3 (3 plays, 412 states)\". The search plays at 10\n"
+               "frames per second (0.3 of a tile per frame); the solution found is replayed\n"
+               "at 60 before it is printed. Without a solution it says why: \"no solution within\n"
                "N states\", \"no solution within S seconds\", \"no solution within P plays\"\n"
                "(--max-plays: none that short), or \"no solution: every reachable state\n"
                "explored (K states)\". Defaults: 2000000 states, 120 s, any length.\n"

@@ -23,6 +23,8 @@ struct FrontierState {
     ObjectStateList records;
 };
 
+std::string States(std::size_t n) { return std::to_string(n) + (n == 1 ? " state" : " states"); }
+
 std::string FormatSeconds(double seconds) {
     std::ostringstream out;
     out << seconds;
@@ -49,15 +51,15 @@ std::string SolveResult::Describe() const {
         case Status::Solved: {
             out << "solution";
             for (const int32_t code : Codes()) out << ' ' << code;
-            out << " (" << solution.size() << (solution.size() == 1 ? " play, " : " plays, ") << statesStored
-                << " states)";
+            out << " (" << solution.size() << (solution.size() == 1 ? " play, " : " plays, ") << States(statesStored)
+                << ")";
             break;
         }
         case Status::Exhausted:
-            out << "no solution: every reachable state explored (" << statesStored << " states)";
+            out << "no solution: every reachable state explored (" << States(statesStored) << ")";
             break;
         case Status::StateLimit:
-            out << "no solution within " << limits.maxStates << " states";
+            out << "no solution within " << States(limits.maxStates);
             break;
         case Status::TimeLimit:
             out << "no solution within " << FormatSeconds(limits.maxSeconds) << " seconds";

@@ -20,16 +20,18 @@ struct SolverLimits {
 
 struct SolveOptions {
     SolverLimits limits;
-    // The frame rate the search plays at: 12 frames per second at game
-    // speed 1 is a quarter of a tile per frame. The frame-rate table ends
-    // its plays the same even at half a tile (6 frames per second), but it
-    // has no object waiting on a belt: such an object "moves" in place at
-    // every tick, so at half a tile per frame nothing is ever still for two
-    // frames and the play never ends, and at a third of a tile a tick comes
-    // before a play that is blocked from its start has ended, turning the
-    // waiting object to its belt's way. From a quarter of a tile on, searches
-    // reach exactly the states a search at 60 frames per second reaches.
-    static constexpr float DEFAULT_SEARCH_FRAMES_PER_SECOND = 12.0f;
+    // The frame rate the search plays at: 10 frames per second at game
+    // speed 1 moves 0.3 of a tile per frame (the step of the frame-rate
+    // table's 30 frames per second at speed 3), and the tools their largest
+    // step, half a tile. The table ends its plays the same even at half a
+    // tile per frame (6 frames per second), but it has no object waiting on
+    // a belt: such an object "moves" in place at every tick, so at half a
+    // tile per frame nothing is still for two frames running and the play
+    // never ends; at a third of a tile the first tick comes before a play
+    // that is blocked from its start has ended, and turns the waiting object
+    // its belt's way. At 0.3 of a tile, searches of a few hundred boards of
+    // every mechanic reached exactly the states of searches at 60.
+    static constexpr float DEFAULT_SEARCH_FRAMES_PER_SECOND = 10.0f;
     float searchFramesPerSecond = DEFAULT_SEARCH_FRAMES_PER_SECOND;
     // A play still moving after this much game time never comes to rest.
     float maxPlaySeconds = 60.0f;

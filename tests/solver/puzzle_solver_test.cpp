@@ -187,7 +187,7 @@ TEST(PuzzleSolverTest, SearchesAgainAtSixtyWhenTheReplayDisagrees) {
     EXPECT_TRUE(result.recheckedAtReferenceRate);
     EXPECT_EQ(result.Codes(), std::vector<int32_t>{11});
     EXPECT_EQ(result.recheckNote,
-              "at 12 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
+              "at 10 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
     EXPECT_EQ(replays, 2);
 }
 

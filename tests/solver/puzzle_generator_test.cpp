@@ -83,3 +83,34 @@ TEST(PuzzleGeneratorTest, GuidsAreVersionFourAndRepeatWithTheSeed) {
 
 }  // namespace
 }  // namespace sw::solver
+
+namespace sw::solver {
+namespace {
+
+// The search's step against the game's 60 frames per second, over whole
+// state graphs: the same states, the same shortest solution. Belts are where
+// steps part ways first (objects waiting on them), switches add blockers
+// that rise and sink and belts that turn round.
+TEST(PuzzleGeneratorTest, SearchesAtTheSearchStepReachWhatSearchesAtSixtyReach) {
+    GeneratorOptions options;
+    options.seed = 21;
+    options.maxTiles = 18;
+    options.mechanics = {Mechanic::Belts, Mechanic::GroundSwitches};
+    options.limits = {3000, 20.0};
+    PuzzleGenerator generator(options);
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<Candidate> candidate = generator.Next();
+        ASSERT_TRUE(candidate.has_value());
+        const SolverLimits limits{3000, 60.0};
+        const SolveResult coarse = PuzzleSolver::Search(candidate->record.m_jsonZipped,
+                                                        SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, limits, 60.0f);
+        const SolveResult fine = PuzzleSolver::Search(candidate->record.m_jsonZipped, 60.0f, limits, 60.0f);
+        const BoardText board = DrawBoardText(candidate->description);
+        SCOPED_TRACE(::testing::PrintToString(board.rows));
+        EXPECT_EQ(coarse.Describe(), fine.Describe());
+        EXPECT_EQ(coarse.statesStored, fine.statesStored);
+    }
+}
+
+}  // namespace
+}  // namespace sw::solver

@@ -107,7 +107,7 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
             }
             case SolveResult::Status::PlayLimit:
                 // None as short as the puzzle's own, which is all the test asks.
-                needs[mechanic] = "no solution of " + std::to_string(limits.maxPlays) + " plays or fewer without it";
+                needs[mechanic] = "no solution of " + std::to_string(length) + " plays or fewer without it";
                 break;
             case SolveResult::Status::StateLimit:
             case SolveResult::Status::TimeLimit:

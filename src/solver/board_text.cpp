@@ -37,6 +37,8 @@ std::shared_ptr<ObstacleDescription> CellObstacle(char c, int x, int z) {
         case 'T': return Blocker(x, z, BlockerType::ToggleUp);
         case 'u': return Blocker(x, z, BlockerType::PassThroughDown);
         case 'U': return Blocker(x, z, BlockerType::PassThroughUp);
+        // The obsolete wall of old puzzle strings; the board drops it and its tile.
+        case 'X': return Blocker(x, z, BlockerType::PassThrough_DELETED);
         case 'c': case '1': case '2': case '3': case '4': {
             auto crate = At<CrateDescription>(x, z);
             crate->m_objectiveType = c == 'c' ? ObjectiveType::None : static_cast<ObjectiveType>(c - '0');
@@ -63,7 +65,7 @@ std::shared_ptr<ObstacleDescription> CellObstacle(char c, int x, int z) {
 }
 
 bool IsCell(char c) {
-    static const std::string CELLS = ".OP#:tTuUc1234ABCD^>v<sb";
+    static const std::string CELLS = ".OP#:tTuUXc1234ABCD^>v<sb";
     return CELLS.find(c) != std::string::npos;
 }
 
@@ -77,9 +79,9 @@ char CellChar(const ObstacleDescription& obstacle) {
                 case BlockerType::ToggleUp: return 'T';
                 case BlockerType::PassThroughDown: return 'u';
                 case BlockerType::PassThroughUp: return 'U';
-                case BlockerType::PassThrough_DELETED: break;
+                case BlockerType::PassThrough_DELETED: return 'X';
             }
-            Bad("the retired pass-through blocker has no character");
+            Bad("a blocker of an unknown kind");
         case ObstacleType::Crate: {
             const auto type = static_cast<int>(static_cast<const CrateDescription&>(obstacle).m_objectiveType);
             if (type < 0 || type > 4) Bad("a crate of colour " + std::to_string(type));

@@ -13,7 +13,7 @@ namespace sw::solver {
 // test. Rows run top (largest z) to bottom (z = 0); the column is x, from 0.
 //   '.' ground          'O' hole            ' ' no tile        'P' player (on ground)
 //   '#' wall            ':' rough patch     't' / 'T' toggle blocker down / up
-//   'u' / 'U' pass-through blocker down / up
+//   'u' / 'U' pass-through blocker down / up   'X' the obsolete wall of old strings
 //   'c' plain crate     '1'..'4' crate of that colour         'A'..'D' objective of colour 1..4
 //   '^' '>' 'v' '<' conveyor belt Up / Right / Down / Left
 //   's' ground switch   'b' bump switch

@@ -26,124 +26,20 @@
 #include "platform/engine/world.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
+#include "solver/board_text.h"
 
 namespace sw::testing {
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> At(int x, int z) {
-    auto d = std::make_shared<T>();
-    d->m_position = {x, 0, z};
-    return d;
-}
-
-std::shared_ptr<ObstacleDescription> Blocker(int x, int z, BlockerType type) {
-    auto d = At<BlockerDescription>(x, z);
-    d->m_blockerType = type;
-    return d;
-}
-
 [[noreturn]] void Bad(const std::string& what) { throw std::invalid_argument("board fixture: " + what); }
-
-// The obstacle a cell character stands for, or null for bare floor. Throws
-// for a character with no meaning.
-std::shared_ptr<ObstacleDescription> CellObstacle(char c, int x, int z) {
-    switch (c) {
-        case '.': case 'O': case 'P': return nullptr;
-        case '#': return Blocker(x, z, BlockerType::Basic);
-        case ':': return Blocker(x, z, BlockerType::RoughPatch);
-        case 't': return Blocker(x, z, BlockerType::ToggleDown);
-        case 'T': return Blocker(x, z, BlockerType::ToggleUp);
-        case 'u': return Blocker(x, z, BlockerType::PassThroughDown);
-        case 'U': return Blocker(x, z, BlockerType::PassThroughUp);
-        case 'X': return Blocker(x, z, BlockerType::PassThrough_DELETED);
-        case 'c': case '1': case '2': case '3': case '4': {
-            auto crate = At<CrateDescription>(x, z);
-            crate->m_objectiveType = c == 'c' ? ObjectiveType::None : static_cast<ObjectiveType>(c - '0');
-            return crate;
-        }
-        case 'A': case 'B': case 'C': case 'D': {
-            auto objective = At<ObjectiveDescription>(x, z);
-            objective->m_objectiveType = static_cast<ObjectiveType>(c - 'A' + 1);
-            return objective;
-        }
-        case '^': case '>': case 'v': case '<': {
-            auto belt = At<ConveyorBeltDescription>(x, z);
-            belt->m_direction = c == '^' ? Direction::Up : c == '>' ? Direction::Right
-                              : c == 'v' ? Direction::Down : Direction::Left;
-            return belt;
-        }
-        case 's': case 'b': {
-            auto sw = At<SwitchDescription>(x, z);
-            sw->m_switchType = c == 's' ? SwitchType::Ground : SwitchType::Bump;
-            return sw;
-        }
-        default: Bad(std::string("no meaning for the cell '") + c + "'");
-    }
-}
-
 }  // namespace
 
 engine::Vector3 World(int x, int z) { return {static_cast<float>(x), 0.0f, static_cast<float>(z)}; }
 
+// One notation for boards drawn as text, shared with the solver and the
+// catalogue's sources.
 PuzzleDescription ParseBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras) {
-    PuzzleDescription d;
-    bool playerFound = false;
-    std::set<std::pair<int, int>> bareGround;
-    const int height = static_cast<int>(rows.size());
-    for (int r = 0; r < height; ++r) {
-        const std::string& row = rows[static_cast<size_t>(r)];
-        const int z = height - 1 - r;
-        for (int x = 0; x < static_cast<int>(row.size()); ++x) {
-            const char c = row[static_cast<size_t>(x)];
-            if (c == ' ') continue;
-            d.m_tileDescriptions.push_back({{x, 0, z}, c == 'O' ? TileType::Hole : TileType::Ground});
-            if (c == 'P') {
-                if (playerFound) Bad("two players");
-                playerFound = true;
-                d.m_playerPosition = {x, 0, z};
-            }
-            if (c == '.') bareGround.insert({x, z});
-            if (auto obstacle = CellObstacle(c, x, z)) d.m_obstacleDescriptions.push_back(std::move(obstacle));
-        }
-    }
-    auto claim = [&bareGround](int x, int z, const std::string& line) {
-        if (bareGround.erase({x, z}) == 0) Bad("'" + line + "' needs a free '.' cell at " + std::to_string(x) + "," +
-                                               std::to_string(z));
-    };
-    for (const std::string& line : extras) {
-        std::istringstream in(line);
-        std::string kind;
-        in >> kind;
-        if (kind == "tp") {
-            int x1, z1, x2, z2;
-            std::string type;
-            if (!(in >> x1 >> z1 >> x2 >> z2 >> type)) Bad("cannot read '" + line + "'");
-            if (type != "type1" && type != "type2" && type != "type3") Bad("unknown teleporter type in '" + line + "'");
-            claim(x1, z1, line);
-            claim(x2, z2, line);
-            const auto pairType = static_cast<TeleporterType>(type.back() - '1');
-            auto first = At<TeleporterDescription>(x1, z1);
-            auto second = At<TeleporterDescription>(x2, z2);
-            first->m_teleporterType = second->m_teleporterType = pairType;
-            first->m_teleportDestination = {x2, 0, z2};
-            second->m_teleportDestination = {x1, 0, z1};
-            d.m_obstacleDescriptions.push_back(first);
-            d.m_obstacleDescriptions.push_back(second);
-        } else if (kind == "co") {
-            int x, z, colour;
-            if (!(in >> x >> z >> colour) || colour < 0 || colour > 4) Bad("cannot read '" + line + "'");
-            claim(x, z, line);
-            auto colorer = At<ColorerDescription>(x, z);
-            colorer->m_colorerObjectiveType = static_cast<ObjectiveType>(colour);
-            d.m_obstacleDescriptions.push_back(colorer);
-        } else {
-            Bad("unknown line '" + line + "'");
-        }
-    }
-    if (!playerFound) Bad("no player");
-    return d;
+    return solver::ParseBoardText({rows, extras}).description;
 }
 
 std::shared_ptr<PuzzleData> MakePuzzleData(const PuzzleDescription& description) {

@@ -151,9 +151,14 @@ void MovableObject::UpdatePosition(float m, bool tick, bool& toggle) {
             tentative = ToWorld(rounded);
         }
         if (PhysicsManager::CanMoveTo(&GetGameObject(), tentative)) {
+            // An object waiting on a belt is put back onto its own tile by a
+            // tick; that is no movement. Counting it as one kept plays open for
+            // ever once ticks come every other frame (half a tile per frame).
+            // The teleport pass (m = 0) keeps a sliding object moving.
+            const bool displaced = m == 0.0f || tentative != transform.Position();
             transform.SetPosition(tentative);
             if (tick) UpdateCurrentAndTargetTile(toggle, false, false);
-            moving = true;
+            moving = displaced;
         } else {
             OnObjectCannotMove(toggle);
             moving = false;

@@ -71,6 +71,14 @@ const std::vector<Case>& Cases() {
           "..u...."},
          {},
          {{PUSH, RIGHT}, {PULL, RIGHT}, {MOVE, UP}, {MOVE, RIGHT}}},
+        // The crate keeps its speed on the belt, waiting for the wall to go;
+        // the play must still end, however coarse the steps (on an even column
+        // a half-tile tick rounds it back onto its own tile).
+        {"a crate waiting on a belt",
+         {"P..c>#.",
+          "......."},
+         {},
+         {{PUSH, RIGHT}, {MOVE, DOWN}}},
         // The tool's first hit test comes earlier with smaller steps; at 144
         // frames per second it would reach back to the crate behind the player.
         {"crate right behind the player and a colorer",

@@ -5,6 +5,7 @@
 #include "gameplay/board_parts.h"
 #include "gameplay/default_palette.h"
 #include "gameplay/particle_effect.h"
+#include "input/camera_controller.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -121,7 +122,7 @@ void CrateVisuals::CrateChangedAnimation() {
     _onObjectiveTween = engine::DOPunchScale(*visual, one * CHANGE_PUNCH, CHANGE_DURATION / GameManager::CurrentGameSpeed(),
                                              CHANGE_VIBRATO, CHANGE_ELASTICITY);
     _onObjectiveTween.OnKill([visual, one] { visual->SetLocalScale(one); });
-    // The camera's shake on an objective reached comes with the renderer's camera.
+    if (_isOnObjective && CameraController::Instance != nullptr) CameraController::Instance->Shake();
 }
 
 void CrateVisuals::StopChangeAnimation() {

@@ -2,6 +2,8 @@
 // that go with them.
 #include <gtest/gtest.h>
 
+#include "input/camera_controller.h"
+
 #include "audio/sound_manager.h"
 #include "board_fixture.h"
 #include "gameplay/crate.h"
@@ -46,6 +48,8 @@ TEST(Crates, StoppingOnAnObjectiveTakesItsColourBelow) {
         EXPECT_EQ(crate.Visuals()->ShownBelowColorMarker(), static_cast<int>(c.below));
         EXPECT_EQ(SoundManager::PlayCount(c.sound), 1u);
         EXPECT_TRUE(crate.Visuals()->IsChangeAnimationRunning());
+        ASSERT_NE(CameraController::Instance, nullptr);
+        EXPECT_EQ(CameraController::Instance->IsShaking(), c.onObjective);
     }
 }
 

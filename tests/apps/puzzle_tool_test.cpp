@@ -13,61 +13,16 @@
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
 #include "puzzle/puzzle_fixtures.h"
+#include "apps/tool_runner.h"
 
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::ToolOutcome;
 
-class PuzzleToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("slidewise-puzzle-tool-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  fs::path Write(const std::string& name, const std::string& text) const {
-    fs::path path = m_dir / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  static std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  }
-
-  Outcome Run(const std::string& arguments, const std::string& input = "") const {
-    const fs::path in = Write("stdin", input), out = m_dir / "stdout", err = m_dir / "stderr";
-    const std::string command = Quote(SLIDEWISE_PUZZLE_TOOL) + " " + arguments + " < " + Quote(in) + " > " +
-                                Quote(out) + " 2> " + Quote(err);
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Read(out);
-    outcome.err = Read(err);
-    return outcome;
-  }
-
-  fs::path m_dir;
-};
+class PuzzleToolTest : public testing::ToolRunnerTest {};
 
 TEST_F(PuzzleToolTest, EncodeThenDecodeRoundTrips) {
   const Outcome encoded = Run("encode " + Quote(Write("puzzle.json", testing::WORKED_EXAMPLE_JSON + "\n")));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "apps/tool_runner.h"
 #include "gameplay/board_fixture.h"
 
 namespace sw {
@@ -19,45 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ToolOutcome;
 
-class ReplayCommandTest : public ::testing::Test {
+class ReplayCommandTest : public testing::ToolRunnerTest {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("slidewise-replay-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     static std::string Compact(const std::vector<std::string>& rows) {
         return testing::MakePuzzleData(testing::ParseBoard(rows))->m_jsonZipped;
     }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    Outcome Run(const std::string& arguments) const {
-        const fs::path out = _dir / "stdout", err = _dir / "stderr";
-        const std::string command = std::string("'") + SLIDEWISE_PUZZLE_TOOL + "' replay " + arguments + " > '" +
-                                    out.string() + "' 2> '" + err.string() + "' < /dev/null";
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = Read(out);
-        outcome.err = Read(err);
-        return outcome;
-    }
-
-    fs::path _dir;
+    Outcome Run(const std::string& arguments) const { return ToolRunnerTest::Run("replay " + arguments); }
 };
 
 // Move Right stops against the crate, Move Left goes back, Push Right sends

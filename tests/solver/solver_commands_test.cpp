@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/tool_runner.h"
 #include "gameplay/board_fixture.h"
 
 namespace sw {
@@ -21,47 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ToolOutcome;
 
-class SolverCommandsTest : public ::testing::Test {
+class SolverCommandsTest : public testing::ToolRunnerTest {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("slidewise-solver-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     static std::string Compact(const std::vector<std::string>& rows) {
         return testing::MakePuzzleData(testing::ParseBoard(rows))->m_jsonZipped;
     }
-
-    fs::path Write(const std::string& name, const std::string& text) const {
-        const fs::path path = _dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    Outcome Run(const std::string& arguments) const {
-        const fs::path out = _dir / "stdout", err = _dir / "stderr";
-        const std::string command = std::string("'") + SLIDEWISE_PUZZLE_TOOL + "' " + arguments + " < /dev/null > '" +
-                                    out.string() + "' 2> '" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
-    }
-
-    fs::path _dir;
 };
 
 const std::vector<std::string> ONE_PUSH = {"......", "P..1.A", "......"};

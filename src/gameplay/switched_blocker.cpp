@@ -111,47 +111,25 @@ void SwitchedBlocker::UnsubscribeFromTick() {
     _subscribedToTick = false;
 }
 
-ObjectStateRecord ToggleBlocker::GetCurrentState() const {
-    ToggleBlockerObjectState state;
-    state.m_isUp = _isUp;
-    return state;
-}
+ObjectStateRecord ToggleBlocker::GetCurrentState() const { return CaptureState<ToggleBlockerObjectState>(); }
 
 void ToggleBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
-    const auto* state = ObjectStateCast<ToggleBlockerObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
-    key.WriteByte(state->m_isUp ? 1 : 0);
+    AppendStateKeyOf<ToggleBlockerObjectState>(objectState, key);
 }
 
-void ToggleBlocker::RestoreState(const IObjectState* objectState) {
-    const auto* state = ObjectStateCast<ToggleBlockerObjectState>(objectState);
-    if (state == nullptr) return;
-    _isUp = state->m_isUp;
-    RefreshVisuals(true);
-}
+void ToggleBlocker::RestoreState(const IObjectState* objectState) { RestoreStateOf<ToggleBlockerObjectState>(objectState); }
 
 std::vector<engine::Transform*> ToggleBlocker::FindTurningParts() {
     return {&board_parts::VisualOf(GetTransform())};
 }
 
-ObjectStateRecord PassThroughBlocker::GetCurrentState() const {
-    PassThroughBlockerObjectState state;
-    state.m_isUp = _isUp;
-    return state;
-}
+ObjectStateRecord PassThroughBlocker::GetCurrentState() const { return CaptureState<PassThroughBlockerObjectState>(); }
 
 void PassThroughBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
-    const auto* state = ObjectStateCast<PassThroughBlockerObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
-    key.WriteByte(state->m_isUp ? 1 : 0);
+    AppendStateKeyOf<PassThroughBlockerObjectState>(objectState, key);
 }
 
-void PassThroughBlocker::RestoreState(const IObjectState* objectState) {
-    const auto* state = ObjectStateCast<PassThroughBlockerObjectState>(objectState);
-    if (state == nullptr) return;
-    _isUp = state->m_isUp;
-    RefreshVisuals(true);
-}
+void PassThroughBlocker::RestoreState(const IObjectState* objectState) { RestoreStateOf<PassThroughBlockerObjectState>(objectState); }
 
 std::vector<engine::Transform*> PassThroughBlocker::FindTurningParts() {
     std::vector<engine::Transform*> heads;

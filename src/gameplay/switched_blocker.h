@@ -48,6 +48,28 @@ protected:
     SwitchedBlocker(const SwitchedBlocker& other);
     SwitchedBlocker& operator=(const SwitchedBlocker&) = delete;
 
+    // Both kinds' records hold only m_isUp; each kind keeps its own record type
+    // so a record is handed back only to the kind that made it.
+    template <class State>
+    ObjectStateRecord CaptureState() const {
+        State state;
+        state.m_isUp = _isUp;
+        return state;
+    }
+    template <class State>
+    void RestoreStateOf(const IObjectState* objectState) {
+        const auto* state = ObjectStateCast<State>(objectState);
+        if (state == nullptr) return;
+        _isUp = state->m_isUp;
+        RefreshVisuals(true);
+    }
+    template <class State>
+    void AppendStateKeyOf(const IObjectState& objectState, StateKeyWriter& key) const {
+        const auto* state = ObjectStateCast<State>(&objectState);
+        if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+        key.WriteByte(state->m_isUp ? 1 : 0);
+    }
+
     void RefreshVisuals(bool instantly);
     // The parts that turn while the blocker moves (found when created).
     virtual std::vector<engine::Transform*> FindTurningParts() = 0;

@@ -378,50 +378,36 @@ MeshData Frame() {
     return b.Take();
 }
 
-MeshData Roller() {
+// A prism along y from y0 to y1, with every position and normal put through
+// `turn` (a proper rotation, so the winding stays outward).
+template <class Turn>
+MeshData TurnedPrism(const std::vector<Vector2>& section, float y0, float y1, Turn turn) {
+    Builder u;
+    Prism(u, section, y0, y1, {}, true);
+    const MeshData upright = u.Take();
     Builder b;
-    // Octagonal: a smooth roller would look still while it turns.
-    const std::vector<Vector2> section = RegularOutline(8, 0.5f, 22.5f);
-    // Built as a prism along y, then turned so that its axis is x.
-    MeshData upright;
-    {
-        Builder u;
-        Prism(u, section, -0.5f, 0.5f, {}, true);
-        upright = u.Take();
-    }
     for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
         std::uint32_t v[3];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t i = upright.indices[t + static_cast<std::size_t>(k)];
-            const Vector3 p = upright.positions[i], n = upright.normals[i];
-            // (x, y, z) -> (y, -x, z): the prism's axis y becomes x; the turn keeps winding.
-            v[k] = b.Vertex({p.y, -p.x, p.z}, {n.y, -n.x, n.z});
+            v[k] = b.Vertex(turn(upright.positions[i]), turn(upright.normals[i]));
         }
         b.Triangle(v[0], v[1], v[2]);
     }
     return b.Take();
 }
 
+MeshData Roller() {
+    // Octagonal: a smooth roller would look still while it turns. Its axis is
+    // x: (x, y, z) -> (y, -x, z).
+    return TurnedPrism(RegularOutline(8, 0.5f, 22.5f), -0.5f, 0.5f,
+                       [](Vector3 p) { return Vector3{p.y, -p.x, p.z}; });
+}
+
 MeshData Rope() {
-    Builder b;
-    const std::vector<Vector2> section = RegularOutline(6, 0.5f, 0.0f);
-    MeshData upright;
-    {
-        Builder u;
-        Prism(u, section, 0.0f, 1.0f, {}, true);
-        upright = u.Take();
-    }
-    for (std::size_t t = 0; t < upright.indices.size(); t += 3) {
-        std::uint32_t v[3];
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t i = upright.indices[t + static_cast<std::size_t>(k)];
-            const Vector3 p = upright.positions[i], n = upright.normals[i];
-            // (x, y, z) -> (x, -z, y): the prism's axis y becomes z; a proper turn.
-            v[k] = b.Vertex({p.x, -p.z, p.y}, {n.x, -n.z, n.y});
-        }
-        b.Triangle(v[0], v[1], v[2]);
-    }
-    return b.Take();
+    // Its axis is z, from 0 to 1: (x, y, z) -> (x, -z, y).
+    return TurnedPrism(RegularOutline(6, 0.5f, 0.0f), 0.0f, 1.0f,
+                       [](Vector3 p) { return Vector3{p.x, -p.z, p.y}; });
 }
 
 MeshData Rough() {

@@ -22,10 +22,12 @@ namespace sw::solver {
 namespace {
 
 std::filesystem::path CataloguePath() {
-    if (const char* folder = std::getenv(GameManager::ASSETS_FOLDER_ENV); folder != nullptr && *folder != '\0')
+    if (const char* folder = std::getenv(GameManager::ASSETS_FOLDER_ENV);
+        folder != nullptr && *folder != '\0')
         return std::filesystem::path(folder) / GameManager::CATALOGUE_ASSET;
     // bench/ -> the repository's assets.
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / GameManager::CATALOGUE_ASSET;
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" /
+           GameManager::CATALOGUE_ASSET;
 }
 
 void BM_ProveCatalogue(benchmark::State& state) {
@@ -39,7 +41,8 @@ void BM_ProveCatalogue(benchmark::State& state) {
         for (std::size_t i = 0; i < puzzles.size(); ++i) {
             const auto started = std::chrono::steady_clock::now();
             const SolveResult result = PuzzleSolver::Solve(puzzles[i].m_jsonZipped);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             if (result.status != SolveResult::Status::Solved ||
                 result.solution.size() != puzzles[i].m_solution.value_or(std::vector<int32_t>{}).size()) {
                 state.SkipWithError(("puzzle " + std::to_string(i + 1) + ": " + result.Describe()).c_str());

@@ -28,104 +28,109 @@ constexpr int RECORDS = 1000;
 // A thousand records as a keen player would have them: a guid each, a current
 // attempt of up to 40 plays and a best solution of up to 30.
 PlayedPuzzlesDataDictionary MakePlayedPuzzles() {
-  std::mt19937 random(20260118);
-  PlayedPuzzlesDataDictionary played;
-  const char* hex = "0123456789abcdef";
-  for (int i = 0; i < RECORDS; ++i) {
-    std::string guid(36, '0');
-    for (size_t k = 0; k < guid.size(); ++k) guid[k] = (k == 8 || k == 13 || k == 18 || k == 23) ? '-' : hex[random() % 16];
-    auto record = std::make_shared<PlayedPuzzleData>();
-    record->m_solved = random() % 4 != 0;
-    record->m_usedHints = random() % 5 == 0;
-    record->m_starsCount = record->m_solved ? static_cast<int32_t>(1 + random() % 3) : 0;
-    auto plays = [&](size_t count) {
-      std::vector<UndoManager::PlayerPlay> list(count);
-      for (auto& play : list) {
-        play.m_playerAction = static_cast<PlayerAction>(random() % 3);
-        play.m_playDirection = static_cast<Direction>(random() % 4);
-      }
-      return list;
-    };
-    record->m_playerPlays = plays(random() % 41);
-    record->m_playerSolution = record->m_solved ? plays(5 + random() % 26) : std::vector<UndoManager::PlayerPlay>{};
-    record->m_bestScore = static_cast<int32_t>(record->m_playerSolution.size());
-    played.Set(guid, record);
-  }
-  return played;
+    std::mt19937 random(20260118);
+    PlayedPuzzlesDataDictionary played;
+    const char* hex = "0123456789abcdef";
+    for (int i = 0; i < RECORDS; ++i) {
+        std::string guid(36, '0');
+        for (size_t k = 0; k < guid.size(); ++k)
+            guid[k] = (k == 8 || k == 13 || k == 18 || k == 23) ? '-' : hex[random() % 16];
+        auto record = std::make_shared<PlayedPuzzleData>();
+        record->m_solved = random() % 4 != 0;
+        record->m_usedHints = random() % 5 == 0;
+        record->m_starsCount = record->m_solved ? static_cast<int32_t>(1 + random() % 3) : 0;
+        auto plays = [&](size_t count) {
+            std::vector<UndoManager::PlayerPlay> list(count);
+            for (auto& play : list) {
+                play.m_playerAction = static_cast<PlayerAction>(random() % 3);
+                play.m_playDirection = static_cast<Direction>(random() % 4);
+            }
+            return list;
+        };
+        record->m_playerPlays = plays(random() % 41);
+        record->m_playerSolution =
+            record->m_solved ? plays(5 + random() % 26) : std::vector<UndoManager::PlayerPlay>{};
+        record->m_bestScore = static_cast<int32_t>(record->m_playerSolution.size());
+        played.Set(guid, record);
+    }
+    return played;
 }
 
 // The same settings as the compact-string container: 900 kB blocks, work factor 30.
 std::string Bz2Alone(const std::string& text) {
-  unsigned int capacity = static_cast<unsigned int>(text.size() + text.size() / 100 + 600);
-  std::string out(capacity, '\0');
-  if (BZ2_bzBuffToBuffCompress(out.data(), &capacity, const_cast<char*>(text.data()),
-                               static_cast<unsigned int>(text.size()), 9, 0, 30) != BZ_OK) {
-    throw std::runtime_error("bzip2 failed");
-  }
-  out.resize(capacity);
-  return out;
+    unsigned int capacity = static_cast<unsigned int>(text.size() + text.size() / 100 + 600);
+    std::string out(capacity, '\0');
+    if (BZ2_bzBuffToBuffCompress(out.data(), &capacity, const_cast<char*>(text.data()),
+                                 static_cast<unsigned int>(text.size()), 9, 0, 30) != BZ_OK) {
+        throw std::runtime_error("bzip2 failed");
+    }
+    out.resize(capacity);
+    return out;
 }
 
 class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "slidewise-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-    engine::files::SetDataFolder(m_path);
-  }
-  ~TempFolder() {
-    engine::files::SetDataFolder({});
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "slidewise-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+        engine::files::SetDataFolder(m_path);
+    }
+    ~TempFolder() {
+        engine::files::SetDataFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
 
- private:
-  std::filesystem::path m_path;
+private:
+    std::filesystem::path m_path;
 };
 
 template <class F>
 double SecondsPerCall(F&& call, int calls) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) call();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
 void BM_Bz2AlonePlayedPuzzlesJson(benchmark::State& state) {
-  const std::string json = ToJson(MakePlayedPuzzles());
-  for (auto _ : state) benchmark::DoNotOptimize(Bz2Alone(json));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
-  state.counters["json_bytes"] = static_cast<double>(json.size());
+    const std::string json = ToJson(MakePlayedPuzzles());
+    for (auto _ : state) benchmark::DoNotOptimize(Bz2Alone(json));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
+    state.counters["json_bytes"] = static_cast<double>(json.size());
 }
 BENCHMARK(BM_Bz2AlonePlayedPuzzlesJson)->Unit(benchmark::kMillisecond);
 
 // JSON, compression and Base64, without the file.
 void BM_SerializeAndZipPlayedPuzzles(benchmark::State& state) {
-  const PlayedPuzzlesDataDictionary played = MakePlayedPuzzles();
-  for (auto _ : state) benchmark::DoNotOptimize(StringZipper::ZipString(ToJson(played)));
+    const PlayedPuzzlesDataDictionary played = MakePlayedPuzzles();
+    for (auto _ : state) benchmark::DoNotOptimize(StringZipper::ZipString(ToJson(played)));
 }
 BENCHMARK(BM_SerializeAndZipPlayedPuzzles)->Unit(benchmark::kMillisecond);
 
 // The whole save as the game does it, with the atomic write (fsync included),
 // and its ratio to libbz2 alone on the same JSON.
 void BM_SavePlayedPuzzlesFile(benchmark::State& state) {
-  TempFolder folder;
-  PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> holder(PlayerDataManager::PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
-  holder.GetData() = MakePlayedPuzzles();
-  const std::string json = ToJson(holder.GetData());
-  const double bz2 = SecondsPerCall([&] { benchmark::DoNotOptimize(Bz2Alone(json)); }, 5);
+    TempFolder folder;
+    PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> holder(
+        PlayerDataManager::PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
+    holder.GetData() = MakePlayedPuzzles();
+    const std::string json = ToJson(holder.GetData());
+    const double bz2 = SecondsPerCall([&] { benchmark::DoNotOptimize(Bz2Alone(json)); }, 5);
 
-  double saving = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!holder.Save(false)) state.SkipWithError("save failed");
-    saving += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  const double perSave = saving / static_cast<double>(state.iterations());
-  state.counters["file_bytes"] = static_cast<double>(holder.FileContent().size());
-  state.counters["bz2_ms"] = bz2 * 1e3;
-  state.counters["save_ms"] = perSave * 1e3;
-  state.counters["ratio_to_bz2"] = perSave / bz2;
+    double saving = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!holder.Save(false))
+            state.SkipWithError("save failed");
+        saving += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perSave = saving / static_cast<double>(state.iterations());
+    state.counters["file_bytes"] = static_cast<double>(holder.FileContent().size());
+    state.counters["bz2_ms"] = bz2 * 1e3;
+    state.counters["save_ms"] = perSave * 1e3;
+    state.counters["ratio_to_bz2"] = perSave / bz2;
 }
 BENCHMARK(BM_SavePlayedPuzzlesFile)->Unit(benchmark::kMillisecond);
 

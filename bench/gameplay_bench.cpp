@@ -45,7 +45,8 @@ PuzzleDescription OpenBoard(int width, int height, engine::Vector3Int player,
     PuzzleDescription description;
     description.m_playerPosition = player;
     for (int z = 0; z < height; ++z)
-        for (int x = 0; x < width; ++x) description.m_tileDescriptions.push_back({{x, 0, z}, TileType::Ground});
+        for (int x = 0; x < width; ++x)
+            description.m_tileDescriptions.push_back({{x, 0, z}, TileType::Ground});
     for (const engine::Vector3Int& at : crates) {
         auto crate = std::make_shared<CrateDescription>();
         crate->m_position = at;
@@ -82,7 +83,8 @@ public:
         }
         for (int i = 0; i < maxFrames; ++i) {
             runtime.RunFrame();
-            if (player->FinishedPlayCount() > finished) return true;
+            if (player->FinishedPlayCount() > finished)
+                return true;
         }
         return false;
     }
@@ -105,7 +107,8 @@ void BM_FrameWith40MovingCrates(benchmark::State& state) {
     Screen screen(OpenBoard(BOARD_SIZE, BOARD_SIZE, {BOARD_SIZE - 1, 0, 0}, crates), 60.0f);
     std::vector<MovableObject*> movers;
     for (MovableObject* movable : PhysicsManager::_movableObjects)
-        if (movable->GetGameObject().GetComponent<Player>() == nullptr) movers.push_back(movable);
+        if (movable->GetGameObject().GetComponent<Player>() == nullptr)
+            movers.push_back(movable);
     if (static_cast<int>(movers.size()) != MOVING_CRATES) {
         state.SkipWithError("the board does not hold 40 crates");
         return;
@@ -119,7 +122,8 @@ void BM_FrameWith40MovingCrates(benchmark::State& state) {
     };
     auto allMoving = [&] {
         for (MovableObject* crate : movers)
-            if (crate->_speed <= 0.0f) return false;
+            if (crate->_speed <= 0.0f)
+                return false;
         return true;
     };
 
@@ -148,7 +152,8 @@ void BM_PlaysPerSecondMove(benchmark::State& state) {
         }
         right = !right;
     }
-    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlaysPerSecondMove)->Unit(benchmark::kMicrosecond);
 
@@ -163,7 +168,8 @@ void BM_PlaysPerSecondPullPush(benchmark::State& state) {
         }
         pull = !pull;
     }
-    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlaysPerSecondPullPush)->Unit(benchmark::kMicrosecond);
 

@@ -42,8 +42,10 @@ std::shared_ptr<PuzzleDescription> BeltRing(int w, int h, int crateEvery) {
             belt(x, z, direction);
         }
     };
-    for (int x = 0; x < w - 1; ++x) (x == 0 ? belt(x, h - 1, Direction::Right) : side(x, h - 1, Direction::Right));
-    for (int z = h - 1; z > 0; --z) (z == h - 1 ? belt(w - 1, z, Direction::Down) : side(w - 1, z, Direction::Down));
+    for (int x = 0; x < w - 1; ++x)
+        (x == 0 ? belt(x, h - 1, Direction::Right) : side(x, h - 1, Direction::Right));
+    for (int z = h - 1; z > 0; --z)
+        (z == h - 1 ? belt(w - 1, z, Direction::Down) : side(w - 1, z, Direction::Down));
     for (int x = w - 1; x > 0; --x) (x == w - 1 ? belt(x, 0, Direction::Left) : side(x, 0, Direction::Left));
     for (int z = 0; z < h - 1; ++z) (z == 0 ? belt(0, z, Direction::Up) : side(0, z, Direction::Up));
     return d;
@@ -71,11 +73,14 @@ void BM_TileClockOnBeltRing(benchmark::State& state) {
     Screen screen(*BeltRing(w, w / 2, 3));
     // Crates start on plain cells of the sides; send each along its side.
     for (MovableObject* object : std::vector<MovableObject*>(PhysicsManager::_movableObjects)) {
-        if (object->GetGameObject().CompareTag("Player")) continue;
+        if (object->GetGameObject().CompareTag("Player"))
+            continue;
         const engine::Vector3Int p = object->_currentTilePosition;
         const int h = w / 2;
-        Direction d = p.z == h - 1 ? Direction::Right : p.x == w - 1 ? Direction::Down : p.z == 0 ? Direction::Left
-                                                                                                  : Direction::Up;
+        Direction d = p.z == h - 1   ? Direction::Right
+                      : p.x == w - 1 ? Direction::Down
+                      : p.z == 0     ? Direction::Left
+                                     : Direction::Up;
         object->SetMovement(d, false, false);
     }
     PhysicsManager::Instance->PlayStarted();

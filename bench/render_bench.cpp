@@ -34,7 +34,8 @@ std::unique_ptr<desktop::DesktopRuntime> runtime;
 int runtimeSamples = -1;
 
 desktop::DesktopRuntime* RuntimeWith(int samples, std::string& error) {
-    if (runtime && runtimeSamples == samples) return runtime.get();
+    if (runtime && runtimeSamples == samples)
+        return runtime.get();
     runtime.reset();
     try {
         desktop::DesktopOptions options;
@@ -78,13 +79,15 @@ sw::solver::BoardText Board(int size, int obstacles, int crates) {
             put(kind);
         } else if (i % 2 == 0 || i + 1 >= obstacles) {
             const auto [x, z] = put('.');
-            text.extras.push_back("co " + std::to_string(x) + " " + std::to_string(z) + " " + std::to_string(1 + i % 4));
+            text.extras.push_back("co " + std::to_string(x) + " " + std::to_string(z) + " " +
+                                  std::to_string(1 + i % 4));
         } else {
             const auto [x1, z1] = put('.');
             const auto [x2, z2] = put('.');
             ++i;
-            text.extras.push_back("tp " + std::to_string(x1) + " " + std::to_string(z1) + " " + std::to_string(x2) + " " +
-                                  std::to_string(z2) + " type" + std::to_string(1 + (i / 2) % 3));
+            text.extras.push_back("tp " + std::to_string(x1) + " " + std::to_string(z1) + " " +
+                                  std::to_string(x2) + " " + std::to_string(z2) + " type" +
+                                  std::to_string(1 + (i / 2) % 3));
         }
     }
     const std::string crateKinds = "1234c";
@@ -95,15 +98,18 @@ sw::solver::BoardText Board(int size, int obstacles, int crates) {
 // Opens the puzzle screen on the board and lets its entrance and the
 // camera's opening move end.
 bool OpenBoard(desktop::DesktopRuntime& game, int size, int obstacles, int crates, std::string& error) {
-    const sw::PuzzleDescription description = sw::solver::ParseBoardText(Board(size, obstacles, crates)).description;
+    const sw::PuzzleDescription description =
+        sw::solver::ParseBoardText(Board(size, obstacles, crates)).description;
     auto record = std::make_shared<sw::PuzzleData>();
-    record->m_jsonZipped = sw::StringZipper::ZipString(sw::PuzzleSerializer::GetShortSerialization(description));
+    record->m_jsonZipped =
+        sw::StringZipper::ZipString(sw::PuzzleSerializer::GetShortSerialization(description));
     record->m_size = static_cast<int32_t>(description.m_tileDescriptions.size());
     sw::PuzzleManager::CurrentPuzzleData = record;
     game.Scenes().LoadScene(std::string(sw::PuzzleScene::SCENE_NAME));
     game.Step();
     if (sw::PuzzleManager::Instance == nullptr || !sw::PuzzleManager::Instance->BuildError().empty()) {
-        error = sw::PuzzleManager::Instance != nullptr ? sw::PuzzleManager::Instance->BuildError() : "no board";
+        error =
+            sw::PuzzleManager::Instance != nullptr ? sw::PuzzleManager::Instance->BuildError() : "no board";
         return false;
     }
     game.Tweens().KillAll(true);
@@ -134,11 +140,12 @@ void BM_PuzzleScreenFrame(benchmark::State& state) {
     }
     // To look at what was measured: SLIDEWISE_BENCH_FRAMES=folder.
     if (const char* folder = std::getenv("SLIDEWISE_BENCH_FRAMES"))
-        desktop::WritePng(std::string(folder) + "/board" + std::to_string(size) + "-msaa" + std::to_string(state.range(1)) +
-                              ".png",
+        desktop::WritePng(std::string(folder) + "/board" + std::to_string(size) + "-msaa" +
+                              std::to_string(state.range(1)) + ".png",
                           game->CaptureFrame());
     const desktop::RenderStats& stats = game->LastStats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
@@ -161,7 +168,8 @@ void sw::bench::EndRenderRuntime() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     sw::bench::EndRenderRuntime();
     benchmark::Shutdown();

@@ -11,8 +11,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "render_bench_support.h"
 
@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path GamePath() {
-    if (const char* app = std::getenv("SLIDEWISE_APP")) return app;
+    if (const char* app = std::getenv("SLIDEWISE_APP"))
+        return app;
     // <build>/bench/slidewise_render_bench and <build>/apps/slidewise.
     return fs::canonical("/proc/self/exe").parent_path().parent_path() / "apps" / "slidewise";
 }
@@ -42,7 +43,8 @@ std::string FirstPuzzleSolution() {
     const nlohmann::json records = nlohmann::json::parse(in, nullptr, false);
     std::string plays;
     if (records.is_array() && !records.empty() && records[0].contains("m_solution"))
-        for (const auto& code : records[0]["m_solution"]) plays += (plays.empty() ? "" : ",") + std::to_string(code.get<int>());
+        for (const auto& code : records[0]["m_solution"])
+            plays += (plays.empty() ? "" : ",") + std::to_string(code.get<int>());
     return plays;
 }
 
@@ -56,8 +58,9 @@ Run RunGame() {
     const fs::path data = fs::temp_directory_path() / ("slidewise-startup-" + std::to_string(getpid()));
     fs::remove_all(data);
     const std::string plays = FirstPuzzleSolution();
-    const std::string command = "'" + game.string() + "' --report" + (plays.empty() ? "" : " --plays " + plays) +
-                                " --data-dir '" + data.string() + "' --size 1280x720 2>/dev/null";
+    const std::string command = "'" + game.string() + "' --report" +
+                                (plays.empty() ? "" : " --plays " + plays) + " --data-dir '" + data.string() +
+                                "' --size 1280x720 2>/dev/null";
     const auto start = std::chrono::steady_clock::now();
     std::FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) {
@@ -68,13 +71,15 @@ Run RunGame() {
     while (std::fgets(line, sizeof line, out) != nullptr) {
         const std::string text = line;
         if (text.rfind("first-puzzle-frame", 0) == 0 && run.firstFrameSeconds < 0)
-            run.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.firstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::sscanf(line, "resident-kb %ld peak-resident-kb %ld", &run.residentKb, &run.peakResidentKb);
     }
     const int status = pclose(out);
     fs::remove_all(data);
     if (status != 0 || run.firstFrameSeconds < 0 || run.residentKb < 0)
-        run.error = "the game did not report (exit status " + std::to_string(status) + "; is there a display?)";
+        run.error =
+            "the game did not report (exit status " + std::to_string(status) + "; is there a display?)";
     return run;
 }
 

@@ -28,7 +28,8 @@ std::string Compact(const BoardText& text) {
     return StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(ParseBoardText(text).description));
 }
 
-void Report(benchmark::State& state, const SolveResult& result, double expanded, double plays, double frames) {
+void Report(benchmark::State& state, const SolveResult& result, double expanded, double plays,
+            double frames) {
     state.counters["states_expanded_per_s"] = benchmark::Counter(expanded, benchmark::Counter::kIsRate);
     state.counters["plays_per_s"] = benchmark::Counter(plays, benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
@@ -49,7 +50,8 @@ void BM_SolveWideBoard(benchmark::State& state) {
         plays += static_cast<double>(result.playsRun);
         frames += static_cast<double>(result.frames);
     }
-    if (result.status != SolveResult::Status::Solved) state.SkipWithError(result.Describe().c_str());
+    if (result.status != SolveResult::Status::Solved)
+        state.SkipWithError(result.Describe().c_str());
     Report(state, result, expanded, plays, frames);
 }
 BENCHMARK(BM_SolveWideBoard)->Unit(benchmark::kSecond)->Iterations(1);
@@ -70,7 +72,8 @@ void BM_SolveSmallBoards(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& compact : compacts) {
             result = PuzzleSolver::Solve(compact);
-            if (result.status != SolveResult::Status::Solved) state.SkipWithError(result.Describe().c_str());
+            if (result.status != SolveResult::Status::Solved)
+                state.SkipWithError(result.Describe().c_str());
             expanded += static_cast<double>(result.statesExpanded);
             plays += static_cast<double>(result.playsRun);
             frames += static_cast<double>(result.frames);

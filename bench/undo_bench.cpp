@@ -46,7 +46,9 @@ constexpr int SNAPSHOTS = 1000;
 // figures are what the history keeps, not what is in flight.
 constexpr int ANIMATION_FRAMES = 30;
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 PuzzleDescription MixedBoard() {
     PuzzleDescription d;
@@ -76,9 +78,9 @@ PuzzleDescription MixedBoard() {
         groundSwitch->m_position = cell();
         d.m_obstacleDescriptions.push_back(groundSwitch);
     }
-    const BlockerType blockers[] = {BlockerType::ToggleUp,        BlockerType::ToggleDown, BlockerType::ToggleUp,
-                                    BlockerType::ToggleDown,      BlockerType::PassThroughUp,
-                                    BlockerType::PassThroughDown};
+    const BlockerType blockers[] = {BlockerType::ToggleUp,      BlockerType::ToggleDown,
+                                    BlockerType::ToggleUp,      BlockerType::ToggleDown,
+                                    BlockerType::PassThroughUp, BlockerType::PassThroughDown};
     for (BlockerType type : blockers) {
         auto blocker = std::make_shared<BlockerDescription>();
         blocker->m_position = cell();
@@ -100,7 +102,8 @@ std::unique_ptr<HeadlessBoard> OpenMixedBoard(float framesPerSecond = 60.0f) {
 }
 
 bool HasFortyObjects(benchmark::State& state) {
-    if (static_cast<int>(UndoManager::RegisteredObjects().size()) == STATEFUL_OBJECTS) return true;
+    if (static_cast<int>(UndoManager::RegisteredObjects().size()) == STATEFUL_OBJECTS)
+        return true;
     state.SkipWithError("the board does not register 40 stateful objects");
     return false;
 }
@@ -112,7 +115,8 @@ void ReportPerObject(benchmark::State& state, std::size_t bytes, int snapshots, 
 void BM_HistoryMemory_Snapshots(benchmark::State& state) {
     for (auto _ : state) {
         auto board = OpenMixedBoard();
-        if (!HasFortyObjects(state)) return;
+        if (!HasFortyObjects(state))
+            return;
         UndoManager& undo = board->Undo();
 
         // The entries alone: a loaded list of as many plays.
@@ -144,7 +148,8 @@ void BM_HistoryMemory_1000Plays(benchmark::State& state) {
         // The largest step of the movement engine, to keep the run short; the
         // records do not depend on it.
         auto board = OpenMixedBoard(6.0f);
-        if (!HasFortyObjects(state)) return;
+        if (!HasFortyObjects(state))
+            return;
         UndoManager& undo = board->Undo();
         SoundManager::ClearRequests();
         const std::size_t before = HeapInUse();
@@ -155,7 +160,8 @@ void BM_HistoryMemory_1000Plays(benchmark::State& state) {
                 return;
             }
             // The sound facade's log of requests is not the history.
-            if (i % 256 == 0) SoundManager::ClearRequests();
+            if (i % 256 == 0)
+                SoundManager::ClearRequests();
         }
         SoundManager::ClearRequests();
         const std::size_t total = HeapInUse() - before;
@@ -177,14 +183,18 @@ template <class T>
 struct Boxed : PolymorphicRecord {
     T record;
 };
-using SharedRecordSnapshot = std::vector<std::pair<ObjectWithState*, std::shared_ptr<const PolymorphicRecord>>>;
+using SharedRecordSnapshot =
+    std::vector<std::pair<ObjectWithState*, std::shared_ptr<const PolymorphicRecord>>>;
 
 std::shared_ptr<const PolymorphicRecord> BoxedRecordOf(const ObjectWithState* object) {
-    if (dynamic_cast<const Crate*>(object)) return std::make_shared<Boxed<Crate::CrateObjectState>>();
-    if (dynamic_cast<const MovableObject*>(object)) return std::make_shared<Boxed<MovableObject::MovableObjectState>>();
+    if (dynamic_cast<const Crate*>(object))
+        return std::make_shared<Boxed<Crate::CrateObjectState>>();
+    if (dynamic_cast<const MovableObject*>(object))
+        return std::make_shared<Boxed<MovableObject::MovableObjectState>>();
     if (dynamic_cast<const ConveyorBelt*>(object))
         return std::make_shared<Boxed<ConveyorBelt::ConveyorBeltObjectState>>();
-    if (dynamic_cast<const Switch*>(object)) return std::make_shared<Boxed<Switch::SwitchObjectState>>();
+    if (dynamic_cast<const Switch*>(object))
+        return std::make_shared<Boxed<Switch::SwitchObjectState>>();
     if (dynamic_cast<const ToggleBlocker*>(object))
         return std::make_shared<Boxed<ToggleBlocker::ToggleBlockerObjectState>>();
     return std::make_shared<Boxed<PassThroughBlocker::PassThroughBlockerObjectState>>();
@@ -193,7 +203,8 @@ std::shared_ptr<const PolymorphicRecord> BoxedRecordOf(const ObjectWithState* ob
 void BM_HistoryMemory_SharedRecordsForm(benchmark::State& state) {
     for (auto _ : state) {
         auto board = OpenMixedBoard();
-        if (!HasFortyObjects(state)) return;
+        if (!HasFortyObjects(state))
+            return;
         const std::size_t before = HeapInUse();
         std::vector<SharedRecordSnapshot> history;
         for (int i = 0; i < SNAPSHOTS; ++i) {
@@ -212,7 +223,8 @@ BENCHMARK(BM_HistoryMemory_SharedRecordsForm)->Iterations(1)->Unit(benchmark::kM
 
 void BM_TakeSnapshot(benchmark::State& state) {
     auto board = OpenMixedBoard();
-    if (!HasFortyObjects(state)) return;
+    if (!HasFortyObjects(state))
+        return;
     UndoManager& undo = board->Undo();
     undo.AddPlayerAction(PlayerAction::Move, Direction::Up);
     int taken = 1;
@@ -237,7 +249,8 @@ BENCHMARK(BM_TakeSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreSnapshot(benchmark::State& state) {
     auto board = OpenMixedBoard();
-    if (!HasFortyObjects(state)) return;
+    if (!HasFortyObjects(state))
+        return;
     UndoManager& undo = board->Undo();
     undo.AddPlayerAction(PlayerAction::Move, Direction::Up);
     undo.TakeSnapshot();

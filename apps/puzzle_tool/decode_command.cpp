@@ -7,26 +7,28 @@
 namespace sw::puzzle_tool {
 
 int RunDecode(const std::vector<std::string>& arguments, ToolStreams& streams) {
-  const std::string* compact = nullptr;
-  bool board = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--board") {
-      board = true;
-    } else if (argument.size() > 1 && argument.rfind("--", 0) == 0) {
-      throw UsageError("decode: unknown option " + argument);
-    } else if (compact == nullptr) {
-      compact = &argument;
-    } else {
-      throw UsageError("decode takes one STRING");
+    const std::string* compact = nullptr;
+    bool board = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--board") {
+            board = true;
+        } else if (argument.size() > 1 && argument.rfind("--", 0) == 0) {
+            throw UsageError("decode: unknown option " + argument);
+        } else if (compact == nullptr) {
+            compact = &argument;
+        } else {
+            throw UsageError("decode takes one STRING");
+        }
     }
-  }
-  if (compact == nullptr) throw UsageError("decode needs a STRING (or - for stdin)");
+    if (compact == nullptr)
+        throw UsageError("decode needs a STRING (or - for stdin)");
 
-  const std::string text = *compact == "-" ? ReadInput(nullptr, streams.in) : *compact;
-  const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(TrimWhitespace(text));
-  streams.out << PuzzleSerializer::GetShortSerialization(*description) << '\n';
-  if (board) streams.out << DrawBoard(*description);
-  return 0;
+    const std::string text = *compact == "-" ? ReadInput(nullptr, streams.in) : *compact;
+    const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(TrimWhitespace(text));
+    streams.out << PuzzleSerializer::GetShortSerialization(*description) << '\n';
+    if (board)
+        streams.out << DrawBoard(*description);
+    return 0;
 }
 
 }  // namespace sw::puzzle_tool

@@ -18,64 +18,71 @@ namespace {
 
 // A whole non-negative decimal number, or nothing.
 bool ParseCount(const std::string& text, int32_t& value) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 PlayerPlay ParseCode(const std::string& text, std::size_t position) {
-  const std::string where = "code " + std::to_string(position) + " ('" + text + "')";
-  int32_t code = 0;
-  if (!ParseCount(text, code)) throw std::runtime_error(where + " is not a number");
-  if (code / 10 > 2) throw std::runtime_error(where + " is not a play: its action " + std::to_string(code / 10) +
-                                              " is above 2 (Move 0, Push 1, Pull 2)");
-  if (code % 10 > 3) throw std::runtime_error(where + " is not a play: its direction " + std::to_string(code % 10) +
-                                              " is above 3 (Up 0, Right 1, Down 2, Left 3)");
-  return *PlayerPlay::FromSolutionCode(code);
+    const std::string where = "code " + std::to_string(position) + " ('" + text + "')";
+    int32_t code = 0;
+    if (!ParseCount(text, code))
+        throw std::runtime_error(where + " is not a number");
+    if (code / 10 > 2)
+        throw std::runtime_error(where + " is not a play: its action " + std::to_string(code / 10) +
+                                 " is above 2 (Move 0, Push 1, Pull 2)");
+    if (code % 10 > 3)
+        throw std::runtime_error(where + " is not a play: its direction " + std::to_string(code % 10) +
+                                 " is above 3 (Up 0, Right 1, Down 2, Left 3)");
+    return *PlayerPlay::FromSolutionCode(code);
 }
 
 }  // namespace
 
 int RunReplay(const std::vector<std::string>& arguments, ToolStreams& streams) {
-  const std::string* compact = nullptr;
-  std::vector<const std::string*> codes;
-  int32_t referenceLength = 0;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    std::string lengthText;
-    bool isLength = false;
-    if (argument == "--reference-length") {
-      if (i + 1 >= arguments.size()) throw UsageError("replay: --reference-length needs a number");
-      lengthText = arguments[++i];
-      isLength = true;
-    } else if (argument.rfind("--reference-length=", 0) == 0) {
-      lengthText = argument.substr(std::string("--reference-length=").size());
-      isLength = true;
+    const std::string* compact = nullptr;
+    std::vector<const std::string*> codes;
+    int32_t referenceLength = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string lengthText;
+        bool isLength = false;
+        if (argument == "--reference-length") {
+            if (i + 1 >= arguments.size())
+                throw UsageError("replay: --reference-length needs a number");
+            lengthText = arguments[++i];
+            isLength = true;
+        } else if (argument.rfind("--reference-length=", 0) == 0) {
+            lengthText = argument.substr(std::string("--reference-length=").size());
+            isLength = true;
+        }
+        if (isLength) {
+            if (!ParseCount(lengthText, referenceLength))
+                throw UsageError("replay: --reference-length takes a whole number of plays, not '" +
+                                 lengthText + "'");
+        } else if (argument.size() > 1 && argument.rfind("--", 0) == 0) {
+            throw UsageError("replay: unknown option " + argument);
+        } else if (compact == nullptr) {
+            compact = &argument;
+        } else {
+            codes.push_back(&argument);
+        }
     }
-    if (isLength) {
-      if (!ParseCount(lengthText, referenceLength))
-        throw UsageError("replay: --reference-length takes a whole number of plays, not '" + lengthText + "'");
-    } else if (argument.size() > 1 && argument.rfind("--", 0) == 0) {
-      throw UsageError("replay: unknown option " + argument);
-    } else if (compact == nullptr) {
-      compact = &argument;
-    } else {
-      codes.push_back(&argument);
-    }
-  }
-  if (compact == nullptr) throw UsageError("replay needs a STRING and the CODEs of its plays");
+    if (compact == nullptr)
+        throw UsageError("replay needs a STRING and the CODEs of its plays");
 
-  // Every code is checked before anything is played.
-  std::vector<PlayerPlay> plays;
-  plays.reserve(codes.size());
-  for (std::size_t i = 0; i < codes.size(); ++i) plays.push_back(ParseCode(*codes[i], i + 1));
+    // Every code is checked before anything is played.
+    std::vector<PlayerPlay> plays;
+    plays.reserve(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) plays.push_back(ParseCode(*codes[i], i + 1));
 
-  // The game's own log (sounds, screen changes) is not the tool's output.
-  engine::LogCapture quiet(true);
-  const std::unique_ptr<HeadlessBoard> board = HeadlessBoard::Open(TrimWhitespace(*compact));
-  const ReplayOutcome outcome = ReplayPlays(*board, plays, referenceLength);
-  streams.out << outcome.ToJson() << '\n';
-  return 0;
+    // The game's own log (sounds, screen changes) is not the tool's output.
+    engine::LogCapture quiet(true);
+    const std::unique_ptr<HeadlessBoard> board = HeadlessBoard::Open(TrimWhitespace(*compact));
+    const ReplayOutcome outcome = ReplayPlays(*board, plays, referenceLength);
+    streams.out << outcome.ToJson() << '\n';
+    return 0;
 }
 
 }  // namespace sw::puzzle_tool

@@ -23,7 +23,8 @@ constexpr std::array SUBCOMMANDS = {
                "--board also draws the board, one character per cell, top row first,\n"
                "followed by a legend of the characters used.",
                &RunDecode},
-    Subcommand{"replay", "STRING CODE... [--reference-length L]", "play solution codes on the board -> JSON of the result",
+    Subcommand{"replay", "STRING CODE... [--reference-length L]",
+               "play solution codes on the board -> JSON of the result",
                "Builds the board of a compact puzzle string on the headless runtime (60 frames\n"
                "per second, game speed 1), loads the solution codes (action * 10 + direction)\n"
                "into the action list and steps through them with redo, as a player following\n"
@@ -48,14 +49,16 @@ constexpr std::array SUBCOMMANDS = {
                "--json prints one JSON object instead.\n"
                "Exit status: 0 solved, 2 no solution found, 1 bad input.",
                &RunSolve},
-    Subcommand{"verify", "STRING|- CODE... [--json]", "replay solution codes: does it solve, in how many plays",
+    Subcommand{"verify", "STRING|- CODE... [--json]",
+               "replay solution codes: does it solve, in how many plays",
                "Replays the codes (action * 10 + direction, separate or comma-separated) on\n"
                "the board at 60 frames per second the way the game replays a loaded\n"
                "solution (redo over the action list), and prints \"solves in N plays\" (the\n"
                "first play after which the puzzle is solved) or why it does not.\n"
                "Exit status: 0 solves, 2 does not, 1 bad input.",
                &RunVerify},
-    Subcommand{"generate", "[OPTIONS] | --board FILE", "candidate puzzles, proven by the solver -> JSON lines",
+    Subcommand{"generate", "[OPTIONS] | --board FILE",
+               "candidate puzzles, proven by the solver -> JSON lines",
                "Makes random boards (or fills the '?' cells of --template FILE, drawn as the\n"
                "gameplay tests draw boards), solves each, and prints those whose shortest\n"
                "solution has a length in range, that need every mechanic they hold (solved\n"
@@ -78,32 +81,38 @@ constexpr std::array SUBCOMMANDS = {
 
 }  // namespace
 
-std::span<const Subcommand> Subcommands() { return SUBCOMMANDS; }
+std::span<const Subcommand> Subcommands() {
+    return SUBCOMMANDS;
+}
 
 const Subcommand* FindSubcommand(std::string_view name) {
-  for (const Subcommand& s : SUBCOMMANDS) {
-    if (s.name == name) return &s;
-  }
-  return nullptr;
+    for (const Subcommand& s : SUBCOMMANDS) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
 }
 
 std::string ReadInput(const std::string* path, std::istream& in) {
-  if (path == nullptr || *path == "-") {
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open " + *path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw std::runtime_error("cannot read " + *path);
-  return text.str();
+    if (path == nullptr || *path == "-") {
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ifstream file(*path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot open " + *path + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        throw std::runtime_error("cannot read " + *path);
+    return text.str();
 }
 
 std::string_view TrimWhitespace(std::string_view text) {
-  const char* spaces = " \t\r\n";
-  const size_t first = text.find_first_not_of(spaces);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+    const char* spaces = " \t\r\n";
+    const size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
 }
 
 }  // namespace sw::puzzle_tool

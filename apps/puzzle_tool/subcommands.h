@@ -10,27 +10,27 @@
 namespace sw::puzzle_tool {
 
 struct ToolStreams {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
 };
 
 // Wrong arguments: reported with a pointer to --help.
 class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // One subcommand of the tool. New ones (inspect, replay, solve, verify) add a
 // run function in their own file and a row in the table (subcommands.cpp).
 struct Subcommand {
-  std::string_view name;
-  std::string_view arguments;
-  std::string_view summary;
-  std::string_view details;
-  // Returns the exit code; throws UsageError, FormatError or another
-  // std::exception for anything it cannot do.
-  int (*run)(const std::vector<std::string>& arguments, ToolStreams& streams);
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view summary;
+    std::string_view details;
+    // Returns the exit code; throws UsageError, FormatError or another
+    // std::exception for anything it cannot do.
+    int (*run)(const std::vector<std::string>& arguments, ToolStreams& streams);
 };
 
 std::span<const Subcommand> Subcommands();

@@ -24,10 +24,12 @@ namespace fs = std::filesystem;
 
 void FindAssets(const char* argv0) {
     const char* set = std::getenv(GameManager::ASSETS_FOLDER_ENV);
-    if (set != nullptr && *set != '\0') return;
+    if (set != nullptr && *set != '\0')
+        return;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec && argv0 != nullptr) exe = fs::absolute(argv0, ec);
+    if (ec && argv0 != nullptr)
+        exe = fs::absolute(argv0, ec);
     std::vector<fs::path> candidates{fs::current_path(ec) / "assets"};
     if (!exe.empty()) {
         // <repository>/<build folder>/apps/slidewise, and <prefix>/bin/slidewise.
@@ -59,7 +61,8 @@ void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
     scenes.LoadScene(BootManager::START_SCENE_NAME);
     // The start screen's components need the data folder's catalogue to be
     // read before a given string is matched against it.
-    if (options.puzzle) PuzzleOpener::s_givenPuzzle = PuzzleOpener::RecordFor(*options.puzzle);
+    if (options.puzzle)
+        PuzzleOpener::s_givenPuzzle = PuzzleOpener::RecordFor(*options.puzzle);
 }
 
 }  // namespace sw::app

@@ -10,9 +10,9 @@
 // at a fraction of the resolution, as the battery saving mode does.
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -49,8 +49,10 @@ struct Options {
 };
 
 constexpr const char* USAGE =
-    "usage: slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]\n"
-    "       slidewise --screenshot FILE [--frames N] [--view FILE] [--puzzle STRING] [--plays CODES] [--size WxH]\n"
+    "usage: slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir "
+    "DIR]\n"
+    "       slidewise --screenshot FILE [--frames N] [--view FILE] [--puzzle STRING] [--plays CODES] [--size "
+    "WxH]\n"
     "                 [--render-scale F] [--data-dir DIR]\n"
     "  --puzzle STRING  a compact puzzle string instead of the first built-in puzzle\n"
     "  --plays CODES    solution codes to play first, action x 10 + direction (\"2,11\" or \"2 11\");\n"
@@ -76,7 +78,8 @@ bool ParseCodes(std::string_view text, std::vector<int32_t>& codes) {
         while (end < text.size() && text[end] != ',' && text[end] != ' ') ++end;
         int code = 0;
         const auto [ptr, error] = std::from_chars(text.data() + i, text.data() + end, code);
-        if (error != std::errc() || ptr != text.data() + end || code < 0 || code / 10 > 2 || code % 10 > 3) return false;
+        if (error != std::errc() || ptr != text.data() + end || code < 0 || code / 10 > 2 || code % 10 > 3)
+            return false;
         codes.push_back(code);
         i = end;
     }
@@ -105,11 +108,13 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--screenshot") {
             const auto file = value("a file name");
-            if (!file) return std::nullopt;
+            if (!file)
+                return std::nullopt;
             options.screenshot = std::string(*file);
         } else if (arg == "--frames") {
             const auto n = value("a number");
-            if (!n) return std::nullopt;
+            if (!n)
+                return std::nullopt;
             if (!ParseInt(*n, options.frames) || options.frames < 1) {
                 std::fprintf(stderr, "slidewise: --frames needs a whole number of at least 1, not \"%.*s\"\n",
                              static_cast<int>(n->size()), n->data());
@@ -117,12 +122,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             }
         } else if (arg == "--size") {
             const auto size = value("a size such as 1280x720");
-            if (!size) return std::nullopt;
+            if (!size)
+                return std::nullopt;
             const auto x = size->find('x');
             if (x == std::string_view::npos || !ParseInt(size->substr(0, x), options.width) ||
                 !ParseInt(size->substr(x + 1), options.height) || options.width < 1 || options.height < 1 ||
                 options.width > 8192 || options.height > 8192) {
-                std::fprintf(stderr, "slidewise: --size needs WIDTHxHEIGHT between 1 and 8192, not \"%.*s\"\n",
+                std::fprintf(stderr,
+                             "slidewise: --size needs WIDTHxHEIGHT between 1 and 8192, not \"%.*s\"\n",
                              static_cast<int>(size->size()), size->data());
                 return std::nullopt;
             }
@@ -130,17 +137,21 @@ std::optional<Options> Parse(int argc, char** argv) {
             options.showFps = true;
         } else if (arg == "--render-scale") {
             const auto f = value("a fraction");
-            if (!f) return std::nullopt;
+            if (!f)
+                return std::nullopt;
             const std::string text(*f);
             char* end = nullptr;
             options.renderScale = std::strtof(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0' || !(options.renderScale >= 0.25f && options.renderScale <= 1.0f)) {
-                std::fprintf(stderr, "slidewise: --render-scale needs a number from 0.25 to 1, not \"%s\"\n", text.c_str());
+            if (end == text.c_str() || *end != '\0' ||
+                !(options.renderScale >= 0.25f && options.renderScale <= 1.0f)) {
+                std::fprintf(stderr, "slidewise: --render-scale needs a number from 0.25 to 1, not \"%s\"\n",
+                             text.c_str());
                 return std::nullopt;
             }
         } else if (arg == "--puzzle") {
             const auto text = value("a compact puzzle string");
-            if (!text) return std::nullopt;
+            if (!text)
+                return std::nullopt;
             try {
                 sw::PuzzleSerializer::DecodeZippedShortPuzzleDescription(*text);
             } catch (const std::exception& e) {
@@ -150,23 +161,27 @@ std::optional<Options> Parse(int argc, char** argv) {
             options.game.puzzle = std::string(*text);
         } else if (arg == "--plays") {
             const auto text = value("solution codes");
-            if (!text) return std::nullopt;
+            if (!text)
+                return std::nullopt;
             if (!ParseCodes(*text, options.game.plays)) {
-                std::fprintf(stderr,
-                             "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions 0-3), "
-                             "not \"%.*s\"\n",
-                             static_cast<int>(text->size()), text->data());
+                std::fprintf(
+                    stderr,
+                    "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions 0-3), "
+                    "not \"%.*s\"\n",
+                    static_cast<int>(text->size()), text->data());
                 return std::nullopt;
             }
         } else if (arg == "--report") {
             options.report = true;
         } else if (arg == "--view") {
             const auto file = value("a file name");
-            if (!file) return std::nullopt;
+            if (!file)
+                return std::nullopt;
             options.viewFile = std::string(*file);
         } else if (arg == "--data-dir") {
             const auto dir = value("a folder");
-            if (!dir) return std::nullopt;
+            if (!dir)
+                return std::nullopt;
             options.dataDir = std::string(*dir);
         } else {
             std::fprintf(stderr, "slidewise: unknown argument \"%s\"\n", argv[i]);
@@ -178,17 +193,21 @@ std::optional<Options> Parse(int argc, char** argv) {
 
 const auto START = std::chrono::steady_clock::now();
 
-double SecondsSinceStart() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count(); }
+double SecondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count();
+}
 
 // A "VmRSS:"-style line of /proc/self/status, in kB; -1 when there is none.
 long StatusKb(const char* field) {
     std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return -1;
+    if (status == nullptr)
+        return -1;
     char line[256];
     long kb = -1;
     const std::size_t n = std::strlen(field);
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::strncmp(line, field, n) == 0) kb = std::strtol(line + n, nullptr, 10);
+        if (std::strncmp(line, field, n) == 0)
+            kb = std::strtol(line + n, nullptr, 10);
     std::fclose(status);
     return kb;
 }
@@ -197,17 +216,20 @@ long StatusKb(const char* field) {
 // things are drawn.
 bool WriteView(const std::string& path, int width, int height) {
     const sw::engine::Camera* camera = sw::engine::Camera::Main();
-    if (camera == nullptr) return false;
+    if (camera == nullptr)
+        return false;
     const sw::engine::Transform& view = camera->GetTransform();
     const sw::engine::Vector3 p = view.Position();
     const sw::engine::Quaternion q = view.Rotation();
     std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;
-    std::fprintf(file,
-                 "{\"width\":%d,\"height\":%d,\"position\":[%.9g,%.9g,%.9g],\"rotation\":[%.9g,%.9g,%.9g,%.9g],"
-                 "\"orthographic\":%s,\"orthographicSize\":%.9g,\"fieldOfView\":%.9g,\"near\":%.9g,\"far\":%.9g}\n",
-                 width, height, p.x, p.y, p.z, q.w, q.x, q.y, q.z, camera->orthographic ? "true" : "false",
-                 camera->orthographicSize, camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane);
+    if (file == nullptr)
+        return false;
+    std::fprintf(
+        file,
+        "{\"width\":%d,\"height\":%d,\"position\":[%.9g,%.9g,%.9g],\"rotation\":[%.9g,%.9g,%.9g,%.9g],"
+        "\"orthographic\":%s,\"orthographicSize\":%.9g,\"fieldOfView\":%.9g,\"near\":%.9g,\"far\":%.9g}\n",
+        width, height, p.x, p.y, p.z, q.w, q.x, q.y, q.z, camera->orthographic ? "true" : "false",
+        camera->orthographicSize, camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane);
     return std::fclose(file) == 0;
 }
 
@@ -247,7 +269,9 @@ int Play(const Options& options) {
         sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
-    sw::app::ScreenKeys::s_setTitle = [&runtime](const std::string& title) { runtime.Window().SetTitle(title); };
+    sw::app::ScreenKeys::s_setTitle = [&runtime](const std::string& title) {
+        runtime.Window().SetTitle(title);
+    };
     sw::app::OpenGame(runtime, options.game);
     if (!options.report) {
         runtime.Run();
@@ -258,12 +282,14 @@ int Play(const Options& options) {
         int framesAfterPlays = 0;
         while (!runtime.QuitRequested() && framesAfterPlays < 60) {
             runtime.Step();
-            if (!shown && sw::PuzzleManager::Instance != nullptr && sw::PuzzleManager::Instance->Player() != nullptr) {
+            if (!shown && sw::PuzzleManager::Instance != nullptr &&
+                sw::PuzzleManager::Instance->Player() != nullptr) {
                 shown = true;
                 std::printf("first-puzzle-frame %.3f s\n", SecondsSinceStart());
                 std::fflush(stdout);
             }
-            if (shown && sw::app::ScriptedPlays::Done()) ++framesAfterPlays;
+            if (shown && sw::app::ScriptedPlays::Done())
+                ++framesAfterPlays;
         }
         std::printf("resident-kb %ld peak-resident-kb %ld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
         std::fflush(stdout);
@@ -281,7 +307,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (options->dataDir) sw::engine::files::SetDataFolder(*options->dataDir);
+        if (options->dataDir)
+            sw::engine::files::SetDataFolder(*options->dataDir);
         sw::app::FindAssets(argv[0]);
         return options->screenshot ? Screenshot(*options) : Play(*options);
     } catch (const std::exception& e) {

@@ -32,8 +32,8 @@ std::string GuidOf(std::string_view compactString) {
     const std::uint64_t a = Fnv1a(compactString, 0xcbf29ce484222325ULL);
     const std::uint64_t b = Fnv1a(compactString, 0x84222325cbf29ce4ULL);
     char text[40];
-    std::snprintf(text, sizeof text, "%08" PRIx64 "-%04" PRIx64 "-%04" PRIx64 "-%04" PRIx64 "-%012" PRIx64, a >> 32,
-                  (a >> 16) & 0xffff, a & 0xffff, b >> 48, b & UINT64_C(0xffffffffffff));
+    std::snprintf(text, sizeof text, "%08" PRIx64 "-%04" PRIx64 "-%04" PRIx64 "-%04" PRIx64 "-%012" PRIx64,
+                  a >> 32, (a >> 16) & 0xffff, a & 0xffff, b >> 48, b & UINT64_C(0xffffffffffff));
     return text;
 }
 
@@ -42,7 +42,8 @@ bool s_openedOnce = false;
 
 void OpenPuzzleScreen(std::shared_ptr<PuzzleData> puzzle, GameManager::GameMode mode) {
     PuzzleManager::CurrentPuzzleData = std::move(puzzle);
-    if (GameManager::Instance != nullptr) GameManager::Instance->m_currentGameMode = mode;
+    if (GameManager::Instance != nullptr)
+        GameManager::Instance->m_currentGameMode = mode;
     if (!s_openedOnce) {
         // Straight from the start screen, as the start screen opens the main
         // menu: there is nothing shown yet whose hiding the loader's
@@ -61,15 +62,19 @@ void OpenPuzzleScreen(std::shared_ptr<PuzzleData> puzzle, GameManager::GameMode 
 void PuzzleOpener::Start() {
     if (s_givenPuzzle != nullptr) {
         // A built-in puzzle given by its string counts as one.
-        const int index = GameManager::Instance != nullptr ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid) : -1;
+        const int index = GameManager::Instance != nullptr
+                              ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid)
+                              : -1;
         OpenPuzzleScreen(s_givenPuzzle, index >= 0 ? GameManager::GameMode::NormalPuzzles
                                                    : GameManager::GameMode::PuzzlesLibrary);
         return;
     }
-    const auto& builtIn = GameManager::Instance != nullptr ? GameManager::Instance->BuiltInPuzzles().m_puzzlesData
-                                                           : std::vector<PuzzleData>{};
+    const auto& builtIn = GameManager::Instance != nullptr
+                              ? GameManager::Instance->BuiltInPuzzles().m_puzzlesData
+                              : std::vector<PuzzleData>{};
     if (builtIn.empty()) {
-        engine::LogError("No built-in puzzles (assets/puzzles/catalogue.json was not found): run with --puzzle STRING");
+        engine::LogError(
+            "No built-in puzzles (assets/puzzles/catalogue.json was not found): run with --puzzle STRING");
         return;
     }
     const int count = static_cast<int>(builtIn.size());
@@ -79,14 +84,17 @@ void PuzzleOpener::Start() {
 }
 
 void PuzzleOpener::LeavePuzzle(int offset) {
-    if (SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading()) return;
-    if (PuzzleManager::Instance != nullptr) PuzzleManager::Instance->OnExitingPuzzle();
+    if (SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading())
+        return;
+    if (PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->OnExitingPuzzle();
     if (offset != 0) {
         // From here on the catalogue leads, also after a puzzle given by
         // string (which goes on at the first built-in puzzle unless it is one).
         if (s_givenPuzzle != nullptr) {
-            const int index =
-                GameManager::Instance != nullptr ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid) : -1;
+            const int index = GameManager::Instance != nullptr
+                                  ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid)
+                                  : -1;
             s_builtInIndex = index >= 0 ? index : -offset;
             s_givenPuzzle.reset();
         }
@@ -98,7 +106,8 @@ void PuzzleOpener::LeavePuzzle(int offset) {
 std::shared_ptr<PuzzleData> PuzzleOpener::RecordFor(const std::string& compactString) {
     if (GameManager::Instance != nullptr)
         for (const PuzzleData& puzzle : GameManager::Instance->BuiltInPuzzles().m_puzzlesData)
-            if (puzzle.m_jsonZipped == compactString) return std::make_shared<PuzzleData>(puzzle);
+            if (puzzle.m_jsonZipped == compactString)
+                return std::make_shared<PuzzleData>(puzzle);
     const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(compactString);
     auto record = std::make_shared<PuzzleData>();
     record->m_guid = GuidOf(compactString);
@@ -107,6 +116,8 @@ std::shared_ptr<PuzzleData> PuzzleOpener::RecordFor(const std::string& compactSt
     return record;
 }
 
-void PuzzleOpener::BuildScene() { engine::CreateGameObject("PuzzleOpener")->AddComponent<PuzzleOpener>(); }
+void PuzzleOpener::BuildScene() {
+    engine::CreateGameObject("PuzzleOpener")->AddComponent<PuzzleOpener>();
+}
 
 }  // namespace sw::app

@@ -16,7 +16,8 @@ using engine::Key;
 std::string ScreenKeys::Title() {
     std::string title = "Slidewise";
     const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
-    if (puzzle == nullptr) return title;
+    if (puzzle == nullptr)
+        return title;
     const GameManager* game = GameManager::Instance;
     const int index = game != nullptr ? game->BuiltInPuzzleIndex(puzzle->m_guid) : -1;
     if (index >= 0)
@@ -28,15 +29,19 @@ std::string ScreenKeys::Title() {
         const int plays = std::max(undo->CurrentSnapshotIndex(), 0);
         title += " - " + std::to_string(plays) + (plays == 1 ? " play" : " plays");
     }
-    if (puzzle->HasSolution()) title += " (best: " + std::to_string(puzzle->m_solution->size()) + ")";
+    if (puzzle->HasSolution())
+        title += " (best: " + std::to_string(puzzle->m_solution->size()) + ")";
     const PuzzleUIManager* ui = PuzzleUIManager::Instance;
-    const bool solved = ui != nullptr && UIContextsManager::Main != nullptr &&
-                        UIContextsManager::Main->GetCurrentContext() == &PuzzleUIManager::PuzzleClearedContext();
+    const bool solved =
+        ui != nullptr && UIContextsManager::Main != nullptr &&
+        UIContextsManager::Main->GetCurrentContext() == &PuzzleUIManager::PuzzleClearedContext();
     if (solved) {
         int stars = 0;
         if (const PlayerDataManager* data = PlayerDataManager::Instance)
-            if (const auto record = data->GetPlayedPuzzleData(puzzle->m_guid)) stars = record->m_starsCount;
-        title += " - SOLVED, " + std::to_string(stars) + (stars == 1 ? " star" : " stars") + " - Enter: next puzzle";
+            if (const auto record = data->GetPlayedPuzzleData(puzzle->m_guid))
+                stars = record->m_starsCount;
+        title += " - SOLVED, " + std::to_string(stars) + (stars == 1 ? " star" : " stars") +
+                 " - Enter: next puzzle";
     } else {
         title += " - arrows: play, Tab: tool, Z/Y: undo/redo, R: reset, Enter: next puzzle";
     }

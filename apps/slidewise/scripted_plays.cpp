@@ -17,33 +17,38 @@ namespace {
 
 Player* ThePlayer() {
     const PuzzleManager* board = PuzzleManager::Instance;
-    if (board == nullptr || board->Player() == nullptr) return nullptr;
+    if (board == nullptr || board->Player() == nullptr)
+        return nullptr;
     return board->Player()->GetComponent<Player>();
 }
 
 }  // namespace
 
 bool ScriptedPlays::Done() {
-    if (s_next < s_codes.size()) return false;
+    if (s_next < s_codes.size())
+        return false;
     const Player* player = ThePlayer();
     return player == nullptr || !player->IsPlayInProgress();
 }
 
 void ScriptedPlays::Update(float) {
     Player* player = ThePlayer();
-    if (player == nullptr) return;
+    if (player == nullptr)
+        return;
     if (_playing) {
         if (player->FinishedPlayCount() > _finishedBefore && !player->IsPlayInProgress()) {
             _playing = false;
         } else if (++_framesInPlay > MAX_FRAMES_PER_PLAY) {
             engine::LogWarning("Play " + std::to_string(s_next) + " has not ended after " +
-                               std::to_string(MAX_FRAMES_PER_PLAY) + " frames; the remaining plays are not made");
+                               std::to_string(MAX_FRAMES_PER_PLAY) +
+                               " frames; the remaining plays are not made");
             s_next = s_codes.size();
             _playing = false;
         }
         return;
     }
-    if (s_next >= s_codes.size()) return;
+    if (s_next >= s_codes.size())
+        return;
     // As a player's tap would: only when the screen listens and waits for a play.
     const InputManager* input = InputManager::Instance;
     const PuzzleUIManager* ui = PuzzleUIManager::Instance;

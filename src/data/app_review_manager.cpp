@@ -4,10 +4,13 @@
 
 namespace sw {
 
-void AppReviewManager::Awake() { Instance = this; }
+void AppReviewManager::Awake() {
+    Instance = this;
+}
 
 void AppReviewManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void AppReviewManager::PromptReview() {

@@ -27,12 +27,17 @@ T* LongLived(const char* name) {
 
 }  // namespace
 
-void BootManager::Awake() { Instance = this; }
+void BootManager::Awake() {
+    Instance = this;
+}
 
-void BootManager::Start() { engine::Runtime::Current().Scenes().LoadScene(SceneLoader::MAIN_MENU_SCENE); }
+void BootManager::Start() {
+    engine::Runtime::Current().Scenes().LoadScene(SceneLoader::MAIN_MENU_SCENE);
+}
 
 void BootManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void BootManager::BuildStartScene() {
@@ -51,6 +56,8 @@ void BootManager::BuildStartScene() {
     engine::CreateGameObject("BootManager")->AddComponent<BootManager>();
 }
 
-void BootManager::RegisterStartScene(engine::SceneManager& scenes) { scenes.Register(START_SCENE_NAME, BuildStartScene); }
+void BootManager::RegisterStartScene(engine::SceneManager& scenes) {
+    scenes.Register(START_SCENE_NAME, BuildStartScene);
+}
 
 }  // namespace sw

@@ -21,61 +21,61 @@ namespace sw {
 // updates the player's data.
 
 struct PlayerInfoData {
-  // None, or a record with an empty m_jsonZipped: the default theme is shown.
-  std::shared_ptr<ThemeData> m_appliedThemeData;
+    // None, or a record with an empty m_jsonZipped: the default theme is shown.
+    std::shared_ptr<ThemeData> m_appliedThemeData;
 };
 
 // The player's record of one puzzle.
 class PlayedPuzzleData {
- public:
-  static constexpr int32_t MAX_STARS = 3;
+public:
+    static constexpr int32_t MAX_STARS = 3;
 
-  bool m_solved = false;
-  bool m_usedHints = false;
-  int32_t m_starsCount = 0;
-  int32_t m_bestScore = 0;
-  // The plays of the current attempt, kept between visits.
-  std::vector<UndoManager::PlayerPlay> m_playerPlays;
-  // The player's best solution.
-  std::vector<UndoManager::PlayerPlay> m_playerSolution;
+    bool m_solved = false;
+    bool m_usedHints = false;
+    int32_t m_starsCount = 0;
+    int32_t m_bestScore = 0;
+    // The plays of the current attempt, kept between visits.
+    std::vector<UndoManager::PlayerPlay> m_playerPlays;
+    // The player's best solution.
+    std::vector<UndoManager::PlayerPlay> m_playerSolution;
 
-  // A copy with its own two lists.
-  std::shared_ptr<PlayedPuzzleData> GetCopy() const;
+    // A copy with its own two lists.
+    std::shared_ptr<PlayedPuzzleData> GetCopy() const;
 
-  // Field by field and play by play; false when other is absent.
-  bool Equals(const PlayedPuzzleData* other) const;
-  bool Equals(const std::shared_ptr<PlayedPuzzleData>& other) const { return Equals(other.get()); }
+    // Field by field and play by play; false when other is absent.
+    bool Equals(const PlayedPuzzleData* other) const;
+    bool Equals(const std::shared_ptr<PlayedPuzzleData>& other) const { return Equals(other.get()); }
 };
 
 // Keyed by puzzle guid, in the order the player first met each puzzle.
 using PlayedPuzzlesDataDictionary = SerializableDictionary<std::string, std::shared_ptr<PlayedPuzzleData>>;
 
 class PuzzlesCollection {
- public:
-  std::vector<std::shared_ptr<PuzzleData>> m_puzzles;
+public:
+    std::vector<std::shared_ptr<PuzzleData>> m_puzzles;
 
-  // The first record with that guid (exact, ordinal comparison).
-  bool TryGetPuzzle(std::string_view puzzleGuid, std::shared_ptr<PuzzleData>& puzzleData) const;
+    // The first record with that guid (exact, ordinal comparison).
+    bool TryGetPuzzle(std::string_view puzzleGuid, std::shared_ptr<PuzzleData>& puzzleData) const;
 };
 
 class ThemesCollection {
- public:
-  std::vector<std::shared_ptr<ThemeData>> m_themes;
+public:
+    std::vector<std::shared_ptr<ThemeData>> m_themes;
 
-  // The first record with that guid (exact, ordinal comparison).
-  bool TryGetTheme(std::string_view themeGuid, std::shared_ptr<ThemeData>& themeData) const;
+    // The first record with that guid (exact, ordinal comparison).
+    bool TryGetTheme(std::string_view themeGuid, std::shared_ptr<ThemeData>& themeData) const;
 };
 
 struct Guids {
-  std::vector<std::string> m_guids;
+    std::vector<std::string> m_guids;
 };
 
 // A data file's text that is not one of our records: bad JSON, a value of the
 // wrong type, an integer outside 32 bits, key and value arrays of different
 // lengths. The message says where.
 class PlayerDataFormatError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Compact JSON of each record: keys in field order, no blanks, "" for a missing

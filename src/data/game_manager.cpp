@@ -29,17 +29,21 @@ void SaveSettings() {
     }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 
 void GameManager::Awake() {
     Instance = this;
-    if (_puzzlesData == nullptr) _puzzlesData = LoadPuzzlesData(CatalogueAssetPath());
+    if (_puzzlesData == nullptr)
+        _puzzlesData = LoadPuzzlesData(CatalogueAssetPath());
 }
 
 void GameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void GameManager::Start() {
@@ -48,7 +52,8 @@ void GameManager::Start() {
     engine::SettingsStore& settings = engine::Settings();
     // A fresh manager is at level 1 already; leaving it alone when nothing is
     // stored also keeps a speed that a tool set directly before the first frame.
-    if (settings.HasKey(GAME_SPEED_LEVEL_KEY)) SetGameSpeedLevel(settings.GetInt(GAME_SPEED_LEVEL_KEY, 1));
+    if (settings.HasKey(GAME_SPEED_LEVEL_KEY))
+        SetGameSpeedLevel(settings.GetInt(GAME_SPEED_LEVEL_KEY, 1));
     // Read without writing the key back.
     _batterySavingModeOn = settings.GetInt(BATTERY_SAVING_MODE_KEY, 0) == 1;
     _originalScreenWidth = engine::Display::Width();
@@ -89,10 +94,12 @@ void GameManager::ApplyBatterySavingMode() {
 void GameManager::CalculateOwnedStars() {
     _ownedStars = 0;
     const PlayerDataManager* data = PlayerDataManager::Instance;
-    if (data == nullptr) return;
+    if (data == nullptr)
+        return;
     for (const PuzzleData& puzzle : BuiltInPuzzles().m_puzzlesData) {
         const std::shared_ptr<PlayedPuzzleData> played = data->GetPlayedPuzzleData(puzzle.m_guid);
-        if (played != nullptr && played->m_solved) _ownedStars += played->m_starsCount;
+        if (played != nullptr && played->m_solved)
+            _ownedStars += played->m_starsCount;
     }
 }
 
@@ -123,13 +130,17 @@ void GameManager::EarnBuiltInPuzzleStars(int starsDifference) {
         NotificationsManager::ShowNotification(Icon::Theme, "Notification/Can submit themes");
 
     using Achievement = AchievementsManager::Achievement;
-    if (owned >= STARS_TO_PUZZLE_ENTHUSIAST) AchievementsManager::UnlockAchievement(Achievement::PuzzleEnthusiast);
-    if (owned >= STARS_TO_PUZZLE_PRO) AchievementsManager::UnlockAchievement(Achievement::PuzzlePro);
-    if (owned >= STARS_TO_PUZZLE_GENIUS) AchievementsManager::UnlockAchievement(Achievement::PuzzlesGenius);
+    if (owned >= STARS_TO_PUZZLE_ENTHUSIAST)
+        AchievementsManager::UnlockAchievement(Achievement::PuzzleEnthusiast);
+    if (owned >= STARS_TO_PUZZLE_PRO)
+        AchievementsManager::UnlockAchievement(Achievement::PuzzlePro);
+    if (owned >= STARS_TO_PUZZLE_GENIUS)
+        AchievementsManager::UnlockAchievement(Achievement::PuzzlesGenius);
 }
 
 int GameManager::GetRequiredStars(int pageNumber) const {
-    if (pageNumber <= 0) return 0;
+    if (pageNumber <= 0)
+        return 0;
     const int64_t page = pageNumber;
     const size_t count = BuiltInPuzzles().m_puzzlesData.size();
     // Every step in single precision, as the page locks were always computed.
@@ -143,7 +154,8 @@ int GameManager::GetRequiredStars(int pageNumber) const {
         x = product / static_cast<float>(count);
     }
     const float whole = std::floor(x);
-    if (!(whole < 2147483647.0f)) return INT_MAX;
+    if (!(whole < 2147483647.0f))
+        return INT_MAX;
     const int64_t required = 6 * page + static_cast<int64_t>(whole);
     return required >= INT_MAX ? INT_MAX : static_cast<int>(required);
 }
@@ -160,7 +172,8 @@ void GameManager::SetPuzzlesData(std::shared_ptr<PuzzlesData> puzzlesData) {
 int GameManager::BuiltInPuzzleIndex(const std::string& guid) const {
     const auto& puzzles = BuiltInPuzzles().m_puzzlesData;
     for (size_t i = 0; i < puzzles.size(); ++i)
-        if (puzzles[i].m_guid == guid) return static_cast<int>(i);
+        if (puzzles[i].m_guid == guid)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -173,7 +186,8 @@ std::filesystem::path GameManager::CatalogueAssetPath() {
 std::shared_ptr<PuzzlesData> GameManager::LoadPuzzlesData(const std::filesystem::path& path) {
     auto catalogue = std::make_shared<PuzzlesData>();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return catalogue;
+    if (!std::filesystem::exists(path, ec))
+        return catalogue;
     const std::optional<std::string> text = engine::files::ReadFile(path);
     if (!text) {
         engine::LogError("Built-in puzzles: " + path.string() + " cannot be read; no built-in puzzles");
@@ -183,7 +197,8 @@ std::shared_ptr<PuzzlesData> GameManager::LoadPuzzlesData(const std::filesystem:
     while (first < last && IsBlank((*text)[first])) ++first;
     while (last > first && IsBlank((*text)[last - 1])) --last;
     if (first == last || (*text)[first] != '[' || (*text)[last - 1] != ']') {
-        engine::LogError("Built-in puzzles: " + path.string() + " is not a JSON list of puzzles; no built-in puzzles");
+        engine::LogError("Built-in puzzles: " + path.string() +
+                         " is not a JSON list of puzzles; no built-in puzzles");
         return catalogue;
     }
     // The list is the puzzle list of a puzzle file, so one reader serves both.
@@ -197,7 +212,8 @@ std::shared_ptr<PuzzlesData> GameManager::LoadPuzzlesData(const std::filesystem:
     }
     catalogue->m_puzzlesData.reserve(collection.m_puzzles.size());
     for (const auto& puzzle : collection.m_puzzles)
-        if (puzzle != nullptr) catalogue->m_puzzlesData.push_back(*puzzle);
+        if (puzzle != nullptr)
+            catalogue->m_puzzlesData.push_back(*puzzle);
     return catalogue;
 }
 

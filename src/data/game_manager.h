@@ -115,7 +115,9 @@ public:
     // The running game's speed, or 1 when no game manager exists (tools and
     // tests that build a board on their own).
     static float CurrentGameSpeed() { return Instance != nullptr ? Instance->GameSpeed : 1.0f; }
-    static GameMode CurrentGameMode() { return Instance != nullptr ? Instance->m_currentGameMode : GameMode::NormalPuzzles; }
+    static GameMode CurrentGameMode() {
+        return Instance != nullptr ? Instance->m_currentGameMode : GameMode::NormalPuzzles;
+    }
 
 private:
     int _gameSpeedLevel = MIN_GAME_SPEED_LEVEL;

@@ -10,14 +10,16 @@ namespace {
 
 template <class T>
 void Keep(std::vector<T>& list, T entry) {
-    if (list.size() >= NotificationsManager::MAX_REQUESTS) list.erase(list.begin());
+    if (list.size() >= NotificationsManager::MAX_REQUESTS)
+        list.erase(list.begin());
     list.push_back(std::move(entry));
 }
 
 std::string Joined(const std::vector<std::string>& values) {
     std::string text;
     for (const std::string& value : values) {
-        if (!text.empty()) text += ", ";
+        if (!text.empty())
+            text += ", ";
         text += value;
     }
     return text;
@@ -25,22 +27,27 @@ std::string Joined(const std::vector<std::string>& values) {
 
 }  // namespace
 
-void NotificationsManager::Awake() { Instance = this; }
+void NotificationsManager::Awake() {
+    Instance = this;
+}
 
 void NotificationsManager::Start() {
     _channelRegistered = true;
-    engine::LogInfo(std::string("NotificationsManager (offline form): channel ") + CREATION_CHANNEL + " registered");
+    engine::LogInfo(std::string("NotificationsManager (offline form): channel ") + CREATION_CHANNEL +
+                    " registered");
 }
 
 void NotificationsManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
-void NotificationsManager::ShowNotification(TextIcon::Icon icon, const std::string& descriptionLocalizationKey,
+void NotificationsManager::ShowNotification(TextIcon::Icon icon,
+                                            const std::string& descriptionLocalizationKey,
                                             const std::vector<std::string>& descriptionVariables) {
     Keep(s_shown, ShownNotification{icon, descriptionLocalizationKey, descriptionVariables});
-    engine::LogInfo("NotificationsManager (offline form): message \"" + descriptionLocalizationKey + "\" (icon " +
-                    std::to_string(static_cast<int>(icon)) + ")" +
+    engine::LogInfo("NotificationsManager (offline form): message \"" + descriptionLocalizationKey +
+                    "\" (icon " + std::to_string(static_cast<int>(icon)) + ")" +
                     (descriptionVariables.empty() ? "" : " with " + Joined(descriptionVariables)));
 }
 
@@ -52,8 +59,8 @@ void NotificationsManager::ScheduleNotification(const std::string& channelID, Te
                                                 const std::vector<std::string>& descriptionVariables) {
     Keep(s_scheduled, ScheduledNotification{channelID, icon, titleLocalizationKey, descriptionLocalizationKey,
                                             fireTime, titleVariables, descriptionVariables});
-    engine::LogInfo("NotificationsManager (offline form): notification \"" + titleLocalizationKey + "\" on \"" +
-                    channelID + "\" at " + TimeManager::ToInvariantString(fireTime));
+    engine::LogInfo("NotificationsManager (offline form): notification \"" + titleLocalizationKey +
+                    "\" on \"" + channelID + "\" at " + TimeManager::ToInvariantString(fireTime));
 }
 
 std::size_t NotificationsManager::ShownCount(const std::string& descriptionLocalizationKey) {

@@ -52,7 +52,8 @@ public:
                                  const std::vector<std::string>& descriptionVariables = {});
     static void ScheduleNotification(const std::string& channelID, TextIcon::Icon icon,
                                      const std::string& titleLocalizationKey,
-                                     const std::string& descriptionLocalizationKey, TimeManager::TimePoint fireTime,
+                                     const std::string& descriptionLocalizationKey,
+                                     TimeManager::TimePoint fireTime,
                                      const std::vector<std::string>& titleVariables = {},
                                      const std::vector<std::string>& descriptionVariables = {});
 

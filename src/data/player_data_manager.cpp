@@ -11,93 +11,105 @@
 namespace sw {
 
 void PlayerDataManager::SetDataFilesVersion(int version) {
-  s_dataFilesVersion = version;
-  if (!engine::Runtime::HasCurrent()) {
-    engine::LogWarning("Data files version " + std::to_string(version) + " not stored: no settings store is running");
-    return;
-  }
-  engine::SettingsStore& settings = engine::Settings();
-  settings.SetInt(DATA_FILES_VERSION_KEY, version);
-  try {
-    settings.Save();
-  } catch (const std::exception& e) {
-    engine::LogError(std::string("Data files version could not be stored: ") + e.what());
-  }
+    s_dataFilesVersion = version;
+    if (!engine::Runtime::HasCurrent()) {
+        engine::LogWarning("Data files version " + std::to_string(version) +
+                           " not stored: no settings store is running");
+        return;
+    }
+    engine::SettingsStore& settings = engine::Settings();
+    settings.SetInt(DATA_FILES_VERSION_KEY, version);
+    try {
+        settings.Save();
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("Data files version could not be stored: ") + e.what());
+    }
 }
 
 void PlayerDataManager::Awake() {
-  Instance = this;
-  const int stored = engine::Runtime::HasCurrent() ? engine::Settings().GetInt(DATA_FILES_VERSION_KEY, 0) : 0;
-  SetDataFilesVersion(stored);
-  LoadDataFiles();
+    Instance = this;
+    const int stored =
+        engine::Runtime::HasCurrent() ? engine::Settings().GetInt(DATA_FILES_VERSION_KEY, 0) : 0;
+    SetDataFilesVersion(stored);
+    LoadDataFiles();
 }
 
 void PlayerDataManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void PlayerDataManager::LoadDataFiles() {
-  m_playerInfoData = PlayerDataSaveLoad<PlayerInfoData>(PLAYER_INFO_DATAFILE_NAME, true);
-  m_playedPuzzlesData = PlayerDataSaveLoad<PlayedPuzzlesDataDictionary>(PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
-  m_createdPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_CREATED_PUZZLES_DATAFILE_NAME, true);
-  m_submittedPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME, true);
-  m_libraryPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME, true);
-  m_likedPuzzlesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_PUZZLES_DATAFILE_NAME, true);
-  m_createdThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_CREATED_THEMES_DATAFILE_NAME, true);
-  m_submittedThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_SUBMITTED_THEMES_DATAFILE_NAME, true);
-  m_libraryThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_LIBRARY_THEMES_DATAFILE_NAME, true);
-  m_likedThemesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_THEMES_DATAFILE_NAME, true);
-  m_finishedTutorialsData = PlayerDataSaveLoad<Guids>(FINISHED_TUTORIALS_DATAFILE_NAME, true);
+    m_playerInfoData = PlayerDataSaveLoad<PlayerInfoData>(PLAYER_INFO_DATAFILE_NAME, true);
+    m_playedPuzzlesData =
+        PlayerDataSaveLoad<PlayedPuzzlesDataDictionary>(PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
+    m_createdPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_CREATED_PUZZLES_DATAFILE_NAME, true);
+    m_submittedPuzzlesData =
+        PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME, true);
+    m_libraryPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME, true);
+    m_likedPuzzlesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_PUZZLES_DATAFILE_NAME, true);
+    m_createdThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_CREATED_THEMES_DATAFILE_NAME, true);
+    m_submittedThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_SUBMITTED_THEMES_DATAFILE_NAME, true);
+    m_libraryThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_LIBRARY_THEMES_DATAFILE_NAME, true);
+    m_likedThemesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_THEMES_DATAFILE_NAME, true);
+    m_finishedTutorialsData = PlayerDataSaveLoad<Guids>(FINISHED_TUTORIALS_DATAFILE_NAME, true);
 }
 
 std::shared_ptr<PlayedPuzzleData> PlayerDataManager::GetPlayedPuzzleData(std::string_view guid) const {
-  const auto* found = m_playedPuzzlesData.GetData().Find(std::string(guid));
-  return found != nullptr ? *found : nullptr;
+    const auto* found = m_playedPuzzlesData.GetData().Find(std::string(guid));
+    return found != nullptr ? *found : nullptr;
 }
 
 void PlayerDataManager::SetPlayedPuzzleData(const PuzzleData& puzzleData,
                                             std::shared_ptr<PlayedPuzzleData> newPlayedPuzzleData) {
-  if (!newPlayedPuzzleData) {
-    engine::LogError("SetPlayedPuzzleData: no record given for puzzle " + puzzleData.m_guid);
-    return;
-  }
-  PlayedPuzzlesDataDictionary& played = m_playedPuzzlesData.GetData();
-  const std::shared_ptr<PlayedPuzzleData>* found = played.Find(puzzleData.m_guid);
-  const bool existed = found != nullptr;
-  const std::shared_ptr<PlayedPuzzleData> old = existed ? *found : nullptr;
+    if (!newPlayedPuzzleData) {
+        engine::LogError("SetPlayedPuzzleData: no record given for puzzle " + puzzleData.m_guid);
+        return;
+    }
+    PlayedPuzzlesDataDictionary& played = m_playedPuzzlesData.GetData();
+    const std::shared_ptr<PlayedPuzzleData>* found = played.Find(puzzleData.m_guid);
+    const bool existed = found != nullptr;
+    const std::shared_ptr<PlayedPuzzleData> old = existed ? *found : nullptr;
 
-  const GameManager::GameMode mode = GameManager::CurrentGameMode();
-  FirebaseManager* firebase = FirebaseManager::Instance;
-  if ((mode == GameManager::GameMode::OnlinePuzzles || mode == GameManager::GameMode::PuzzlesLibrary) &&
-      firebase != nullptr && firebase->IsLoggedIn() && puzzleData.m_creatorID != firebase->CurrentUserId()) {
-    const bool firstRecord = !existed || !old;
-    const bool hintsNowUsed = old && !old->m_usedHints && newPlayedPuzzleData->m_usedHints;
-    const bool moreStars = old && old->m_starsCount < newPlayedPuzzleData->m_starsCount;
-    if (firstRecord || hintsNowUsed || moreStars) firebase->SetPlayedPuzzleData(puzzleData.m_guid, *newPlayedPuzzleData);
-  }
+    const GameManager::GameMode mode = GameManager::CurrentGameMode();
+    FirebaseManager* firebase = FirebaseManager::Instance;
+    if ((mode == GameManager::GameMode::OnlinePuzzles || mode == GameManager::GameMode::PuzzlesLibrary) &&
+        firebase != nullptr && firebase->IsLoggedIn() &&
+        puzzleData.m_creatorID != firebase->CurrentUserId()) {
+        const bool firstRecord = !existed || !old;
+        const bool hintsNowUsed = old && !old->m_usedHints && newPlayedPuzzleData->m_usedHints;
+        const bool moreStars = old && old->m_starsCount < newPlayedPuzzleData->m_starsCount;
+        if (firstRecord || hintsNowUsed || moreStars)
+            firebase->SetPlayedPuzzleData(puzzleData.m_guid, *newPlayedPuzzleData);
+    }
 
-  played.Set(puzzleData.m_guid, std::move(newPlayedPuzzleData));
-  if (existed) m_playedPuzzlesData.Save(true);
+    played.Set(puzzleData.m_guid, std::move(newPlayedPuzzleData));
+    if (existed)
+        m_playedPuzzlesData.Save(true);
 }
 
 bool PlayerDataManager::AddPuzzleToLibrary(std::shared_ptr<PuzzleData> puzzleData) {
-  if (!puzzleData) return false;
-  PuzzlesCollection& library = m_libraryPuzzlesData.GetData();
-  std::shared_ptr<PuzzleData> existing;
-  if (library.TryGetPuzzle(puzzleData->m_guid, existing)) return false;
-  library.m_puzzles.insert(library.m_puzzles.begin(), std::move(puzzleData));
-  m_libraryPuzzlesData.Save(true);
-  return true;
+    if (!puzzleData)
+        return false;
+    PuzzlesCollection& library = m_libraryPuzzlesData.GetData();
+    std::shared_ptr<PuzzleData> existing;
+    if (library.TryGetPuzzle(puzzleData->m_guid, existing))
+        return false;
+    library.m_puzzles.insert(library.m_puzzles.begin(), std::move(puzzleData));
+    m_libraryPuzzlesData.Save(true);
+    return true;
 }
 
 bool PlayerDataManager::AddThemeToLibrary(std::shared_ptr<ThemeData> themeData) {
-  if (!themeData) return false;
-  ThemesCollection& library = m_libraryThemesData.GetData();
-  std::shared_ptr<ThemeData> existing;
-  if (library.TryGetTheme(themeData->m_guid, existing)) return false;
-  library.m_themes.insert(library.m_themes.begin(), std::move(themeData));
-  m_libraryThemesData.Save(true);
-  return true;
+    if (!themeData)
+        return false;
+    ThemesCollection& library = m_libraryThemesData.GetData();
+    std::shared_ptr<ThemeData> existing;
+    if (library.TryGetTheme(themeData->m_guid, existing))
+        return false;
+    library.m_themes.insert(library.m_themes.begin(), std::move(themeData));
+    m_libraryThemesData.Save(true);
+    return true;
 }
 
 }  // namespace sw

@@ -22,71 +22,72 @@ extern template class PlayerDataSaveLoad<Guids>;
 // to save, reaching the record through the holder at every use: a cloud
 // download replaces the records.
 class PlayerDataManager : public engine::ComponentT<PlayerDataManager> {
- public:
-  using PlayedPuzzleData = sw::PlayedPuzzleData;
-  using PlayedPuzzlesDataDictionary = sw::PlayedPuzzlesDataDictionary;
-  using PuzzlesCollection = sw::PuzzlesCollection;
-  using ThemesCollection = sw::ThemesCollection;
-  using PlayerInfoData = sw::PlayerInfoData;
-  using Guids = sw::Guids;
+public:
+    using PlayedPuzzleData = sw::PlayedPuzzleData;
+    using PlayedPuzzlesDataDictionary = sw::PlayedPuzzlesDataDictionary;
+    using PuzzlesCollection = sw::PuzzlesCollection;
+    using ThemesCollection = sw::ThemesCollection;
+    using PlayerInfoData = sw::PlayerInfoData;
+    using Guids = sw::Guids;
 
-  static constexpr const char* PLAYER_INFO_DATAFILE_NAME = "PlayerInfo";
-  static constexpr const char* PLAYER_PLAYED_PUZZLES_DATAFILE_NAME = "PlayedPuzzles";
-  static constexpr const char* PLAYER_CREATED_PUZZLES_DATAFILE_NAME = "CreatedPuzzles";
-  static constexpr const char* PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME = "SubmittedPuzzles";
-  static constexpr const char* PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME = "LibraryPuzzles";
-  static constexpr const char* PLAYER_LIKED_PUZZLES_DATAFILE_NAME = "LikedPuzzles";
-  static constexpr const char* PLAYER_CREATED_THEMES_DATAFILE_NAME = "CreatedThemes";
-  static constexpr const char* PLAYER_SUBMITTED_THEMES_DATAFILE_NAME = "SubmittedThemes";
-  static constexpr const char* PLAYER_LIBRARY_THEMES_DATAFILE_NAME = "LibraryThemes";
-  static constexpr const char* PLAYER_LIKED_THEMES_DATAFILE_NAME = "LikedThemes";
-  static constexpr const char* FINISHED_TUTORIALS_DATAFILE_NAME = "FinishedTutorials";
+    static constexpr const char* PLAYER_INFO_DATAFILE_NAME = "PlayerInfo";
+    static constexpr const char* PLAYER_PLAYED_PUZZLES_DATAFILE_NAME = "PlayedPuzzles";
+    static constexpr const char* PLAYER_CREATED_PUZZLES_DATAFILE_NAME = "CreatedPuzzles";
+    static constexpr const char* PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME = "SubmittedPuzzles";
+    static constexpr const char* PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME = "LibraryPuzzles";
+    static constexpr const char* PLAYER_LIKED_PUZZLES_DATAFILE_NAME = "LikedPuzzles";
+    static constexpr const char* PLAYER_CREATED_THEMES_DATAFILE_NAME = "CreatedThemes";
+    static constexpr const char* PLAYER_SUBMITTED_THEMES_DATAFILE_NAME = "SubmittedThemes";
+    static constexpr const char* PLAYER_LIBRARY_THEMES_DATAFILE_NAME = "LibraryThemes";
+    static constexpr const char* PLAYER_LIKED_THEMES_DATAFILE_NAME = "LikedThemes";
+    static constexpr const char* FINISHED_TUTORIALS_DATAFILE_NAME = "FinishedTutorials";
 
-  static constexpr const char* DATA_FILES_VERSION_KEY = "DATA_FILES_VERSION_KEY";
+    static constexpr const char* DATA_FILES_VERSION_KEY = "DATA_FILES_VERSION_KEY";
 
-  static inline PlayerDataManager* Instance = nullptr;
+    static inline PlayerDataManager* Instance = nullptr;
 
-  // Counts the local changes of the data files; compared with the cloud's at
-  // sign-in. Every assignment writes the settings key at once.
-  static int DataFilesVersion() { return s_dataFilesVersion; }
-  static void SetDataFilesVersion(int version);
+    // Counts the local changes of the data files; compared with the cloud's at
+    // sign-in. Every assignment writes the settings key at once.
+    static int DataFilesVersion() { return s_dataFilesVersion; }
+    static void SetDataFilesVersion(int version);
 
-  // In the order the files are opened.
-  PlayerDataSaveLoad<PlayerInfoData> m_playerInfoData;
-  PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> m_playedPuzzlesData;
-  PlayerDataSaveLoad<PuzzlesCollection> m_createdPuzzlesData;
-  PlayerDataSaveLoad<PuzzlesCollection> m_submittedPuzzlesData;
-  PlayerDataSaveLoad<PuzzlesCollection> m_libraryPuzzlesData;
-  PlayerDataSaveLoad<Guids> m_likedPuzzlesData;
-  PlayerDataSaveLoad<ThemesCollection> m_createdThemesData;
-  PlayerDataSaveLoad<ThemesCollection> m_submittedThemesData;
-  PlayerDataSaveLoad<ThemesCollection> m_libraryThemesData;
-  PlayerDataSaveLoad<Guids> m_likedThemesData;
-  PlayerDataSaveLoad<Guids> m_finishedTutorialsData;
+    // In the order the files are opened.
+    PlayerDataSaveLoad<PlayerInfoData> m_playerInfoData;
+    PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> m_playedPuzzlesData;
+    PlayerDataSaveLoad<PuzzlesCollection> m_createdPuzzlesData;
+    PlayerDataSaveLoad<PuzzlesCollection> m_submittedPuzzlesData;
+    PlayerDataSaveLoad<PuzzlesCollection> m_libraryPuzzlesData;
+    PlayerDataSaveLoad<Guids> m_likedPuzzlesData;
+    PlayerDataSaveLoad<ThemesCollection> m_createdThemesData;
+    PlayerDataSaveLoad<ThemesCollection> m_submittedThemesData;
+    PlayerDataSaveLoad<ThemesCollection> m_libraryThemesData;
+    PlayerDataSaveLoad<Guids> m_likedThemesData;
+    PlayerDataSaveLoad<Guids> m_finishedTutorialsData;
 
-  // Start-up: Instance, the version from the settings, then the files.
-  void Awake() override;
-  void OnDestroy() override;
+    // Start-up: Instance, the version from the settings, then the files.
+    void Awake() override;
+    void OnDestroy() override;
 
-  // Opens (or creates) the eleven files in table order.
-  void LoadDataFiles();
+    // Opens (or creates) the eleven files in table order.
+    void LoadDataFiles();
 
-  // The player's record for that puzzle, or none.
-  std::shared_ptr<PlayedPuzzleData> GetPlayedPuzzleData(std::string_view guid) const;
+    // The player's record for that puzzle, or none.
+    std::shared_ptr<PlayedPuzzleData> GetPlayedPuzzleData(std::string_view guid) const;
 
-  // Stores newPlayedPuzzleData itself (not a copy) as the record of the
-  // puzzle, reports it to the cloud when it qualifies, and saves the played
-  // puzzles when the puzzle already had a record. A first record stays in
-  // memory until the next save of the file.
-  void SetPlayedPuzzleData(const PuzzleData& puzzleData, std::shared_ptr<PlayedPuzzleData> newPlayedPuzzleData);
+    // Stores newPlayedPuzzleData itself (not a copy) as the record of the
+    // puzzle, reports it to the cloud when it qualifies, and saves the played
+    // puzzles when the puzzle already had a record. A first record stays in
+    // memory until the next save of the file.
+    void SetPlayedPuzzleData(const PuzzleData& puzzleData,
+                             std::shared_ptr<PlayedPuzzleData> newPlayedPuzzleData);
 
-  // Newest first; a record whose guid is already there changes nothing.
-  // True when added (and saved).
-  bool AddPuzzleToLibrary(std::shared_ptr<PuzzleData> puzzleData);
-  bool AddThemeToLibrary(std::shared_ptr<ThemeData> themeData);
+    // Newest first; a record whose guid is already there changes nothing.
+    // True when added (and saved).
+    bool AddPuzzleToLibrary(std::shared_ptr<PuzzleData> puzzleData);
+    bool AddThemeToLibrary(std::shared_ptr<ThemeData> themeData);
 
- private:
-  static inline int s_dataFilesVersion = 0;
+private:
+    static inline int s_dataFilesVersion = 0;
 };
 
 }  // namespace sw

@@ -20,17 +20,17 @@ namespace {
 // "20260118T014716Z": sorts by time and holds no character that any file
 // system refuses.
 std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 bool PathExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -38,144 +38,154 @@ bool PathExists(const fs::path& path) {
 template <class T>
 PlayerDataSaveLoad<T>::PlayerDataSaveLoad(std::string dataName, bool zipData)
     : _dataName(std::move(dataName)), _zipData(zipData) {
-  _path = engine::files::DataFolder() / (FILE_PREFIX + _dataName);
-  Load();
+    _path = engine::files::DataFolder() / (FILE_PREFIX + _dataName);
+    Load();
 }
 
 template <class T>
 std::string PlayerDataSaveLoad<T>::Serialize() const {
-  std::string text = ToJson(_data);
-  return _zipData ? StringZipper::ZipString(text) : text;
+    std::string text = ToJson(_data);
+    return _zipData ? StringZipper::ZipString(text) : text;
 }
 
 template <class T>
 T PlayerDataSaveLoad<T>::Parse(const std::string& fileText) const {
-  T record{};
-  if (_zipData) {
-    FromJson(StringZipper::UnzipString(fileText), record);
-  } else {
-    FromJson(fileText, record);
-  }
-  return record;
+    T record{};
+    if (_zipData) {
+        FromJson(StringZipper::UnzipString(fileText), record);
+    } else {
+        FromJson(fileText, record);
+    }
+    return record;
 }
 
 template <class T>
 bool PlayerDataSaveLoad<T>::Save(bool incrementVersion) {
-  if (_path.empty()) return false;
-  std::string text;
-  try {
-    text = Serialize();
-  } catch (const std::exception& e) {
-    engine::LogError("Player data " + _dataName + " could not be serialised: " + e.what());
-    return false;
-  }
-  return SaveToFile(text, incrementVersion);
+    if (_path.empty())
+        return false;
+    std::string text;
+    try {
+        text = Serialize();
+    } catch (const std::exception& e) {
+        engine::LogError("Player data " + _dataName + " could not be serialised: " + e.what());
+        return false;
+    }
+    return SaveToFile(text, incrementVersion);
 }
 
 template <class T>
 bool PlayerDataSaveLoad<T>::SaveToFile(const std::string& dataAsString, bool incrementVersion) {
-  if (_path.empty()) return false;
-  if (_brokenFileInPlace && !SetBrokenFileAside()) {
-    engine::LogError("Player data " + _dataName + " not saved: the unreadable file " + _path.string() +
-                     " could not be moved aside and is kept as it is");
-    return false;
-  }
-  _fileContent = dataAsString;
-  if (incrementVersion) PlayerDataManager::SetDataFilesVersion(PlayerDataManager::DataFilesVersion() + 1);
-  try {
-    engine::files::WriteFileAtomic(_path, dataAsString);
-  } catch (const std::exception& e) {
-    engine::LogError("Player data " + _dataName + " could not be saved: " + e.what());
-    return false;
-  }
-  return true;
+    if (_path.empty())
+        return false;
+    if (_brokenFileInPlace && !SetBrokenFileAside()) {
+        engine::LogError("Player data " + _dataName + " not saved: the unreadable file " + _path.string() +
+                         " could not be moved aside and is kept as it is");
+        return false;
+    }
+    _fileContent = dataAsString;
+    if (incrementVersion)
+        PlayerDataManager::SetDataFilesVersion(PlayerDataManager::DataFilesVersion() + 1);
+    try {
+        engine::files::WriteFileAtomic(_path, dataAsString);
+    } catch (const std::exception& e) {
+        engine::LogError("Player data " + _dataName + " could not be saved: " + e.what());
+        return false;
+    }
+    return true;
 }
 
 template <class T>
 std::optional<std::string> PlayerDataSaveLoad<T>::ReadFromFile() const {
-  if (_path.empty()) return std::nullopt;
-  return engine::files::ReadFile(_path);
+    if (_path.empty())
+        return std::nullopt;
+    return engine::files::ReadFile(_path);
 }
 
 template <class T>
 void PlayerDataSaveLoad<T>::Load() {
-  if (_path.empty()) return;
-  if (!PathExists(_path)) {
-    _data = T{};
-    Save(false);
-    return;
-  }
-  std::optional<std::string> text = ReadFromFile();
-  if (!text) {
-    RecoverFromBrokenFile("the file cannot be read");
-    return;
-  }
-  try {
-    T record = Parse(*text);
-    _fileContent = std::move(*text);
-    _data = std::move(record);
-  } catch (const std::exception& e) {
-    RecoverFromBrokenFile(e.what());
-  }
+    if (_path.empty())
+        return;
+    if (!PathExists(_path)) {
+        _data = T{};
+        Save(false);
+        return;
+    }
+    std::optional<std::string> text = ReadFromFile();
+    if (!text) {
+        RecoverFromBrokenFile("the file cannot be read");
+        return;
+    }
+    try {
+        T record = Parse(*text);
+        _fileContent = std::move(*text);
+        _data = std::move(record);
+    } catch (const std::exception& e) {
+        RecoverFromBrokenFile(e.what());
+    }
 }
 
 template <class T>
 bool PlayerDataSaveLoad<T>::OverrideFromFirestore(const std::string& fileContentOnFirestore) {
-  if (_path.empty() || fileContentOnFirestore.empty()) return false;
-  try {
-    (void)Parse(fileContentOnFirestore);
-  } catch (const std::exception& e) {
-    engine::LogError("Player data " + _dataName + " from the cloud is not readable and was not applied: " + e.what());
-    return false;
-  }
-  if (!SaveToFile(fileContentOnFirestore, false)) return false;
-  Load();
-  return true;
+    if (_path.empty() || fileContentOnFirestore.empty())
+        return false;
+    try {
+        (void)Parse(fileContentOnFirestore);
+    } catch (const std::exception& e) {
+        engine::LogError("Player data " + _dataName +
+                         " from the cloud is not readable and was not applied: " + e.what());
+        return false;
+    }
+    if (!SaveToFile(fileContentOnFirestore, false))
+        return false;
+    Load();
+    return true;
 }
 
 template <class T>
 void PlayerDataSaveLoad<T>::RecoverFromBrokenFile(const std::string& why) {
-  _brokenFileInPlace = true;
-  const bool setAside = SetBrokenFileAside();
-  if (setAside) {
-    engine::LogError("Player data " + _dataName + " is unreadable (" + why + "); it was kept as " +
-                     _setAsidePath->string() + " and an empty record is used");
-  } else {
-    engine::LogError("Player data " + _dataName + " is unreadable (" + why +
-                     ") and could not be moved aside; an empty record is used and the file is left as it is");
-  }
-  _data = T{};
-  if (setAside) {
-    Save(false);
-  } else {
-    _fileContent = Serialize();
-  }
+    _brokenFileInPlace = true;
+    const bool setAside = SetBrokenFileAside();
+    if (setAside) {
+        engine::LogError("Player data " + _dataName + " is unreadable (" + why + "); it was kept as " +
+                         _setAsidePath->string() + " and an empty record is used");
+    } else {
+        engine::LogError(
+            "Player data " + _dataName + " is unreadable (" + why +
+            ") and could not be moved aside; an empty record is used and the file is left as it is");
+    }
+    _data = T{};
+    if (setAside) {
+        Save(false);
+    } else {
+        _fileContent = Serialize();
+    }
 }
 
 template <class T>
 bool PlayerDataSaveLoad<T>::SetBrokenFileAside() {
-  if (!_brokenFileInPlace) return true;
-  if (!PathExists(_path)) {
+    if (!_brokenFileInPlace)
+        return true;
+    if (!PathExists(_path)) {
+        _brokenFileInPlace = false;
+        return true;
+    }
+    // rename() would silently replace an earlier set-aside file of the same
+    // second, so a free name is found first.
+    const std::string base = _path.filename().string() + CORRUPT_INFIX + UtcStamp();
+    fs::path target = _path.parent_path() / base;
+    for (int counter = 1; PathExists(target); ++counter) {
+        target = _path.parent_path() / (base + "-" + std::to_string(counter));
+    }
+    std::error_code ec;
+    fs::rename(_path, target, ec);
+    if (ec) {
+        engine::LogError("Player data " + _dataName + ": could not rename " + _path.string() + " to " +
+                         target.string() + ": " + ec.message());
+        return false;
+    }
     _brokenFileInPlace = false;
+    _setAsidePath = target;
     return true;
-  }
-  // rename() would silently replace an earlier set-aside file of the same
-  // second, so a free name is found first.
-  const std::string base = _path.filename().string() + CORRUPT_INFIX + UtcStamp();
-  fs::path target = _path.parent_path() / base;
-  for (int counter = 1; PathExists(target); ++counter) {
-    target = _path.parent_path() / (base + "-" + std::to_string(counter));
-  }
-  std::error_code ec;
-  fs::rename(_path, target, ec);
-  if (ec) {
-    engine::LogError("Player data " + _dataName + ": could not rename " + _path.string() + " to " + target.string() +
-                     ": " + ec.message());
-    return false;
-  }
-  _brokenFileInPlace = false;
-  _setAsidePath = target;
-  return true;
 }
 
 template class PlayerDataSaveLoad<PlayerInfoData>;

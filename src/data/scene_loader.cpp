@@ -10,10 +10,13 @@
 
 namespace sw {
 
-void SceneLoader::Awake() { Instance = this; }
+void SceneLoader::Awake() {
+    Instance = this;
+}
 
 void SceneLoader::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void SceneLoader::LoadScene(const std::string& sceneName, std::function<void()> onSceneLoaded) {
@@ -49,7 +52,8 @@ engine::Routine SceneLoader::LoadSceneRoutine(std::string sceneName, std::functi
     } while (load.Progress() < READY_PROGRESS || wait > 0.0f);
     load.AllowSceneActivation(true);
     --_loadsInProgress;
-    if (onSceneLoaded) onSceneLoaded();
+    if (onSceneLoaded)
+        onSceneLoaded();
 }
 
 }  // namespace sw

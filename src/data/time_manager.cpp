@@ -21,14 +21,17 @@ bool ReadNumber(std::string_view text, size_t& pos, int minDigits, int maxDigits
 }
 
 bool Expect(std::string_view text, size_t& pos, char c) {
-    if (pos >= text.size() || text[pos] != c) return false;
+    if (pos >= text.size() || text[pos] != c)
+        return false;
     ++pos;
     return true;
 }
 
 }  // namespace
 
-TimeManager::TimePoint TimeManager::UtcNow() { return s_deviceClock ? s_deviceClock() : Clock::now(); }
+TimeManager::TimePoint TimeManager::UtcNow() {
+    return s_deviceClock ? s_deviceClock() : Clock::now();
+}
 
 std::string TimeManager::ToInvariantString(TimePoint utc) {
     const auto seconds = floor<std::chrono::seconds>(utc);
@@ -48,12 +51,14 @@ std::optional<TimeManager::TimePoint> TimeManager::ParseInvariant(std::string_vi
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
     if (!ReadNumber(text, pos, 1, 2, month) || !Expect(text, pos, '/') || !ReadNumber(text, pos, 1, 2, day) ||
         !Expect(text, pos, '/') || !ReadNumber(text, pos, 4, 4, year) || !Expect(text, pos, ' ') ||
-        !ReadNumber(text, pos, 1, 2, hour) || !Expect(text, pos, ':') || !ReadNumber(text, pos, 2, 2, minute) ||
-        !Expect(text, pos, ':') || !ReadNumber(text, pos, 2, 2, second) || pos != text.size())
+        !ReadNumber(text, pos, 1, 2, hour) || !Expect(text, pos, ':') ||
+        !ReadNumber(text, pos, 2, 2, minute) || !Expect(text, pos, ':') ||
+        !ReadNumber(text, pos, 2, 2, second) || pos != text.size())
         return std::nullopt;
     const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                               std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
     return TimePoint{sys_days{date} + hours{hour} + minutes{minute} + seconds{second}};
 }
 

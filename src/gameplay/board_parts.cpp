@@ -12,7 +12,8 @@ engine::Transform& VisualOf(engine::Transform& root) {
     return visual != nullptr ? *visual : root;
 }
 
-std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std::string_view prefix, int count) {
+std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std::string_view prefix,
+                                                  int count) {
     std::vector<engine::GameObject*> children;
     for (int i = 1; i <= count; ++i) {
         engine::Transform* child =
@@ -24,7 +25,8 @@ std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std
 
 void ShowOnly(const std::vector<engine::GameObject*>& looks, int index) {
     for (int i = 0; i < static_cast<int>(looks.size()); ++i)
-        if (looks[static_cast<size_t>(i)] != nullptr) looks[static_cast<size_t>(i)]->SetActive(i == index);
+        if (looks[static_cast<size_t>(i)] != nullptr)
+            looks[static_cast<size_t>(i)]->SetActive(i == index);
 }
 
 }  // namespace sw::board_parts

@@ -17,7 +17,8 @@ namespace board_parts {
 engine::Transform& VisualOf(engine::Transform& root);
 // The children of `parent` named prefix + "1", prefix + "2", ... up to `count`
 // (null where one is missing), in that order.
-std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std::string_view prefix, int count);
+std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std::string_view prefix,
+                                                  int count);
 // Shows exactly the child at `index` (none when index is out of range).
 void ShowOnly(const std::vector<engine::GameObject*>& looks, int index);
 

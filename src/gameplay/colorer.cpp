@@ -6,7 +6,8 @@
 namespace sw {
 
 void Colorer::Awake() {
-    _objectiveTypeVisuals = board_parts::NumberedChildren(&board_parts::VisualOf(GetTransform()), "Objective", 4);
+    _objectiveTypeVisuals =
+        board_parts::NumberedChildren(&board_parts::VisualOf(GetTransform()), "Objective", 4);
     SetObjectiveType(_objectiveType);
 }
 

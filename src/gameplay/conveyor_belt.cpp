@@ -18,12 +18,14 @@ void ConveyorBelt::Awake() {
 }
 
 void ConveyorBelt::OnDestroy() {
-    if (SwitchesManager::Instance != nullptr) SwitchesManager::Instance->UnregisterTogglable(this);
+    if (SwitchesManager::Instance != nullptr)
+        SwitchesManager::Instance->UnregisterTogglable(this);
 }
 
 void ConveyorBelt::SetDirection(Direction direction) {
     _direction = direction;
-    if (_conveyorBeltVisuals != nullptr) _conveyorBeltVisuals->SetDirection(direction);
+    if (_conveyorBeltVisuals != nullptr)
+        _conveyorBeltVisuals->SetDirection(direction);
 }
 
 bool ConveyorBelt::Toggle() {
@@ -49,21 +51,27 @@ ObjectStateRecord ConveyorBelt::GetCurrentState() const {
 
 void ConveyorBelt::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     const auto* state = ObjectStateCast<ConveyorBeltObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    if (state == nullptr)
+        return ObjectWithState::AppendStateKey(objectState, key);
     key.WriteInt(static_cast<int32_t>(state->m_direction));
 }
 
 void ConveyorBelt::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<ConveyorBeltObjectState>(objectState);
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     SetDirection(state->m_direction);
 }
 
-void ConveyorBeltVisuals::Awake() { _visual = &board_parts::VisualOf(GetTransform()); }
+void ConveyorBeltVisuals::Awake() {
+    _visual = &board_parts::VisualOf(GetTransform());
+}
 
 void ConveyorBeltVisuals::SetDirection(Direction direction) {
-    if (_visual == nullptr) _visual = &board_parts::VisualOf(GetTransform());
-    _visual->SetLocalRotation(engine::Euler(0.0f, 90.0f * static_cast<float>(static_cast<int>(direction)), 0.0f));
+    if (_visual == nullptr)
+        _visual = &board_parts::VisualOf(GetTransform());
+    _visual->SetLocalRotation(
+        engine::Euler(0.0f, 90.0f * static_cast<float>(static_cast<int>(direction)), 0.0f));
 }
 
 void ConveyorBeltSynchronizer::Update(float dt) {
@@ -74,12 +82,14 @@ void ConveyorBeltSynchronizer::Update(float dt) {
 void ConveyorBeltRotator::Awake() {
     _conveyorBeltParts.clear();
     engine::Transform* rollers = board_parts::VisualOf(GetTransform()).Find("Rollers");
-    if (rollers == nullptr) return;
+    if (rollers == nullptr)
+        return;
     for (size_t i = 0; i < rollers->ChildCount(); ++i) _conveyorBeltParts.push_back(rollers->GetChild(i));
 }
 
 void ConveyorBeltRotator::Update(float) {
-    const engine::Quaternion rotation = engine::Euler(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle, 0.0f, 0.0f);
+    const engine::Quaternion rotation =
+        engine::Euler(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle, 0.0f, 0.0f);
     for (engine::Transform* part : _conveyorBeltParts) part->SetLocalRotation(rotation);
 }
 

@@ -31,11 +31,13 @@ void Crate::OnDisable() {
 
 void Crate::OnDestroy() {
     // A crate taken off the board must not stay counted for the goal.
-    if (PuzzleManager::Instance != nullptr) PuzzleManager::Instance->UnregisterObjectiveCrate(this);
+    if (PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->UnregisterObjectiveCrate(this);
 }
 
 CrateVisuals* Crate::Visuals() {
-    if (_crateVisuals == nullptr) _crateVisuals = GetGameObject().GetComponent<CrateVisuals>();
+    if (_crateVisuals == nullptr)
+        _crateVisuals = GetGameObject().GetComponent<CrateVisuals>();
     return _crateVisuals;
 }
 
@@ -60,29 +62,36 @@ void Crate::RefreshVisuals(bool playSounds) {
         else
             PuzzleManager::Instance->UnregisterObjectiveCrate(this);
     }
-    if (CrateVisuals* visuals = Visuals()) visuals->RefreshVisuals(_objectiveType, _objectiveBelowType, playSounds);
+    if (CrateVisuals* visuals = Visuals())
+        visuals->RefreshVisuals(_objectiveType, _objectiveBelowType, playSounds);
 }
 
 void Crate::UpdateCrateObjectiveColor() {
-    if (PuzzleManager::Instance == nullptr) return;
+    if (PuzzleManager::Instance == nullptr)
+        return;
     Obstacle* obstacle = nullptr;
     const engine::Vector3Int tile = ExtensionMethods::ToVector3IntZeroY(GetTransform().Position());
-    if (!PuzzleManager::Instance->IsOnObstacle(tile, &obstacle)) return;
+    if (!PuzzleManager::Instance->IsOnObstacle(tile, &obstacle))
+        return;
     const Objective* objective = obstacle->GetGameObject().GetComponent<Objective>();
-    if (objective == nullptr || obstacle->Type() != ObstacleType::Objective) return;
-    if (objective->GetObjectiveType() == _objectiveBelowType) return;
+    if (objective == nullptr || obstacle->Type() != ObstacleType::Objective)
+        return;
+    if (objective->GetObjectiveType() == _objectiveBelowType)
+        return;
     SetObjectiveBelowType(objective->GetObjectiveType(), true);
     CrateChangedAnimation();
 }
 
 void Crate::RemoveCrateObjectiveColor() {
-    if (_objectiveBelowType == ObjectiveType::None) return;
+    if (_objectiveBelowType == ObjectiveType::None)
+        return;
     SetObjectiveBelowType(ObjectiveType::None, true);
     CrateChangedAnimation();
 }
 
 void Crate::CrateChangedAnimation() {
-    if (CrateVisuals* visuals = Visuals()) visuals->CrateChangedAnimation();
+    if (CrateVisuals* visuals = Visuals())
+        visuals->CrateChangedAnimation();
 }
 
 ObjectStateRecord Crate::GetCurrentState() const {
@@ -94,14 +103,16 @@ ObjectStateRecord Crate::GetCurrentState() const {
 
 void Crate::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     const auto* state = ObjectStateCast<CrateObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    if (state == nullptr)
+        return ObjectWithState::AppendStateKey(objectState, key);
     key.WriteInt(static_cast<int32_t>(state->m_objectiveType));
     key.WriteInt(static_cast<int32_t>(state->m_objectiveBelowType));
 }
 
 void Crate::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<CrateObjectState>(objectState);
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     _objectiveType = state->m_objectiveType;
     _objectiveBelowType = state->m_objectiveBelowType;
     RefreshVisuals(false);

@@ -23,7 +23,8 @@ public:
     Crate() = default;
     // A copy finds its own parts and subscribes anew.
     Crate(const Crate& other)
-        : ObjectWithStateT<Crate>(other), _objectiveType(other._objectiveType),
+        : ObjectWithStateT<Crate>(other),
+          _objectiveType(other._objectiveType),
           _objectiveBelowType(other._objectiveBelowType) {}
     Crate& operator=(const Crate&) = delete;
 

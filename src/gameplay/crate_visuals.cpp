@@ -17,21 +17,27 @@ namespace sw {
 namespace {
 
 ParticleEffect* EffectAt(engine::Transform* particles, const char* name) {
-    if (particles == nullptr) return nullptr;
+    if (particles == nullptr)
+        return nullptr;
     engine::Transform* t = particles->Find(name);
     return t != nullptr ? t->GetGameObject().GetComponent<ParticleEffect>() : nullptr;
 }
 
 void Show(ParticleEffect* effect, bool shown) {
-    if (effect != nullptr) effect->GetGameObject().SetActive(shown);
+    if (effect != nullptr)
+        effect->GetGameObject().SetActive(shown);
 }
 
-bool IsShown(const ParticleEffect* effect) { return effect != nullptr && effect->GetGameObject().ActiveSelf(); }
+bool IsShown(const ParticleEffect* effect) {
+    return effect != nullptr && effect->GetGameObject().ActiveSelf();
+}
 
 int ShownIndex(const engine::GameObject* parent, const std::vector<engine::GameObject*>& looks) {
-    if (parent == nullptr || !parent->ActiveSelf()) return 0;
+    if (parent == nullptr || !parent->ActiveSelf())
+        return 0;
     for (size_t i = 0; i < looks.size(); ++i)
-        if (looks[i] != nullptr && looks[i]->ActiveSelf()) return static_cast<int>(i) + 1;
+        if (looks[i] != nullptr && looks[i]->ActiveSelf())
+            return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -50,35 +56,43 @@ void CrateVisuals::Awake() {
     _burstEffect = EffectAt(particles, "Burst");
     _rotatingEffect = EffectAt(particles, "Rotating");
     _puzzleSolvedBurst = EffectAt(particles, "PuzzleSolvedBurst");
-    if (_mainEffect != nullptr) _defaultTrailLength = _mainEffect->m_trailLength;
+    if (_mainEffect != nullptr)
+        _defaultTrailLength = _mainEffect->m_trailLength;
     if (_rotatingEffect != nullptr) {
         _defaultRotatingLifetime = _rotatingEffect->m_lifetime;
         _defaultRotatingSpeedMin = _rotatingEffect->m_startSpeedMin;
         _defaultRotatingSpeedMax = _rotatingEffect->m_startSpeedMax;
     }
-    if (_onPuzzleSolvedContext == nullptr) _onPuzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
+    if (_onPuzzleSolvedContext == nullptr)
+        _onPuzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
 }
 
 void CrateVisuals::OnEnable() {
     UIContextsManager::OnMainContextChanged.Subscribe(
-        [this](const UIContext* previous, const UIContext* next) { OnMainContextChanged(previous, next); }, this);
+        [this](const UIContext* previous, const UIContext* next) { OnMainContextChanged(previous, next); },
+        this);
 }
 
-void CrateVisuals::OnDisable() { UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this); }
+void CrateVisuals::OnDisable() {
+    UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this);
+}
 
 void CrateVisuals::OnDestroy() {
     StopChangeAnimation();
     StopTrailStretch();
 }
 
-void CrateVisuals::RefreshVisuals(ObjectiveType objectiveType, ObjectiveType objectiveBelowType, bool playSounds) {
-    if (_visual == nullptr) Awake();
+void CrateVisuals::RefreshVisuals(ObjectiveType objectiveType, ObjectiveType objectiveBelowType,
+                                  bool playSounds) {
+    if (_visual == nullptr)
+        Awake();
     StopChangeAnimation();
     _isOnObjective = objectiveType == objectiveBelowType && objectiveBelowType != ObjectiveType::None;
 
     const bool markerWasShown = IsColorMarkerShown();
     const bool markerShown = objectiveType != ObjectiveType::None;
-    if (_objectiveTypeVisualsParent != nullptr) _objectiveTypeVisualsParent->SetActive(markerShown);
+    if (_objectiveTypeVisualsParent != nullptr)
+        _objectiveTypeVisualsParent->SetActive(markerShown);
     board_parts::ShowOnly(_objectiveTypeVisuals, static_cast<int>(objectiveType) - 1);
     _shownObjectiveType = objectiveType;
     const bool markerVisibilityChanged = markerWasShown != markerShown;
@@ -96,41 +110,49 @@ void CrateVisuals::RefreshVisuals(ObjectiveType objectiveType, ObjectiveType obj
         const engine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
         const engine::Color bright{1.25f * c.r, 1.25f * c.g, 1.25f * c.b, 1.25f * c.a};
         for (ParticleEffect* effect : {_rotatingEffect, _puzzleSolvedBurst}) {
-            if (effect == nullptr) continue;
+            if (effect == nullptr)
+                continue;
             effect->m_startColorMin = bright;
             effect->m_startColorMax = white;
         }
         const engine::Color glowLow{1.25f * c.r, 1.25f * c.g, 1.25f * c.b, 0.35f};
         const engine::Color glowHigh{1.35f * 1.25f * c.r, 1.35f * 1.25f * c.g, 1.35f * 1.25f * c.b, 0.5f};
         for (ParticleEffect* effect : {_mainEffect, _burstEffect}) {
-            if (effect == nullptr) continue;
+            if (effect == nullptr)
+                continue;
             effect->m_startColorMin = glowLow;
             effect->m_startColorMax = glowHigh;
         }
-        if (playSounds) SoundManager::Play(sounds::OBJECTIVE_SUCCESS);
+        if (playSounds)
+            SoundManager::Play(sounds::OBJECTIVE_SUCCESS);
     } else if (playSounds && (objectiveBelowType != ObjectiveType::None || markerVisibilityChanged)) {
         SoundManager::Play(sounds::OBJECTIVE_SET);
     }
 }
 
 void CrateVisuals::CrateChangedAnimation() {
-    if (_visual == nullptr) Awake();
+    if (_visual == nullptr)
+        Awake();
     StopChangeAnimation();
     engine::Transform* visual = _visual;
     const engine::Vector3 one{1.0f};
     visual->SetLocalScale(one);
-    _onObjectiveTween = engine::DOPunchScale(*visual, one * CHANGE_PUNCH, CHANGE_DURATION / GameManager::CurrentGameSpeed(),
-                                             CHANGE_VIBRATO, CHANGE_ELASTICITY);
+    _onObjectiveTween =
+        engine::DOPunchScale(*visual, one * CHANGE_PUNCH, CHANGE_DURATION / GameManager::CurrentGameSpeed(),
+                             CHANGE_VIBRATO, CHANGE_ELASTICITY);
     _onObjectiveTween.OnKill([visual, one] { visual->SetLocalScale(one); });
-    if (_isOnObjective && CameraController::Instance != nullptr) CameraController::Instance->Shake();
+    if (_isOnObjective && CameraController::Instance != nullptr)
+        CameraController::Instance->Shake();
 }
 
 void CrateVisuals::StopChangeAnimation() {
-    if (_onObjectiveTween.IsActive()) _onObjectiveTween.Kill();
+    if (_onObjectiveTween.IsActive())
+        _onObjectiveTween.Kill();
 }
 
 void CrateVisuals::StopTrailStretch() {
-    if (_trailTween.IsActive()) _trailTween.Kill();
+    if (_trailTween.IsActive())
+        _trailTween.Kill();
 }
 
 void CrateVisuals::OnMainContextChanged(const UIContext*, const UIContext* newContext) {
@@ -157,7 +179,8 @@ void CrateVisuals::OnMainContextChanged(const UIContext*, const UIContext* newCo
     if (_trailStretchStarted) {
         StopTrailStretch();
         _trailStretchStarted = false;
-        if (_mainEffect != nullptr) _mainEffect->m_trailLength = _defaultTrailLength;
+        if (_mainEffect != nullptr)
+            _mainEffect->m_trailLength = _defaultTrailLength;
         if (_rotatingEffect != nullptr) {
             _rotatingEffect->m_lifetime = _defaultRotatingLifetime;
             _rotatingEffect->m_startSpeedMin = _defaultRotatingSpeedMin;
@@ -170,14 +193,20 @@ bool CrateVisuals::IsColorMarkerShown() const {
     return _objectiveTypeVisualsParent != nullptr && _objectiveTypeVisualsParent->ActiveSelf();
 }
 
-int CrateVisuals::ShownColorMarker() const { return ShownIndex(_objectiveTypeVisualsParent, _objectiveTypeVisuals); }
+int CrateVisuals::ShownColorMarker() const {
+    return ShownIndex(_objectiveTypeVisualsParent, _objectiveTypeVisuals);
+}
 
 int CrateVisuals::ShownBelowColorMarker() const {
     return ShownIndex(_objectiveBelowColorsParent, _objectiveBelowColors);
 }
 
-bool CrateVisuals::AreObjectiveParticlesShown() const { return IsShown(_mainEffect); }
+bool CrateVisuals::AreObjectiveParticlesShown() const {
+    return IsShown(_mainEffect);
+}
 
-bool CrateVisuals::IsPuzzleSolvedBurstShown() const { return IsShown(_puzzleSolvedBurst); }
+bool CrateVisuals::IsPuzzleSolvedBurstShown() const {
+    return IsShown(_puzzleSolvedBurst);
+}
 
 }  // namespace sw

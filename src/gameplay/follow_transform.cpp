@@ -8,7 +8,8 @@ namespace sw {
 
 void FollowTransform::OnEnable() {
     if (m_followedTransform == nullptr && !m_followedTag.empty()) {
-        if (engine::GameObject* target = engine::FindWithTag(m_followedTag)) m_followedTransform = &target->GetTransform();
+        if (engine::GameObject* target = engine::FindWithTag(m_followedTag))
+            m_followedTransform = &target->GetTransform();
     }
     RecordHeight();
 }
@@ -19,13 +20,17 @@ void FollowTransform::SetFollowedTransform(engine::Transform* target) {
 }
 
 void FollowTransform::RecordHeight() {
-    _height = m_followedTransform != nullptr ? GetTransform().Position().y - m_followedTransform->Position().y : 0.0f;
+    _height = m_followedTransform != nullptr ? GetTransform().Position().y - m_followedTransform->Position().y
+                                             : 0.0f;
 }
 
-void FollowTransform::LateUpdate(float) { Snap(); }
+void FollowTransform::LateUpdate(float) {
+    Snap();
+}
 
 void FollowTransform::Snap() {
-    if (m_followedTransform == nullptr) return;
+    if (m_followedTransform == nullptr)
+        return;
     // The followed object may be destroyed before this one.
     if (m_followedTransform->GetGameObject().IsDestroyed()) {
         m_followedTransform = nullptr;

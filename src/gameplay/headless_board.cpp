@@ -29,7 +29,8 @@ namespace sw {
 namespace {
 
 std::string Number(float value) {
-    if (value == 0.0f) return "0";  // also -0
+    if (value == 0.0f)
+        return "0";  // also -0
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -37,7 +38,8 @@ std::string Number(float value) {
 
 template <class T>
 void SortByXThenZ(std::vector<T>& list) {
-    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return std::tie(a.x, a.z) < std::tie(b.x, b.z); });
+    std::sort(list.begin(), list.end(),
+              [](const T& a, const T& b) { return std::tie(a.x, a.z) < std::tie(b.x, b.z); });
 }
 
 }  // namespace
@@ -63,7 +65,8 @@ std::string BoardGridState::JsonMembers() const {
     for (std::size_t i = 0; i < belts.size(); ++i) {
         const BeltState& b = belts[i];
         out += (i ? "," : "");
-        out += "{\"x\":" + std::to_string(b.x) + ",\"z\":" + std::to_string(b.z) + ",\"d\":" + std::to_string(b.d) + "}";
+        out += "{\"x\":" + std::to_string(b.x) + ",\"z\":" + std::to_string(b.z) +
+               ",\"d\":" + std::to_string(b.d) + "}";
     }
     out += "]";
     return out;
@@ -84,13 +87,18 @@ HeadlessBoard::HeadlessBoard(std::shared_ptr<PuzzleData> puzzleData, Options opt
     PuzzleManager::CurrentPuzzleData = std::move(puzzleData);
     PuzzleScene::Register(_runtime->Scenes());
     _runtime->Scenes().LoadScene(std::string(PuzzleScene::SCENE_NAME));
-    if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(options.gameSpeed);
+    if (GameManager::Instance != nullptr)
+        GameManager::Instance->SetGameSpeed(options.gameSpeed);
     _runtime->RunFrame();  // the screen's first run builds the board
     _board = PuzzleManager::Instance;
-    if (_board == nullptr) throw std::runtime_error("the puzzle screen did not open");
-    if (!_board->BuildError().empty()) throw std::runtime_error(_board->BuildError());
-    if (_board->Player() != nullptr) _player = _board->Player()->GetComponent<Player>();
-    if (_player == nullptr) throw std::runtime_error("the puzzle screen has no player");
+    if (_board == nullptr)
+        throw std::runtime_error("the puzzle screen did not open");
+    if (!_board->BuildError().empty())
+        throw std::runtime_error(_board->BuildError());
+    if (_board->Player() != nullptr)
+        _player = _board->Player()->GetComponent<Player>();
+    if (_player == nullptr)
+        throw std::runtime_error("the puzzle screen has no player");
     // The entrance animation is look only: ended at once, as if waited for.
     _runtime->Tweens().KillAll(true);
 }
@@ -101,7 +109,8 @@ HeadlessBoard::~HeadlessBoard() {
 }
 
 UndoManager& HeadlessBoard::Undo() const {
-    if (UndoManager::Instance == nullptr) throw std::logic_error("the puzzle screen has no undo history");
+    if (UndoManager::Instance == nullptr)
+        throw std::logic_error("the puzzle screen has no undo history");
     return *UndoManager::Instance;
 }
 
@@ -129,7 +138,8 @@ PlayRun HeadlessBoard::RunUntilPlayEnds(int maxFrames) {
 }
 
 PlayRun HeadlessBoard::Play(PlayerAction action, Direction direction, int maxFrames) {
-    if (PlayerToolsManager::Instance == nullptr) throw std::logic_error("the puzzle screen has no PlayerToolsManager");
+    if (PlayerToolsManager::Instance == nullptr)
+        throw std::logic_error("the puzzle screen has no PlayerToolsManager");
     PlayerToolsManager::Instance->SelectAction(action);
     _player->OnPlay(static_cast<int>(direction));
     return RunUntilPlayEnds(maxFrames);

@@ -76,7 +76,9 @@ public:
     // Throws FormatError for a string that is not a compact puzzle string,
     // std::runtime_error for a puzzle the board cannot build.
     static std::unique_ptr<HeadlessBoard> Open(std::string_view compactString, Options options);
-    static std::unique_ptr<HeadlessBoard> Open(std::string_view compactString) { return Open(compactString, Options{}); }
+    static std::unique_ptr<HeadlessBoard> Open(std::string_view compactString) {
+        return Open(compactString, Options{});
+    }
     // The record's m_guid and m_jsonZipped are used; throws as Open.
     HeadlessBoard(std::shared_ptr<PuzzleData> puzzleData, Options options);
     ~HeadlessBoard();

@@ -37,7 +37,8 @@ engine::Vector3 ToWorld(engine::Vector3Int tile) {
 }
 
 engine::Vector3 Step(engine::Vector3Int direction) {
-    return {static_cast<float>(direction.x), static_cast<float>(direction.y), static_cast<float>(direction.z)};
+    return {static_cast<float>(direction.x), static_cast<float>(direction.y),
+            static_cast<float>(direction.z)};
 }
 
 bool IsInPuzzle(engine::Vector3Int tile) {
@@ -46,14 +47,16 @@ bool IsInPuzzle(engine::Vector3Int tile) {
 
 Obstacle* ObstacleAt(engine::Vector3Int tile) {
     Obstacle* obstacle = nullptr;
-    if (PuzzleManager::Instance == nullptr || !PuzzleManager::Instance->IsOnObstacle(tile, &obstacle)) return nullptr;
+    if (PuzzleManager::Instance == nullptr || !PuzzleManager::Instance->IsOnObstacle(tile, &obstacle))
+        return nullptr;
     return obstacle;
 }
 
 // A copy of an object's look with no behaviour: the same meshes, materials and
 // placement, and nothing else.
 engine::GameObject* CopyLook(const engine::Transform& source, engine::Transform* parent) {
-    engine::GameObject* copy = engine::CreateGameObject(source.GetGameObject().Name() + " (teleport copy)", parent);
+    engine::GameObject* copy =
+        engine::CreateGameObject(source.GetGameObject().Name() + " (teleport copy)", parent);
     engine::Transform& t = copy->GetTransform();
     if (parent == nullptr) {
         t.SetPosition(source.Position());
@@ -70,7 +73,8 @@ engine::GameObject* CopyLook(const engine::Transform& source, engine::Transform*
     }
     for (size_t i = 0; i < source.ChildCount(); ++i) {
         const engine::Transform* child = source.GetChild(i);
-        if (child->GetGameObject().ActiveSelf()) CopyLook(*child, &t);
+        if (child->GetGameObject().ActiveSelf())
+            CopyLook(*child, &t);
     }
     return copy;
 }
@@ -101,8 +105,10 @@ void MovableObject::OnDisable() {
 
 void MovableObject::OnDestroy() {
     StopShake();
-    if (_fallTween.IsActive()) _fallTween.Kill();
-    if (_teleportTween.IsActive()) _teleportTween.Kill();
+    if (_fallTween.IsActive())
+        _fallTween.Kill();
+    if (_teleportTween.IsActive())
+        _teleportTween.Kill();
     // The copy left behind finishes on its own: it belongs to no object.
 }
 
@@ -111,8 +117,10 @@ engine::Transform& MovableObject::Visual() const {
 }
 
 bool MovableObject::IsMoving(bool horizontalMoveOnly) const {
-    if (horizontalMoveOnly) return _isMoving;
-    if (_isMoving || _isFalling) return true;
+    if (horizontalMoveOnly)
+        return _isMoving;
+    if (_isMoving || _isFalling)
+        return true;
     const engine::Vector3 p = GetTransform().Position();
     const engine::Vector3Int rounded = ExtensionMethods::ToVector3IntZeroY(p);
     return std::abs(p.x - static_cast<float>(rounded.x)) > NOT_ON_TILE_TOLERANCE ||
@@ -125,7 +133,8 @@ void MovableObject::SetMovement(engine::Vector3Int direction, bool isBeingPooled
     _speed = PhysicsManager::MOVABLE_OBJECTS_SPEED;
     _isMoving = true;
     _isBeingPooled = isBeingPooled;
-    if (isBeingPooled) Visual().SetLocalPosition(_visualDefaultLocalPosition + engine::Vector3(0.0f, PULLED_LIFT, 0.0f));
+    if (isBeingPooled)
+        Visual().SetLocalPosition(_visualDefaultLocalPosition + engine::Vector3(0.0f, PULLED_LIFT, 0.0f));
     // The callers fire the switches themselves where a start should.
     bool toggle = false;
     UpdateCurrentAndTargetTile(toggle, wasJustPushed, false);
@@ -142,7 +151,8 @@ void MovableObject::UpdatePosition(float m, bool tick, bool& toggle) {
     } else if (!(_speed > 0.0f)) {
         // Keeps a fall in step with the clock: by the tick after it began the
         // object is in the hole.
-        if (tick && y0 < -0.25f && _isFalling && _fallTween.IsActive()) _fallTween.Complete(true);
+        if (tick && y0 < -0.25f && _isFalling && _fallTween.IsActive())
+            _fallTween.Complete(true);
         moving = false;
     } else if (IsInPuzzle(_targetTilePosition)) {
         engine::Vector3 tentative = transform.Position() + Step(_direction) * m;
@@ -157,7 +167,8 @@ void MovableObject::UpdatePosition(float m, bool tick, bool& toggle) {
             // The teleport pass (m = 0) keeps a sliding object moving.
             const bool displaced = m == 0.0f || tentative != transform.Position();
             transform.SetPosition(tentative);
-            if (tick) UpdateCurrentAndTargetTile(toggle, false, false);
+            if (tick)
+                UpdateCurrentAndTargetTile(toggle, false, false);
             moving = displaced;
         } else {
             OnObjectCannotMove(toggle);
@@ -169,7 +180,8 @@ void MovableObject::UpdatePosition(float m, bool tick, bool& toggle) {
     }
     const bool wasMoving = _isMoving;
     _isMoving = moving;
-    if (wasMoving && !IsMoving(false)) OnObjectStoppedMoving.Invoke();
+    if (wasMoving && !IsMoving(false))
+        OnObjectStoppedMoving.Invoke();
 }
 
 void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed, bool ignoreTeleport) {
@@ -183,7 +195,8 @@ void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed,
     _teleportDestination = NoTeleportDestination;
 
     if (tileType == TileType::Hole) {
-        if (!_isBeingPooled && !PhysicsManager::HasCrateInHoleAt(_currentTilePosition)) StartFall();
+        if (!_isBeingPooled && !PhysicsManager::HasCrateInHoleAt(_currentTilePosition))
+            StartFall();
     } else if (!_isBeingPooled && !wasJustPushed) {
         if (Obstacle* obstacle = ObstacleAt(_currentTilePosition)) {
             switch (obstacle->Type()) {
@@ -198,14 +211,16 @@ void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed,
                             const bool canGoBeltWay =
                                 PhysicsManager::CanMoveTo(&GetGameObject(), position + Step(beltDirection)) &&
                                 IsInPuzzle(_currentTilePosition + beltDirection);
-                            if (couldGoStraight && !canGoBeltWay) Shake(CONVEYOR_BELT_SHAKE);
+                            if (couldGoStraight && !canGoBeltWay)
+                                Shake(CONVEYOR_BELT_SHAKE);
                         }
                         _direction = beltDirection;
                     }
                     break;
                 case ObstacleType::Blocker: {
                     const auto* blocker = obstacle->DescriptionAs<BlockerDescription>();
-                    if (blocker != nullptr && blocker->m_blockerType == BlockerType::RoughPatch && _speed > 0.0f) {
+                    if (blocker != nullptr && blocker->m_blockerType == BlockerType::RoughPatch &&
+                        _speed > 0.0f) {
                         _speed = 0.0f;
                         Shake(ROUGH_PATCH_SHAKE);
                         _targetTilePosition = _currentTilePosition;
@@ -219,7 +234,8 @@ void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed,
                     break;
                 case ObstacleType::Switch: {
                     const auto* sw = obstacle->DescriptionAs<SwitchDescription>();
-                    if (sw != nullptr && sw->m_switchType == SwitchType::Ground) toggle = true;
+                    if (sw != nullptr && sw->m_switchType == SwitchType::Ground)
+                        toggle = true;
                     break;
                 }
                 case ObstacleType::Colorer: {
@@ -238,18 +254,20 @@ void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed,
         }
     }
 
-    if (!(_speed > 0.0f)) return;
+    if (!(_speed > 0.0f))
+        return;
     _targetTilePosition = _currentTilePosition + _direction;
 
     if (_isBeingPooled) {
         engine::GameObject* hit = nullptr;
-        const bool blocked = !(PhysicsManager::CanMoveTo(&GetGameObject(), ToWorld(_targetTilePosition), nullptr, false,
-                                                         &hit) &&
-                               IsInPuzzle(_targetTilePosition));
+        const bool blocked = !(
+            PhysicsManager::CanMoveTo(&GetGameObject(), ToWorld(_targetTilePosition), nullptr, false, &hit) &&
+            IsInPuzzle(_targetTilePosition));
         bool stop = blocked;
         if (hit != nullptr) {
             const Obstacle* ahead = ObstacleAt(_targetTilePosition);
-            const auto* teleporter = ahead != nullptr ? ahead->DescriptionAs<TeleporterDescription>() : nullptr;
+            const auto* teleporter =
+                ahead != nullptr ? ahead->DescriptionAs<TeleporterDescription>() : nullptr;
             if (teleporter != nullptr &&
                 PhysicsManager::CanMoveTo(hit, ToWorld(teleporter->m_teleportDestination))) {
                 // The object in the way is about to vanish through the teleporter.
@@ -257,7 +275,8 @@ void MovableObject::UpdateCurrentAndTargetTile(bool& toggle, bool wasJustPushed,
                 stop = hitMovable == nullptr || !hitMovable->ShouldTeleport();
             }
         }
-        if (stop) OnObjectCannotMove(toggle);
+        if (stop)
+            OnObjectCannotMove(toggle);
         return;
     }
 
@@ -283,7 +302,8 @@ void MovableObject::OnObjectCannotMove(bool& toggle) {
         return;
     }
     const Obstacle* under = ObstacleAt(_currentTilePosition);
-    if (under != nullptr && under->Type() == ObstacleType::ConveyorBelt) return;  // waits on the belt
+    if (under != nullptr && under->Type() == ObstacleType::ConveyorBelt)
+        return;  // waits on the belt
     _speed = 0.0f;
     _targetTilePosition = _currentTilePosition;
 }
@@ -292,7 +312,8 @@ void MovableObject::Teleport(bool& toggle) {
     const float duration = _teleportDuration / GameManager::CurrentGameSpeed();
     engine::Transform& visual = Visual();
 
-    if (_teleportCopyTween.IsActive()) _teleportCopyTween.Complete(true);
+    if (_teleportCopyTween.IsActive())
+        _teleportCopyTween.Complete(true);
     engine::GameObject* copy = CopyLook(visual, nullptr);
     engine::Transform* copyTransform = &copy->GetTransform();
     _teleportCopyTween = engine::DOScale(*copyTransform, engine::Vector3(0.0f), duration)
@@ -300,7 +321,8 @@ void MovableObject::Teleport(bool& toggle) {
                              .OnComplete([copy] { engine::Destroy(copy); });
 
     GetTransform().SetPosition(ToWorld(_teleportDestination));
-    if (_teleportTween.IsActive()) _teleportTween.Kill();
+    if (_teleportTween.IsActive())
+        _teleportTween.Kill();
     visual.SetLocalScale(engine::Vector3(0.0f));
     _teleportTween =
         engine::DOScale(visual, _visualDefaultLocalScale, duration).SetEase(engine::Ease::OutQuad);
@@ -315,13 +337,15 @@ void MovableObject::StartFall() {
     _speed = 0.0f;
     _isFalling = true;
     _targetTilePosition = _currentTilePosition;
-    if (_fallTween.IsActive()) _fallTween.Kill();
-    _fallTween = engine::DOMoveY(GetTransform(), Tile::HOLE_DEPTH, FALL_DURATION / GameManager::CurrentGameSpeed())
-                     .SetEase(engine::Ease::InQuad)
-                     .OnComplete([this] {
-                         _isFalling = false;
-                         SoundManager::Play(sounds::IN_HOLE);
-                     });
+    if (_fallTween.IsActive())
+        _fallTween.Kill();
+    _fallTween =
+        engine::DOMoveY(GetTransform(), Tile::HOLE_DEPTH, FALL_DURATION / GameManager::CurrentGameSpeed())
+            .SetEase(engine::Ease::InQuad)
+            .OnComplete([this] {
+                _isFalling = false;
+                SoundManager::Play(sounds::IN_HOLE);
+            });
 }
 
 void MovableObject::Shake(float duration) {
@@ -339,7 +363,8 @@ void MovableObject::Shake(float duration) {
 }
 
 void MovableObject::StopShake() {
-    if (_shakeTween.IsActive()) _shakeTween.Kill();
+    if (_shakeTween.IsActive())
+        _shakeTween.Kill();
 }
 
 ObjectStateRecord MovableObject::GetCurrentState() const {
@@ -356,12 +381,16 @@ ObjectStateRecord MovableObject::GetCurrentState() const {
 
 void MovableObject::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<MovableObjectState>(objectState);
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     // Animations first: the fall writes the object's height.
     StopShake();
-    if (_fallTween.IsActive()) _fallTween.Kill();
-    if (_teleportTween.IsActive()) _teleportTween.Kill();
-    if (_teleportCopyTween.IsActive()) _teleportCopyTween.Complete(true);
+    if (_fallTween.IsActive())
+        _fallTween.Kill();
+    if (_teleportTween.IsActive())
+        _teleportTween.Kill();
+    if (_teleportCopyTween.IsActive())
+        _teleportCopyTween.Complete(true);
     GetTransform().SetPosition(state->m_position);
     GetTransform().SetRotation(state->m_rotation);
     _speed = state->m_speed;
@@ -378,7 +407,8 @@ void MovableObject::RestoreState(const IObjectState* objectState) {
 
 void MovableObject::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     const auto* state = ObjectStateCast<MovableObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    if (state == nullptr)
+        return ObjectWithState::AppendStateKey(objectState, key);
     const engine::Vector3 p = state->m_position;
     const engine::Vector3Int tile = ExtensionMethods::ToVector3IntZeroY(p);
     // On its tile as the game counts it: within the tolerance of IsMoving.
@@ -392,10 +422,12 @@ void MovableObject::AppendStateKey(const IObjectState& objectState, StateKeyWrit
                                 state->m_targetTilePosition != (moving ? tile + state->m_direction : tile);
     // The height: on the board, lying in a hole, or (never at rest) anything else.
     const uint8_t height = p.y == 0.0f ? 0 : p.y == Tile::HOLE_DEPTH ? 1 : 2;
-    key.WriteByte(static_cast<uint8_t>(height | onTile << 2 | moving << 3 | teleporting << 4 | tilesElsewhere << 5));
+    key.WriteByte(
+        static_cast<uint8_t>(height | onTile << 2 | moving << 3 | teleporting << 4 | tilesElsewhere << 5));
     key.WriteInt(tile.x);
     key.WriteInt(tile.z);
-    if (height == 2) key.WriteFloatBits(p.y);
+    if (height == 2)
+        key.WriteFloatBits(p.y);
     if (!onTile) {
         key.WriteFloatBits(p.x);
         key.WriteFloatBits(p.z);

@@ -4,6 +4,8 @@
 
 namespace sw {
 
-void Obstacle::OnDisable() { PhysicsManager::UnregisterCollidingObject(&GetGameObject()); }
+void Obstacle::OnDisable() {
+    PhysicsManager::UnregisterCollidingObject(&GetGameObject());
+}
 
 }  // namespace sw

@@ -29,7 +29,9 @@ bool Overlaps(engine::Vector3 a, engine::Vector3 b) {
 }
 
 // Objects lying in a hole are out of everyone's way.
-bool IsAboveHoleBottom(float height) { return height > Tile::HOLE_DEPTH; }
+bool IsAboveHoleBottom(float height) {
+    return height > Tile::HOLE_DEPTH;
+}
 
 engine::Vector3 ToWorld(engine::Vector3Int tile) {
     return {static_cast<float>(tile.x), 0.0f, static_cast<float>(tile.z)};
@@ -38,7 +40,8 @@ engine::Vector3 ToWorld(engine::Vector3Int tile) {
 template <class T>
 void EraseFirst(std::vector<T*>& list, const T* item) {
     auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 }  // namespace
@@ -54,13 +57,17 @@ void PhysicsManager::Awake() {
 }
 
 void PhysicsManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-    if (_hasObjectsMovingOnTheGround) SoundManager::StopLoop(sounds::OBJECT_MOVING);
-    if (_hasObjectsBeingPulled) SoundManager::StopLoop(sounds::OBJECT_PULLED);
+    if (Instance == this)
+        Instance = nullptr;
+    if (_hasObjectsMovingOnTheGround)
+        SoundManager::StopLoop(sounds::OBJECT_MOVING);
+    if (_hasObjectsBeingPulled)
+        SoundManager::StopLoop(sounds::OBJECT_PULLED);
 }
 
 void PhysicsManager::Update(float dt) {
-    if (_playOngoing) AdvanceClock(dt);
+    if (_playOngoing)
+        AdvanceClock(dt);
 }
 
 void PhysicsManager::PlayStarted() {
@@ -71,8 +78,10 @@ void PhysicsManager::PlayStarted() {
 
 void PhysicsManager::PlayFinished() {
     _playOngoing = false;
-    if (_hasObjectsMovingOnTheGround) SoundManager::StopLoop(sounds::OBJECT_MOVING);
-    if (_hasObjectsBeingPulled) SoundManager::StopLoop(sounds::OBJECT_PULLED);
+    if (_hasObjectsMovingOnTheGround)
+        SoundManager::StopLoop(sounds::OBJECT_MOVING);
+    if (_hasObjectsBeingPulled)
+        SoundManager::StopLoop(sounds::OBJECT_PULLED);
     _hasObjectsMovingOnTheGround = false;
     _hasObjectsBeingPulled = false;
 }
@@ -88,7 +97,8 @@ void PhysicsManager::AdvanceClock(float dt) {
     } else if (total >= 1.0f) {
         MoveObjects(1.0f - _movementSoFar, true);
         _movementSoFar = total - 1.0f;
-        if (_movementSoFar > MIN_REMAINDER) MoveObjects(_movementSoFar, false);
+        if (_movementSoFar > MIN_REMAINDER)
+            MoveObjects(_movementSoFar, false);
     } else {
         MoveObjects(step, false);
         _movementSoFar = total;
@@ -100,7 +110,8 @@ void PhysicsManager::UpdateLoopingSounds() {
     bool onTheGround = false;
     bool pulled = false;
     for (const MovableObject* object : _movableObjects) {
-        if (!object->IsMoving(true)) continue;
+        if (!object->IsMoving(true))
+            continue;
         if (object->IsBeingPulled())
             pulled = true;
         else
@@ -126,12 +137,15 @@ void PhysicsManager::MoveObjects(float m, bool tick) {
     bool toggle = false;
     // Read afresh at every index: moving an object may register or remove others.
     for (size_t i = 0; i < _movableObjects.size(); ++i) _movableObjects[i]->UpdatePosition(m, tick, toggle);
-    if (!tick) return;
+    if (!tick)
+        return;
     OnObjectsExactlyOnTile.Invoke();
     for (size_t i = 0; i < _movableObjects.size(); ++i)
-        if (_movableObjects[i]->ShouldTeleport()) _movableObjects[i]->UpdatePosition(0.0f, tick, toggle);
+        if (_movableObjects[i]->ShouldTeleport())
+            _movableObjects[i]->UpdatePosition(0.0f, tick, toggle);
     // However many objects asked for it during the step, the switches fire once.
-    if (toggle && SwitchesManager::Instance != nullptr) SwitchesManager::Instance->ToggleSwitches();
+    if (toggle && SwitchesManager::Instance != nullptr)
+        SwitchesManager::Instance->ToggleSwitches();
     SortMovableObjects();
 }
 
@@ -149,26 +163,33 @@ void PhysicsManager::SortMovableObjects() {
 }
 
 void PhysicsManager::RegisterCollidingObject(engine::GameObject* object) {
-    if (object == nullptr || IsColliding(object)) return;
+    if (object == nullptr || IsColliding(object))
+        return;
     _collidingObjects.push_back(object);
     if (auto* movable = object->GetComponent<MovableObject>()) {
         _movableObjects.push_back(movable);
     } else {
-        if (auto* toggle = object->GetComponent<ToggleBlocker>()) _toggleBlockers.push_back(toggle);
-        if (auto* passThrough = object->GetComponent<PassThroughBlocker>()) _passThroughBlockers.push_back(passThrough);
+        if (auto* toggle = object->GetComponent<ToggleBlocker>())
+            _toggleBlockers.push_back(toggle);
+        if (auto* passThrough = object->GetComponent<PassThroughBlocker>())
+            _passThroughBlockers.push_back(passThrough);
     }
-    if (!IsPassThroughBlocker(object)) _collidingObjectsWithoutPassThroughBlockers.push_back(object);
+    if (!IsPassThroughBlocker(object))
+        _collidingObjectsWithoutPassThroughBlockers.push_back(object);
 }
 
 void PhysicsManager::UnregisterCollidingObject(engine::GameObject* object) {
     auto it = std::find(_collidingObjects.begin(), _collidingObjects.end(), object);
-    if (it == _collidingObjects.end()) return;
+    if (it == _collidingObjects.end())
+        return;
     _collidingObjects.erase(it);
     if (auto* movable = object->GetComponent<MovableObject>()) {
         EraseFirst(_movableObjects, movable);
     } else {
-        if (auto* toggle = object->GetComponent<ToggleBlocker>()) EraseFirst(_toggleBlockers, toggle);
-        if (auto* passThrough = object->GetComponent<PassThroughBlocker>()) EraseFirst(_passThroughBlockers, passThrough);
+        if (auto* toggle = object->GetComponent<ToggleBlocker>())
+            EraseFirst(_toggleBlockers, toggle);
+        if (auto* passThrough = object->GetComponent<PassThroughBlocker>())
+            EraseFirst(_passThroughBlockers, passThrough);
     }
     // Whatever kind it is now: its description may have changed since it was registered.
     EraseFirst(_collidingObjectsWithoutPassThroughBlockers, object);
@@ -179,9 +200,11 @@ bool PhysicsManager::IsColliding(const engine::GameObject* object) {
 }
 
 bool PhysicsManager::IsPassThroughBlocker(const engine::GameObject* object) {
-    if (object == nullptr) return false;
+    if (object == nullptr)
+        return false;
     const auto* obstacle = object->GetComponent<Obstacle>();
-    if (obstacle == nullptr) return false;
+    if (obstacle == nullptr)
+        return false;
     const auto* blocker = obstacle->DescriptionAs<BlockerDescription>();
     return blocker != nullptr && (blocker->m_blockerType == BlockerType::PassThroughDown ||
                                   blocker->m_blockerType == BlockerType::PassThroughUp);
@@ -190,13 +213,17 @@ bool PhysicsManager::IsPassThroughBlocker(const engine::GameObject* object) {
 bool PhysicsManager::CanMoveTo(const engine::GameObject* movingObject, engine::Vector3 tentativePosition,
                                const engine::GameObject* ignoredObject, bool ignorePassThroughBlockers,
                                engine::GameObject** hitObject) {
-    if (hitObject != nullptr) *hitObject = nullptr;
-    const auto& list = ignorePassThroughBlockers ? _collidingObjectsWithoutPassThroughBlockers : _collidingObjects;
+    if (hitObject != nullptr)
+        *hitObject = nullptr;
+    const auto& list =
+        ignorePassThroughBlockers ? _collidingObjectsWithoutPassThroughBlockers : _collidingObjects;
     for (engine::GameObject* object : list) {
-        if (object == movingObject || object == ignoredObject) continue;
+        if (object == movingObject || object == ignoredObject)
+            continue;
         const engine::Vector3 p = object->GetTransform().Position();
         if (IsAboveHoleBottom(p.y) && Overlaps(p, tentativePosition)) {
-            if (hitObject != nullptr) *hitObject = object;
+            if (hitObject != nullptr)
+                *hitObject = object;
             return false;
         }
     }
@@ -204,12 +231,14 @@ bool PhysicsManager::CanMoveTo(const engine::GameObject* movingObject, engine::V
 }
 
 bool PhysicsManager::HasMovableObjectAt(engine::Vector3Int tilePosition, MovableObject** movableObject) {
-    if (movableObject != nullptr) *movableObject = nullptr;
+    if (movableObject != nullptr)
+        *movableObject = nullptr;
     const engine::Vector3 tile = ToWorld(tilePosition);
     for (MovableObject* object : _movableObjects) {
         const engine::Vector3 p = object->GetTransform().Position();
         if (IsAboveHoleBottom(p.y) && Overlaps(p, tile)) {
-            if (movableObject != nullptr) *movableObject = object;
+            if (movableObject != nullptr)
+                *movableObject = object;
             return true;
         }
     }
@@ -219,18 +248,22 @@ bool PhysicsManager::HasMovableObjectAt(engine::Vector3Int tilePosition, Movable
 bool PhysicsManager::HasCrateInHoleAt(engine::Vector3Int tilePosition) {
     for (const MovableObject* object : _movableObjects) {
         const engine::Vector3 p = object->GetTransform().Position();
-        if (!IsAboveHoleBottom(p.y) && ExtensionMethods::ToVector3IntZeroY(p) == tilePosition) return true;
+        if (!IsAboveHoleBottom(p.y) && ExtensionMethods::ToVector3IntZeroY(p) == tilePosition)
+            return true;
     }
     return false;
 }
 
 bool PhysicsManager::HasMovingElements() {
     for (const MovableObject* object : _movableObjects)
-        if (object->IsMoving(false)) return true;
+        if (object->IsMoving(false))
+            return true;
     for (const ToggleBlocker* blocker : _toggleBlockers)
-        if (blocker->m_isMoving) return true;
+        if (blocker->m_isMoving)
+            return true;
     for (const PassThroughBlocker* blocker : _passThroughBlockers)
-        if (blocker->m_isMoving) return true;
+        if (blocker->m_isMoving)
+            return true;
     return false;
 }
 

@@ -68,8 +68,8 @@ public:
     // than the moving and the ignored one (either may be null), not lying in a
     // hole, is less than 0.999 away in both x and z from the tentative position.
     static bool CanMoveTo(const engine::GameObject* movingObject, engine::Vector3 tentativePosition,
-                          const engine::GameObject* ignoredObject = nullptr, bool ignorePassThroughBlockers = false,
-                          engine::GameObject** hitObject = nullptr);
+                          const engine::GameObject* ignoredObject = nullptr,
+                          bool ignorePassThroughBlockers = false, engine::GameObject** hitObject = nullptr);
     static bool HasMovableObjectAt(engine::Vector3Int tilePosition, MovableObject** movableObject = nullptr);
     // Some object lies in the hole at this tile.
     static bool HasCrateInHoleAt(engine::Vector3Int tilePosition);

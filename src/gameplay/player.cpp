@@ -37,10 +37,14 @@ namespace {
 
 Direction DirectionFromInt(int value) {
     switch (value) {
-        case 1: return Direction::Right;
-        case 2: return Direction::Down;
-        case 3: return Direction::Left;
-        default: return Direction::Up;
+        case 1:
+            return Direction::Right;
+        case 2:
+            return Direction::Down;
+        case 3:
+            return Direction::Left;
+        default:
+            return Direction::Up;
     }
 }
 
@@ -53,7 +57,8 @@ float SquaredDistance(Vector3 a, Vector3 b) {
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
     const Vector3 d = target - current;
     const float squared = glm::dot(d, d);
-    if (squared == 0.0f || (maxDistanceDelta >= 0.0f && squared <= maxDistanceDelta * maxDistanceDelta)) return target;
+    if (squared == 0.0f || (maxDistanceDelta >= 0.0f && squared <= maxDistanceDelta * maxDistanceDelta))
+        return target;
     return current + d / std::sqrt(squared) * maxDistanceDelta;
 }
 
@@ -67,15 +72,18 @@ engine::Quaternion LookAlong(Vector3 direction) {
 Transform* FindDescendant(Transform& root, std::string_view name) {
     for (std::size_t i = 0; i < root.ChildCount(); ++i) {
         Transform* child = root.GetChild(i);
-        if (child->GetGameObject().Name() == name) return child;
-        if (Transform* found = FindDescendant(*child, name)) return found;
+        if (child->GetGameObject().Name() == name)
+            return child;
+        if (Transform* found = FindDescendant(*child, name))
+            return found;
     }
     return nullptr;
 }
 
 ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view name) {
     for (ToolExit* exit : exits)
-        if (exit->GetGameObject().Name() == name) return exit;
+        if (exit->GetGameObject().Name() == name)
+            return exit;
     return nullptr;
 }
 
@@ -85,13 +93,15 @@ ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view nam
 void PlaceAt(Transform& part, Vector3 worldPosition) {
     if (const Transform* parent = part.Parent()) {
         const Vector3 scale = parent->LossyScale();
-        if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return;
+        if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+            return;
     }
     part.SetPosition(worldPosition);
 }
 
 void SetActive(Transform* transform, bool active) {
-    if (transform != nullptr) transform->GetGameObject().SetActive(active);
+    if (transform != nullptr)
+        transform->GetGameObject().SetActive(active);
 }
 
 // Celebration timings (a loop of the solved screen's hop).
@@ -128,17 +138,21 @@ void Player::Awake() {
         _pushToolVisual = _pushTool->Find(TOOL_VISUAL_NAME);
         _pushToolRope = _pushTool->Find(ROPE_NAME);
         _pushToolRestLocalPosition = _pushTool->LocalPosition();
-        if (_pushToolVisual != nullptr) _pushToolFullScale = _pushToolVisual->LocalScale();
-        if (_pushToolRope != nullptr) _ropeFullScale = _pushToolRope->LocalScale();
+        if (_pushToolVisual != nullptr)
+            _pushToolFullScale = _pushToolVisual->LocalScale();
+        if (_pushToolRope != nullptr)
+            _ropeFullScale = _pushToolRope->LocalScale();
         _toolYOffsetFromPlayer = _pushTool->Position().y - root.Position().y;
     }
     if (_pullTool != nullptr) {
         _pullToolVisual = _pullTool->Find(TOOL_VISUAL_NAME);
         _pullToolRope = _pullTool->Find(ROPE_NAME);
         _pullToolRestLocalPosition = _pullTool->LocalPosition();
-        if (_pullToolVisual != nullptr) _pullToolFullScale = _pullToolVisual->LocalScale();
+        if (_pullToolVisual != nullptr)
+            _pullToolFullScale = _pullToolVisual->LocalScale();
         _pullToolClaw = _pullTool->GetGameObject().GetComponentInChildren<PullToolClaw>(true);
-        if (_pushTool == nullptr) _toolYOffsetFromPlayer = _pullTool->Position().y - root.Position().y;
+        if (_pushTool == nullptr)
+            _toolYOffsetFromPlayer = _pullTool->Position().y - root.Position().y;
     }
 
     _fullButton = FindDescendant(root, "FullButton");
@@ -146,12 +160,16 @@ void Player::Awake() {
     _rightButton = FindDescendant(root, "RightButton");
     _centerPiece = FindDescendant(root, "CenterPiece");
     _noButtonPiece = FindDescendant(root, "NoButtonPiece");
-    if (_fullButton != nullptr) _fullButtonDefaultLocalPosition = _fullButton->LocalPosition();
-    if (_leftButton != nullptr) _leftButtonDefaultLocalPosition = _leftButton->LocalPosition();
-    if (_rightButton != nullptr) _rightButtonDefaultLocalPosition = _rightButton->LocalPosition();
+    if (_fullButton != nullptr)
+        _fullButtonDefaultLocalPosition = _fullButton->LocalPosition();
+    if (_leftButton != nullptr)
+        _leftButtonDefaultLocalPosition = _leftButton->LocalPosition();
+    if (_rightButton != nullptr)
+        _rightButtonDefaultLocalPosition = _rightButton->LocalPosition();
 
     _puzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
-    if (_playerMovableObject == nullptr) engine::LogError("Player: the player object has no MovableObject");
+    if (_playerMovableObject == nullptr)
+        engine::LogError("Player: the player object has no MovableObject");
 
     HideTools();
 }
@@ -160,12 +178,15 @@ void Player::OnEnable() {
     if (_playerMovableObject != nullptr)
         _playerMovableObject->OnObjectTeleported.Subscribe([this] { OnPlayerTeleported(); }, this);
     UIContextsManager::OnMainContextChanged.Subscribe(
-        [this](const UIContext* previous, const UIContext* current) { OnMainContextChanged(previous, current); },
+        [this](const UIContext* previous, const UIContext* current) {
+            OnMainContextChanged(previous, current);
+        },
         this);
 }
 
 void Player::OnDisable() {
-    if (_playerMovableObject != nullptr) _playerMovableObject->OnObjectTeleported.UnsubscribeOwner(this);
+    if (_playerMovableObject != nullptr)
+        _playerMovableObject->OnObjectTeleported.UnsubscribeOwner(this);
     UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this);
     StopCelebration();
 }
@@ -182,17 +203,22 @@ void Player::OnPlay(int playDirectionAsInt) {
     // The direction is normalised once so that the record, the tool exit and
     // the tutorial all see the same valid direction.
     const Direction direction = DirectionFromInt(playDirectionAsInt);
-    const PlayerAction action =
-        PlayerToolsManager::Instance != nullptr ? PlayerToolsManager::Instance->m_selectedAction : PlayerAction::Move;
+    const PlayerAction action = PlayerToolsManager::Instance != nullptr
+                                    ? PlayerToolsManager::Instance->m_selectedAction
+                                    : PlayerAction::Move;
     _playInProgress = true;
     _currentPlayAction = action;
     _currentDirection = direction;
 
-    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayStarted();
-    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->KillSolutionTweens();
-    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(true, false);
+    if (PuzzleUIManager::Instance != nullptr)
+        PuzzleUIManager::Instance->PlayStarted();
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->KillSolutionTweens();
+    if (CameraController::Instance != nullptr)
+        CameraController::Instance->SetKeepPlayerInSight(true, false);
 
-    if (UndoManager::Instance != nullptr) UndoManager::Instance->AddPlayerAction(action, direction);
+    if (UndoManager::Instance != nullptr)
+        UndoManager::Instance->AddPlayerAction(action, direction);
 
     _currentPlayDirection = DirectionStep(direction);
     _currentPlayDirectionFloat = Vector3(_currentPlayDirection);
@@ -202,7 +228,8 @@ void Player::OnPlay(int playDirectionAsInt) {
         PerformAction(direction);
     } else {
         _currentToolExit->Open([this, direction] {
-            if (_playInProgress) PerformAction(direction);
+            if (_playInProgress)
+                PerformAction(direction);
         });
     }
 
@@ -244,18 +271,22 @@ void Player::LaunchTool(Transform* tool, Transform* /*toolVisual*/) {
 }
 
 void Player::PerformMove(Direction direction) {
-    if (_playerMovableObject == nullptr) return;
+    if (_playerMovableObject == nullptr)
+        return;
     _playerMovableObject->SetMovement(direction, false, true);
-    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayStarted();
+    if (PhysicsManager::Instance != nullptr)
+        PhysicsManager::Instance->PlayStarted();
 
     const Vector3 next = GetTransform().Position() + _currentPlayDirectionFloat;
     engine::GameObject* hit = nullptr;
     if (PhysicsManager::CanMoveTo(&GetGameObject(), next, nullptr, false, &hit)) {
         // Free, but the board ends here.
-        if (!HasTileAt(next)) _playerMovableObject->Shake(SHAKE_DURATION);
+        if (!HasTileAt(next))
+            _playerMovableObject->Shake(SHAKE_DURATION);
     } else {
         _playerMovableObject->Shake(SHAKE_DURATION);
-        if (IsSwitch(hit) && SwitchesManager::Instance != nullptr) SwitchesManager::Instance->ToggleSwitches();
+        if (IsSwitch(hit) && SwitchesManager::Instance != nullptr)
+            SwitchesManager::Instance->ToggleSwitches();
     }
 }
 
@@ -271,7 +302,8 @@ void Player::Update(float dt) {
             }
             break;
         case ActionStatus::ActionOngoing:
-            if (!PhysicsManager::HasMovingElements()) _actionStatus = ActionStatus::AllObjectsAreSill;
+            if (!PhysicsManager::HasMovingElements())
+                _actionStatus = ActionStatus::AllObjectsAreSill;
             break;
         case ActionStatus::AllObjectsAreSill:
             if (PhysicsManager::HasMovingElements()) {
@@ -289,7 +321,8 @@ void Player::Update(float dt) {
 
 void Player::MoveTool(float dt) {
     Transform* tool = ActiveTool();
-    if (tool == nullptr) return;
+    if (tool == nullptr)
+        return;
     const Vector3 playerPosition = GetTransform().Position();
     // Kept in world space by the player rather than read back from the tool,
     // so that the player's own scale animations cannot move it.
@@ -304,8 +337,8 @@ void Player::MoveTool(float dt) {
                 _toolStatus = ToolStatus::ComingBackEmpty;
                 break;
             }
-            const Vector3 next =
-                MoveTowards(toolPosition, _toolTargetPosition, std::min(TOOLS_SPEED * gameSpeed * dt, TOOL_MAX_STEP));
+            const Vector3 next = MoveTowards(toolPosition, _toolTargetPosition,
+                                             std::min(TOOLS_SPEED * gameSpeed * dt, TOOL_MAX_STEP));
             if (squaredDistance <= TOOL_HIT_TEST_MIN_SQUARED_DISTANCE) {
                 PlaceTool(next);
                 break;
@@ -317,9 +350,8 @@ void Player::MoveTool(float dt) {
             // half a tile, can still lie behind the player when the first test
             // is made; what lies behind or beside the player is never in the
             // tool's way.
-            const bool ahead =
-                hit != nullptr &&
-                glm::dot(hit->GetTransform().Position() - playerPosition, _currentPlayDirectionFloat) > 0.0f;
+            const bool ahead = hit != nullptr && glm::dot(hit->GetTransform().Position() - playerPosition,
+                                                          _currentPlayDirectionFloat) > 0.0f;
             if (free || !ahead) {
                 PlaceTool(next);
                 break;
@@ -332,7 +364,8 @@ void Player::MoveTool(float dt) {
             if (_toolStatus == ToolStatus::ComingBackWithSomething &&
                 (_pulledObject == nullptr || !_pulledObject->IsMoving(true))) {
                 _toolStatus = ToolStatus::ComingBackEmpty;
-                if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+                if (_pullToolClaw != nullptr)
+                    _pullToolClaw->Release();
             }
             const float speed =
                 _toolStatus == ToolStatus::ComingBackWithSomething ? TOOLS_SPEED_WITH_SOMETHING : TOOLS_SPEED;
@@ -341,7 +374,8 @@ void Player::MoveTool(float dt) {
             PlaceTool(next);
             if (SquaredDistance(next, home) < ARRIVED_SQUARED_DISTANCE) {
                 _actionStatus = ActionStatus::AllObjectsAreSill;
-                if (_currentToolExit != nullptr) _currentToolExit->Close();
+                if (_currentToolExit != nullptr)
+                    _currentToolExit->Close();
                 SoundManager::StopLoop(sounds::TOOLS_MOVING);
             }
             break;
@@ -350,7 +384,8 @@ void Player::MoveTool(float dt) {
             PlaceTool(_toolStillPosition);
             if (_playerMovableObject == nullptr || !_playerMovableObject->IsMoving(false)) {
                 _toolStatus = ToolStatus::ComingBackEmpty;
-                if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+                if (_pullToolClaw != nullptr)
+                    _pullToolClaw->Release();
             }
             break;
         case ToolStatus::AtPlayer:
@@ -361,7 +396,8 @@ void Player::MoveTool(float dt) {
 
 void Player::OnToolHit(engine::GameObject& hit) {
     const bool push = _currentPlayAction == PlayerAction::Push;
-    if (push) SoundManager::Play(sounds::PUSH_TOOL_IMPACT);
+    if (push)
+        SoundManager::Play(sounds::PUSH_TOOL_IMPACT);
 
     // Pressed against the object, at the tool's own height.
     const Vector3 hitPosition = hit.GetTransform().Position();
@@ -372,7 +408,8 @@ void Player::OnToolHit(engine::GameObject& hit) {
     PlaceTool(against);
 
     // Sinking into a hole: wait against it, it becomes passable once it lies there.
-    if (hitPosition.y != 0.0f) return;
+    if (hitPosition.y != 0.0f)
+        return;
 
     PhysicsManager* physics = PhysicsManager::Instance;
     MovableObject* movable = hit.GetComponent<MovableObject>();
@@ -383,7 +420,8 @@ void Player::OnToolHit(engine::GameObject& hit) {
         if (PhysicsManager::CanMoveTo(&hit, next, nullptr, false, &stoppedBy) && HasTileAt(next)) {
             _toolStatus = ToolStatus::ComingBackEmpty;
             movable->SetMovement(_currentDirection, false, true);
-            if (physics != nullptr) physics->PlayStarted();
+            if (physics != nullptr)
+                physics->PlayStarted();
             return;
         }
     }
@@ -393,8 +431,10 @@ void Player::OnToolHit(engine::GameObject& hit) {
             _toolStatus = ToolStatus::ComingBackWithSomething;
             _pulledObject = movable;
             movable->SetMovement(Reverse(_currentDirection), true, false);
-            if (physics != nullptr) physics->PlayStarted();
-            if (_pullToolClaw != nullptr) _pullToolClaw->Grab();
+            if (physics != nullptr)
+                physics->PlayStarted();
+            if (_pullToolClaw != nullptr)
+                _pullToolClaw->Grab();
             return;
         }
     }
@@ -403,10 +443,13 @@ void Player::OnToolHit(engine::GameObject& hit) {
         _toolStatus = ToolStatus::Still;
         _toolStillPosition = _toolPosition;
         _playerMovableObject->SetMovement(_currentDirection, true, false);
-        if (physics != nullptr) physics->PlayStarted();
-        if (_pullToolClaw != nullptr) _pullToolClaw->Grab();
+        if (physics != nullptr)
+            physics->PlayStarted();
+        if (_pullToolClaw != nullptr)
+            _pullToolClaw->Grab();
         SoundManager::StopLoop(sounds::TOOLS_MOVING);
-        if (IsSwitch(&hit)) ToggleSwitchesAndRestartClock();
+        if (IsSwitch(&hit))
+            ToggleSwitchesAndRestartClock();
         return;
     }
 
@@ -425,7 +468,8 @@ void Player::OnToolHit(engine::GameObject& hit) {
 }
 
 bool Player::CanPlayerMoveOneTile() const {
-    if (_playerMovableObject == nullptr) return false;
+    if (_playerMovableObject == nullptr)
+        return false;
     const Vector3 next = GetTransform().Position() + _currentPlayDirectionFloat;
     return PhysicsManager::CanMoveTo(&GetGameObject(), next, nullptr, false, nullptr) && HasTileAt(next);
 }
@@ -440,27 +484,33 @@ bool Player::IsSwitch(const engine::GameObject* object) {
 }
 
 void Player::ToggleSwitchesAndRestartClock() {
-    if (SwitchesManager::Instance != nullptr) SwitchesManager::Instance->ToggleSwitches();
+    if (SwitchesManager::Instance != nullptr)
+        SwitchesManager::Instance->ToggleSwitches();
     // Blockers that rise or sink need the clock's next tick to settle.
-    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayStarted();
+    if (PhysicsManager::Instance != nullptr)
+        PhysicsManager::Instance->PlayStarted();
 }
 
 void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
     Transform* tool = ActiveTool();
     Transform* toolVisual = ActiveToolVisual();
-    if (tool == nullptr || toolVisual == nullptr) return;
+    if (tool == nullptr || toolVisual == nullptr)
+        return;
     // The tool grows as it leaves the player and shrinks as it comes back.
     const float scale = std::min(squaredDistanceAtFrameStart, 1.0f);
     toolVisual->SetLocalScale(ToolFullScale(_currentPlayAction) * scale);
     Transform* rope = ActiveRope();
-    if (scale <= 0.0f || rope == nullptr || _visual == nullptr) return;
+    if (scale <= 0.0f || rope == nullptr || _visual == nullptr)
+        return;
     const Vector3 start = _visual->Position() + _toolMovementStartPositionOffset;
     const Vector3 toTool = _toolPosition - start;
     const float length = std::sqrt(glm::dot(toTool, toTool));
     PlaceAt(*rope, start);
-    if (length > 1e-6f) rope->SetRotation(LookAlong(toTool / length));
+    if (length > 1e-6f)
+        rope->SetRotation(LookAlong(toTool / length));
     const float parentScale = tool->LossyScale().z;
-    rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, parentScale > 0.0f ? length / parentScale : length});
+    rope->SetLocalScale(
+        {_ropeFullScale.x, _ropeFullScale.y, parentScale > 0.0f ? length / parentScale : length});
 }
 
 // --- Ending a play ----------------------------------------------------------
@@ -468,11 +518,16 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
 void Player::PlayFinished() {
     _playInProgress = false;
     ++_finishedPlayCount;
-    if (UndoManager::Instance != nullptr) UndoManager::Instance->TakeSnapshot();
-    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayFinished();
-    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayFinished();
-    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(false, false);
-    if (PuzzleManager::Instance != nullptr) PuzzleManager::Instance->CheckForPuzzleSolved();
+    if (UndoManager::Instance != nullptr)
+        UndoManager::Instance->TakeSnapshot();
+    if (PuzzleUIManager::Instance != nullptr)
+        PuzzleUIManager::Instance->PlayFinished();
+    if (PhysicsManager::Instance != nullptr)
+        PhysicsManager::Instance->PlayFinished();
+    if (CameraController::Instance != nullptr)
+        CameraController::Instance->SetKeepPlayerInSight(false, false);
+    if (PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->CheckForPuzzleSolved();
     HideTools();
     _toolStatus = ToolStatus::AtPlayer;
     _pulledObject = nullptr;
@@ -482,73 +537,97 @@ void Player::PlayFinished() {
 }
 
 void Player::OnPlayCanceled() {
-    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->PlayFinished();
-    if (PhysicsManager::Instance != nullptr) PhysicsManager::Instance->PlayFinished();
-    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(false, false);
+    if (PuzzleUIManager::Instance != nullptr)
+        PuzzleUIManager::Instance->PlayFinished();
+    if (PhysicsManager::Instance != nullptr)
+        PhysicsManager::Instance->PlayFinished();
+    if (CameraController::Instance != nullptr)
+        CameraController::Instance->SetKeepPlayerInSight(false, false);
     _actionStatus = ActionStatus::NoAction;
     _toolStatus = ToolStatus::AtPlayer;
     _playInProgress = false;
     _pulledObject = nullptr;
     HideTools();
-    if (_currentToolExit != nullptr) _currentToolExit->Reset();
+    if (_currentToolExit != nullptr)
+        _currentToolExit->Reset();
     SoundManager::StopLoop(sounds::TOOLS_MOVING);
 }
 
 void Player::HideTools() {
     const Vector3 ropeHidden{_ropeFullScale.x, _ropeFullScale.y, 0.0f};
-    if (_pushToolRope != nullptr) _pushToolRope->SetLocalScale(ropeHidden);
-    if (_pullToolRope != nullptr) _pullToolRope->SetLocalScale(ropeHidden);
-    if (_pushTool != nullptr) _pushTool->SetLocalPosition(_pushToolRestLocalPosition);
-    if (_pullTool != nullptr) _pullTool->SetLocalPosition(_pullToolRestLocalPosition);
-    if (_pushToolVisual != nullptr) _pushToolVisual->SetLocalScale(Vector3(0.0f));
-    if (_pullToolVisual != nullptr) _pullToolVisual->SetLocalScale(Vector3(0.0f));
+    if (_pushToolRope != nullptr)
+        _pushToolRope->SetLocalScale(ropeHidden);
+    if (_pullToolRope != nullptr)
+        _pullToolRope->SetLocalScale(ropeHidden);
+    if (_pushTool != nullptr)
+        _pushTool->SetLocalPosition(_pushToolRestLocalPosition);
+    if (_pullTool != nullptr)
+        _pullTool->SetLocalPosition(_pullToolRestLocalPosition);
+    if (_pushToolVisual != nullptr)
+        _pushToolVisual->SetLocalScale(Vector3(0.0f));
+    if (_pullToolVisual != nullptr)
+        _pullToolVisual->SetLocalScale(Vector3(0.0f));
     SetActive(_pushTool, false);
     SetActive(_pullTool, false);
-    if (_pullToolClaw != nullptr) _pullToolClaw->Release();
+    if (_pullToolClaw != nullptr)
+        _pullToolClaw->Release();
 }
 
 void Player::OnPlayerTeleported() {
-    if (_toolStatus == ToolStatus::AtPlayer) return;
+    if (_toolStatus == ToolStatus::AtPlayer)
+        return;
     Transform* tool = ActiveTool();
-    if (tool == nullptr) return;
+    if (tool == nullptr)
+        return;
     const Vector3 atPlayer = GetTransform().Position() + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
     PlaceTool(atPlayer);
     _toolStillPosition = atPlayer;
-    if (Transform* rope = ActiveRope()) rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, 0.0f});
+    if (Transform* rope = ActiveRope())
+        rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, 0.0f});
 }
 
 // --- Parts ------------------------------------------------------------------
 
 Transform* Player::ActiveTool() const {
     switch (_currentPlayAction) {
-        case PlayerAction::Push: return _pushTool;
-        case PlayerAction::Pull: return _pullTool;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return _pushTool;
+        case PlayerAction::Pull:
+            return _pullTool;
+        case PlayerAction::Move:
+            break;
     }
     return nullptr;
 }
 
 Transform* Player::ActiveRope() const {
     switch (_currentPlayAction) {
-        case PlayerAction::Push: return _pushToolRope;
-        case PlayerAction::Pull: return _pullToolRope;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return _pushToolRope;
+        case PlayerAction::Pull:
+            return _pullToolRope;
+        case PlayerAction::Move:
+            break;
     }
     return nullptr;
 }
 
 Transform* Player::ActiveToolVisual() const {
     switch (_currentPlayAction) {
-        case PlayerAction::Push: return _pushToolVisual;
-        case PlayerAction::Pull: return _pullToolVisual;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return _pushToolVisual;
+        case PlayerAction::Pull:
+            return _pullToolVisual;
+        case PlayerAction::Move:
+            break;
     }
     return nullptr;
 }
 
 void Player::PlaceTool(Vector3 worldPosition) {
     _toolPosition = worldPosition;
-    if (Transform* tool = ActiveTool()) PlaceAt(*tool, worldPosition);
+    if (Transform* tool = ActiveTool())
+        PlaceAt(*tool, worldPosition);
 }
 
 Vector3 Player::ToolFullScale(PlayerAction action) const {
@@ -557,10 +636,14 @@ Vector3 Player::ToolFullScale(PlayerAction action) const {
 
 ToolExit* Player::GetToolExit(Direction direction) const {
     switch (direction) {
-        case Direction::Right: return _toolExitRight;
-        case Direction::Down: return _toolExitBot;
-        case Direction::Left: return _toolExitLeft;
-        case Direction::Up: break;
+        case Direction::Right:
+            return _toolExitRight;
+        case Direction::Down:
+            return _toolExitBot;
+        case Direction::Left:
+            return _toolExitLeft;
+        case Direction::Up:
+            break;
     }
     return _toolExitTop;
 }
@@ -579,7 +662,8 @@ void Player::UpdateButtonMode(PlayerControlMode playerButtonMode) {
 
 void Player::UpdateButtons(PlayerAction selectedAction, PlayerAction leftAction, PlayerAction rightAction) {
     auto show = [this](Transform* button, PlayerAction action) {
-        if (engine::MeshRenderer* renderer = ButtonRenderer(button)) renderer->sharedMaterial = GetToolMaterial(action);
+        if (engine::MeshRenderer* renderer = ButtonRenderer(button))
+            renderer->sharedMaterial = GetToolMaterial(action);
     };
     switch (_playerButtonMode) {
         case PlayerControlMode::OneButton:
@@ -598,18 +682,24 @@ void Player::UpdateButtons(PlayerAction selectedAction, PlayerAction leftAction,
 
 Transform* Player::GetToolButton(bool left) const {
     switch (_playerButtonMode) {
-        case PlayerControlMode::OneButton: return _fullButton;
-        case PlayerControlMode::TwoButtons: return left ? _leftButton : _rightButton;
-        case PlayerControlMode::UiButtons: break;
+        case PlayerControlMode::OneButton:
+            return _fullButton;
+        case PlayerControlMode::TwoButtons:
+            return left ? _leftButton : _rightButton;
+        case PlayerControlMode::UiButtons:
+            break;
     }
     return nullptr;
 }
 
 Vector3 Player::GetToolButtonDefaultLocalPosition(bool left) const {
     switch (_playerButtonMode) {
-        case PlayerControlMode::OneButton: return _fullButtonDefaultLocalPosition;
-        case PlayerControlMode::TwoButtons: return left ? _leftButtonDefaultLocalPosition : _rightButtonDefaultLocalPosition;
-        case PlayerControlMode::UiButtons: break;
+        case PlayerControlMode::OneButton:
+            return _fullButtonDefaultLocalPosition;
+        case PlayerControlMode::TwoButtons:
+            return left ? _leftButtonDefaultLocalPosition : _rightButtonDefaultLocalPosition;
+        case PlayerControlMode::UiButtons:
+            break;
     }
     return Vector3(0.0f);
 }
@@ -624,13 +714,19 @@ std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {
         material->SetColor(engine::Material::COLOR, color);
         return material;
     };
-    static const std::shared_ptr<engine::Material> move = make("MoveTool", DefaultPalette::ToolColor(PlayerAction::Move));
-    static const std::shared_ptr<engine::Material> push = make("PushTool", DefaultPalette::ToolColor(PlayerAction::Push));
-    static const std::shared_ptr<engine::Material> pull = make("PullTool", DefaultPalette::ToolColor(PlayerAction::Pull));
+    static const std::shared_ptr<engine::Material> move =
+        make("MoveTool", DefaultPalette::ToolColor(PlayerAction::Move));
+    static const std::shared_ptr<engine::Material> push =
+        make("PushTool", DefaultPalette::ToolColor(PlayerAction::Push));
+    static const std::shared_ptr<engine::Material> pull =
+        make("PullTool", DefaultPalette::ToolColor(PlayerAction::Pull));
     switch (action) {
-        case PlayerAction::Push: return push;
-        case PlayerAction::Pull: return pull;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return push;
+        case PlayerAction::Pull:
+            return pull;
+        case PlayerAction::Move:
+            break;
     }
     return move;
 }
@@ -648,7 +744,8 @@ void Player::OnMainContextChanged(const UIContext* /*previousContext*/, const UI
 void Player::StartCelebration() {
     StopCelebration();
     Transform& root = GetTransform();
-    const bool shorter = PuzzleManager::Instance != nullptr && PuzzleManager::Instance->ShorterSolutionFound &&
+    const bool shorter = PuzzleManager::Instance != nullptr &&
+                         PuzzleManager::Instance->ShorterSolutionFound &&
                          GameManager::CurrentGameMode() != GameManager::GameMode::CreatedPuzzles;
     const float hopHeight = shorter ? 2.0f : 1.0f;
     const float turn = shorter ? -720.0f : -360.0f;
@@ -661,18 +758,21 @@ void Player::StartCelebration() {
     const float backAt = landingAt + CELEBRATION_LANDING_DURATION;
 
     engine::Sequence sequence = engine::NewSequence();
-    sequence.Insert(CELEBRATION_START_DELAY,
-                    engine::DOScale(root, CELEBRATION_SQUASH, CELEBRATION_SQUASH_DURATION).SetEase(engine::Ease::InSine));
-    sequence.Insert(releaseAt, engine::DOScale(root, Vector3(1.0f), CELEBRATION_RELEASE_DURATION)
-                                   .SetEase(engine::Ease::OutSine));
+    sequence.Insert(
+        CELEBRATION_START_DELAY,
+        engine::DOScale(root, CELEBRATION_SQUASH, CELEBRATION_SQUASH_DURATION).SetEase(engine::Ease::InSine));
+    sequence.Insert(
+        releaseAt,
+        engine::DOScale(root, Vector3(1.0f), CELEBRATION_RELEASE_DURATION).SetEase(engine::Ease::OutSine));
     sequence.Insert(hopAt, engine::DOJump(root, spot, hopHeight, 1, CELEBRATION_HOP_DURATION));
     sequence.Insert(hopAt, engine::DOLocalRotate(root, Vector3(0.0f, turn, 0.0f), CELEBRATION_HOP_DURATION,
                                                  engine::RotateMode::FastBeyond360)
                                .SetEase(engine::Ease::Linear));
     sequence.Insert(landingAt, engine::DOScale(root, CELEBRATION_LANDING_SQUASH, CELEBRATION_LANDING_DURATION)
                                    .SetEase(engine::Ease::InSine));
-    sequence.Insert(backAt, engine::DOScale(root, Vector3(1.0f), CELEBRATION_LANDING_DURATION)
-                                .SetEase(engine::Ease::OutSine));
+    sequence.Insert(
+        backAt,
+        engine::DOScale(root, Vector3(1.0f), CELEBRATION_LANDING_DURATION).SetEase(engine::Ease::OutSine));
     sequence.InsertCallback(CELEBRATION_JUMP_SOUND_AT, [] { SoundManager::Play(sounds::PLAYER_JUMP); });
     sequence.AppendInterval(CELEBRATION_REST);
     sequence.SetLoops(-1, engine::LoopType::Restart).SetTarget(&root);
@@ -680,7 +780,8 @@ void Player::StartCelebration() {
 }
 
 void Player::StopCelebration() {
-    if (!_celebrationSequence.IsActive()) return;
+    if (!_celebrationSequence.IsActive())
+        return;
     _celebrationSequence.Kill();
     _celebrationSequence = engine::Sequence();
     Transform& root = GetTransform();

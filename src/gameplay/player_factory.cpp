@@ -63,8 +63,8 @@ GameObject* Part(const char* name, Transform& parent, Vector3 localPosition) {
     return object;
 }
 
-GameObject* MeshPart(const char* name, Transform& parent, Vector3 localPosition, const char* mesh, Vector3 scale,
-                     std::shared_ptr<engine::Material> material) {
+GameObject* MeshPart(const char* name, Transform& parent, Vector3 localPosition, const char* mesh,
+                     Vector3 scale, std::shared_ptr<engine::Material> material) {
     GameObject* object = Part(name, parent, localPosition);
     object->GetTransform().SetLocalScale(scale);
     object->AddComponent<engine::MeshRenderer>(mesh, std::move(material));
@@ -75,7 +75,9 @@ engine::Quaternion FacingDirection(int direction) {
     return engine::Euler(0.0f, static_cast<float>(direction) * 90.0f, 0.0f);
 }
 
-Vector3 Step(int direction) { return Vector3(DirectionStep(static_cast<Direction>(direction))); }
+Vector3 Step(int direction) {
+    return Vector3(DirectionStep(static_cast<Direction>(direction)));
+}
 
 // A dark hatch on the body in the exit's direction, closed by two doors that
 // slide apart when a tool comes out; the exit faces its direction, so its
@@ -84,8 +86,10 @@ void CreateToolExit(Transform& exits, int direction) {
     GameObject* exit = Part(EXIT_NAMES[direction], exits, Step(direction) * (BODY_RADIUS - 0.03f));
     exit->GetTransform().SetLocalRotation(FacingDirection(direction));
     const Vector3 doorScale{0.12f, 0.16f, 0.04f};
-    MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.06f, -0.08f, 0.0f}, "box", doorScale, DoorMaterial());
-    MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.06f, -0.08f, 0.0f}, "box", doorScale, DoorMaterial());
+    MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.06f, -0.08f, 0.0f}, "box", doorScale,
+             DoorMaterial());
+    MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.06f, -0.08f, 0.0f}, "box", doorScale,
+             DoorMaterial());
     exit->AddComponent<ToolExit>();
 }
 
@@ -124,7 +128,8 @@ void CreatePushTool(Transform& root) {
     GameObject* visual = Part(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f});
     const auto push = Player::GetToolMaterial(PlayerAction::Push);
     MeshPart("Plate", visual->GetTransform(), {0.0f, -0.14f, -0.05f}, "box", {0.58f, 0.28f, 0.1f}, push);
-    MeshPart("Stem", visual->GetTransform(), {0.0f, -0.05f, -0.16f}, "box", {0.12f, 0.1f, 0.14f}, PartMaterial());
+    MeshPart("Stem", visual->GetTransform(), {0.0f, -0.05f, -0.16f}, "box", {0.12f, 0.1f, 0.14f},
+             PartMaterial());
     CreateRope(tool);
 }
 
@@ -139,7 +144,8 @@ void CreatePullTool(Transform& root) {
         GameObject* jaw = Part(side < 0 ? PullToolClaw::LEFT_JAW_NAME : PullToolClaw::RIGHT_JAW_NAME,
                                visual->GetTransform(), {side * 0.15f, 0.0f, -0.22f});
         MeshPart("Arm", jaw->GetTransform(), {0.0f, -0.06f, 0.1f}, "box", {0.06f, 0.12f, 0.22f}, pull);
-        MeshPart("Tip", jaw->GetTransform(), {-side * 0.04f, -0.06f, 0.19f}, "box", {0.1f, 0.12f, 0.05f}, pull);
+        MeshPart("Tip", jaw->GetTransform(), {-side * 0.04f, -0.06f, 0.19f}, "box", {0.1f, 0.12f, 0.05f},
+                 pull);
     }
     visual->AddComponent<PullToolClaw>();
     CreateRope(tool);
@@ -162,7 +168,8 @@ void CreateIndicatorModel(Transform& holder, int action) {
             MeshPart("Bar", m, {0.0f, 0.0f, 0.15f}, "box", Vector3(0.34f, 0.03f, 0.05f), material);
             break;
         case PlayerAction::Pull: {
-            GameObject* arrow = MeshPart("Arrow", m, {0.0f, 0.0f, -0.02f}, "arrow", Vector3(0.3f, 0.5f, 0.3f), material);
+            GameObject* arrow =
+                MeshPart("Arrow", m, {0.0f, 0.0f, -0.02f}, "arrow", Vector3(0.3f, 0.5f, 0.3f), material);
             arrow->GetTransform().SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
             MeshPart("Bar", m, {0.0f, 0.0f, 0.16f}, "box", Vector3(0.34f, 0.03f, 0.05f), material);
             break;
@@ -183,8 +190,8 @@ GameObject* CreatePlayerObject(Transform* parent) {
     Transform& visual = Part("Visual", root, {0.0f, 0.0f, 0.0f})->GetTransform();
     MeshPart("Shadow", visual, {0.04f, 0.004f, -0.04f}, "cylinder", {0.86f, 0.001f, 0.86f},
              PlainMaterial("PlayerShadow", DefaultPalette::Shadow()));
-    MeshPart("Body", visual, {0.0f, 0.0f, 0.0f}, "sphere", Vector3(2.0f * BODY_RADIUS, 0.84f, 2.0f * BODY_RADIUS),
-             BodyMaterial());
+    MeshPart("Body", visual, {0.0f, 0.0f, 0.0f}, "sphere",
+             Vector3(2.0f * BODY_RADIUS, 0.84f, 2.0f * BODY_RADIUS), BodyMaterial());
     CreateFace(visual);
     Transform& exits = Part("ToolExits", visual, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
     for (int d = 0; d < 4; ++d) CreateToolExit(exits, d);

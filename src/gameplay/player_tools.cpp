@@ -22,9 +22,11 @@ constexpr PlayerAction ACTIONS[PlayerTools::ACTION_COUNT] = {PlayerAction::Move,
 // The next recorded action when it is a hint to follow, else null.
 const UndoManager::ActionDone* NextHintedAction() {
     const UndoManager* undo = UndoManager::Instance;
-    if (undo == nullptr) return nullptr;
+    if (undo == nullptr)
+        return nullptr;
     const int index = undo->CurrentSnapshotIndex();
-    if (index < 0 || index >= static_cast<int>(undo->Actions().size())) return nullptr;
+    if (index < 0 || index >= static_cast<int>(undo->Actions().size()))
+        return nullptr;
     const UndoManager::ActionDone& next = undo->Actions()[static_cast<std::size_t>(index)];
     return next.IsSolution ? &next : nullptr;
 }
@@ -40,7 +42,8 @@ void PlayerTools::Awake() {
         for (int d = 0; d < 4; ++d) {
             Transform* holder = _root->Find(DIRECTION_NAMES[d]);
             _toolHolders[d] = holder;
-            if (holder == nullptr) continue;
+            if (holder == nullptr)
+                continue;
             _toolHolderScales[d] = holder->LocalScale();
             for (int a = 0; a < ACTION_COUNT; ++a) {
                 Transform* model = holder->Find(ACTION_NAMES[a]);
@@ -50,15 +53,19 @@ void PlayerTools::Awake() {
     }
     if (Transform* controls = GetTransform().Find(CONTROLS_NAME)) {
         if (Transform* toolButtons = controls->Find("ToolButtons"))
-            for (int a = 0; a < ACTION_COUNT; ++a) _toolButtons[a].m_transform = toolButtons->Find(ACTION_NAMES[a]);
+            for (int a = 0; a < ACTION_COUNT; ++a)
+                _toolButtons[a].m_transform = toolButtons->Find(ACTION_NAMES[a]);
         if (Transform* directionButtons = controls->Find("DirectionButtons"))
-            for (int d = 0; d < 4; ++d) _directionButtons[d].m_transform = directionButtons->Find(DIRECTION_NAMES[d]);
+            for (int d = 0; d < 4; ++d)
+                _directionButtons[d].m_transform = directionButtons->Find(DIRECTION_NAMES[d]);
     }
 }
 
 void PlayerTools::OnEnable() {
     UIContextsManager::OnMainContextChanged.Subscribe(
-        [this](const UIContext* previous, const UIContext* current) { OnMainContextChanged(previous, current); },
+        [this](const UIContext* previous, const UIContext* current) {
+            OnMainContextChanged(previous, current);
+        },
         this);
 }
 
@@ -70,14 +77,18 @@ void PlayerTools::OnDisable() {
 }
 
 void PlayerTools::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 PlayerTools::ModelRow& PlayerTools::Models(PlayerAction action) {
     switch (action) {
-        case PlayerAction::Push: return _pushTools;
-        case PlayerAction::Pull: return _pullTools;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return _pushTools;
+        case PlayerAction::Pull:
+            return _pullTools;
+        case PlayerAction::Move:
+            break;
     }
     return _moveTools;
 }
@@ -93,31 +104,34 @@ engine::GameObject* PlayerTools::ToolModel(PlayerAction action, Direction direct
 void PlayerTools::UpdateToolsVisuals(PlayerAction playerAction) {
     for (PlayerAction action : ACTIONS)
         for (engine::GameObject* model : Models(action))
-            if (model != nullptr) model->SetActive(action == playerAction);
+            if (model != nullptr)
+                model->SetActive(action == playerAction);
     for (ControlButton& button : _toolButtons) button.m_interactable = true;
     for (ControlButton& button : _directionButtons) button.m_interactable = true;
     KillSolutionTweens();
     _availableDirection = -1;
 
     const UndoManager::ActionDone* hint = NextHintedAction();
-    if (hint == nullptr) return;
+    if (hint == nullptr)
+        return;
     const Direction direction = hint->m_play.m_playDirection;
     const int d = Index(direction);
-    if (d < 0 || d >= 4) return;
+    if (d < 0 || d >= 4)
+        return;
     _availableDirection = d;
 
     ModelRow& hinted = Models(hint->m_play.m_playerAction);
     for (int i = 0; i < 4; ++i)
-        if (hinted[i] != nullptr) hinted[i]->SetActive(i == d);
+        if (hinted[i] != nullptr)
+            hinted[i]->SetActive(i == d);
     if (engine::GameObject* model = hinted[d]) {
         Transform& turning = model->GetTransform();
         const engine::Quaternion rest = turning.LocalRotation();
-        _hintModelTween =
-            engine::DOLocalRotate(turning, Vector3(0.0f, 360.0f, 0.0f), HINT_TURN_DURATION,
-                                  engine::RotateMode::FastBeyond360)
-                .SetEase(engine::Ease::Linear)
-                .SetLoops(-1, engine::LoopType::Restart)
-                .OnKill([&turning, rest] { turning.SetLocalRotation(rest); });
+        _hintModelTween = engine::DOLocalRotate(turning, Vector3(0.0f, 360.0f, 0.0f), HINT_TURN_DURATION,
+                                                engine::RotateMode::FastBeyond360)
+                              .SetEase(engine::Ease::Linear)
+                              .SetLoops(-1, engine::LoopType::Restart)
+                              .OnKill([&turning, rest] { turning.SetLocalRotation(rest); });
     }
 
     for (ControlButton& button : _toolButtons) button.m_interactable = false;
@@ -140,11 +154,14 @@ void PlayerTools::DoToolChangeAnimation(float buttonPressHalfDuration) {
     CancelToolChangeAnimation();
     for (int d = 0; d < 4; ++d) {
         Transform* holder = _toolHolders[d];
-        if (holder == nullptr) continue;
+        if (holder == nullptr)
+            continue;
         const Vector3 full = _toolHolderScales[d];
         engine::Sequence sequence = engine::NewSequence();
-        sequence.Append(engine::DOScale(*holder, Vector3(0.0f), buttonPressHalfDuration).SetEase(engine::Ease::InOutSine));
-        sequence.Append(engine::DOScale(*holder, full, buttonPressHalfDuration).SetEase(engine::Ease::InOutSine));
+        sequence.Append(engine::DOScale(*holder, Vector3(0.0f), buttonPressHalfDuration)
+                            .SetEase(engine::Ease::InOutSine));
+        sequence.Append(
+            engine::DOScale(*holder, full, buttonPressHalfDuration).SetEase(engine::Ease::InOutSine));
         sequence.SetTarget(holder);
         _toolChangeSequences[d] = sequence;
     }
@@ -153,24 +170,28 @@ void PlayerTools::DoToolChangeAnimation(float buttonPressHalfDuration) {
 void PlayerTools::CancelToolChangeAnimation() {
     for (int d = 0; d < 4; ++d) {
         _toolChangeSequences[d].Kill();
-        if (_toolHolders[d] != nullptr) _toolHolders[d]->SetLocalScale(_toolHolderScales[d]);
+        if (_toolHolders[d] != nullptr)
+            _toolHolders[d]->SetLocalScale(_toolHolderScales[d]);
     }
 }
 
 bool PlayerTools::IsToolChangeAnimating() const {
     for (const engine::Sequence& sequence : _toolChangeSequences)
-        if (sequence.IsActive()) return true;
+        if (sequence.IsActive())
+            return true;
     return false;
 }
 
 void PlayerTools::OnMainContextChanged(const UIContext* /*previousContext*/, const UIContext* newContext) {
     StopIdlePulse();
-    if (newContext != nullptr && newContext == _beforePlayContext) StartIdlePulse();
+    if (newContext != nullptr && newContext == _beforePlayContext)
+        StartIdlePulse();
     CancelToolChangeAnimation();
 }
 
 void PlayerTools::StartIdlePulse() {
-    if (_root == nullptr) return;
+    if (_root == nullptr)
+        return;
     _idleTween = engine::DOScale(*_root, _rootScale * _animationMaxScale, _animationHalfDuration)
                      .SetEase(engine::Ease::InOutSine)
                      .SetLoops(-1, engine::LoopType::Yoyo);
@@ -178,7 +199,8 @@ void PlayerTools::StartIdlePulse() {
 
 void PlayerTools::StopIdlePulse() {
     _idleTween.Kill();
-    if (_root != nullptr) _root->SetLocalScale(_rootScale);
+    if (_root != nullptr)
+        _root->SetLocalScale(_rootScale);
 }
 
 }  // namespace sw

@@ -69,8 +69,12 @@ public:
     engine::GameObject* ToolModel(PlayerAction action, Direction direction) const;
     engine::Transform* ToolHolder(Direction direction) const { return _toolHolders[Index(direction)]; }
     engine::Transform* IndicatorRoot() const { return _root; }
-    const ControlButton& ToolButton(PlayerAction action) const { return _toolButtons[static_cast<int>(action)]; }
-    const ControlButton& DirectionButton(Direction direction) const { return _directionButtons[Index(direction)]; }
+    const ControlButton& ToolButton(PlayerAction action) const {
+        return _toolButtons[static_cast<int>(action)];
+    }
+    const ControlButton& DirectionButton(Direction direction) const {
+        return _directionButtons[Index(direction)];
+    }
     bool IsIdlePulsing() const { return _idleTween.IsActive(); }
     bool IsHintTurning() const { return _hintModelTween.IsActive(); }
     bool IsHintButtonPulsing() const { return _hintButtonTween.IsActive(); }

@@ -23,8 +23,10 @@ void PullToolClaw::Release() {
 }
 
 void PullToolClaw::SetJawAngles(float leftDeg, float rightDeg) {
-    if (_leftJaw != nullptr) _leftJaw->SetLocalRotation(engine::Euler(0.0f, leftDeg, 0.0f));
-    if (_rightJaw != nullptr) _rightJaw->SetLocalRotation(engine::Euler(0.0f, rightDeg, 0.0f));
+    if (_leftJaw != nullptr)
+        _leftJaw->SetLocalRotation(engine::Euler(0.0f, leftDeg, 0.0f));
+    if (_rightJaw != nullptr)
+        _rightJaw->SetLocalRotation(engine::Euler(0.0f, rightDeg, 0.0f));
 }
 
 }  // namespace sw

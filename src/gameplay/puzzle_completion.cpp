@@ -16,8 +16,10 @@ int32_t TwoStarsThreshold(int32_t referenceLength) {
 }
 
 int32_t Stars(int32_t referenceLength, int32_t solutionLength) {
-    if (solutionLength <= referenceLength) return 3;
-    if (solutionLength <= TwoStarsThreshold(referenceLength)) return 2;
+    if (solutionLength <= referenceLength)
+        return 3;
+    if (solutionLength <= TwoStarsThreshold(referenceLength))
+        return 2;
     return 1;
 }
 

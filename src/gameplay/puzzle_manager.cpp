@@ -41,7 +41,9 @@ std::string PositionText(engine::Vector3Int p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
 }
 
-bool InRange(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
+bool InRange(int32_t value, int32_t first, int32_t last) {
+    return value >= first && value <= last;
+}
 
 // Every value the board turns into a look or a behaviour must have a meaning;
 // one that does not is refused before anything is built.
@@ -50,13 +52,15 @@ void ValidateDescription(const PuzzleDescription& description) {
         const TileDescription& tile = description.m_tileDescriptions[i];
         const auto type = static_cast<int32_t>(tile.m_type);
         if (!InRange(type, 0, 1))
-            throw BoardError("Puzzle board: tile " + std::to_string(i) + " at " + PositionText(tile.m_position) +
-                             " has tile type " + std::to_string(type) + ", which does not exist");
+            throw BoardError("Puzzle board: tile " + std::to_string(i) + " at " +
+                             PositionText(tile.m_position) + " has tile type " + std::to_string(type) +
+                             ", which does not exist");
     }
     for (size_t i = 0; i < description.m_obstacleDescriptions.size(); ++i) {
         const ObstacleDescription* obstacle = description.m_obstacleDescriptions[i].get();
         const std::string where = "obstacle " + std::to_string(i);
-        if (obstacle == nullptr) throw BoardError("Puzzle board: " + where + " is missing");
+        if (obstacle == nullptr)
+            throw BoardError("Puzzle board: " + where + " is missing");
         const std::string at = where + " at " + PositionText(obstacle->m_position);
         auto refuse = [&at](const char* what, int32_t value) {
             throw BoardError("Puzzle board: " + at + " has " + what + " " + std::to_string(value) +
@@ -68,49 +72,56 @@ void ValidateDescription(const PuzzleDescription& description) {
         switch (obstacle->m_type) {
             case ObstacleType::Blocker: {
                 const auto* d = dynamic_cast<const BlockerDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_blockerType), 0, 6))
                     refuse("blocker type", static_cast<int32_t>(d->m_blockerType));
                 break;
             }
             case ObstacleType::Crate: {
                 const auto* d = dynamic_cast<const CrateDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_objectiveType), 0, 4))
                     refuse("objective type", static_cast<int32_t>(d->m_objectiveType));
                 break;
             }
             case ObstacleType::ConveyorBelt: {
                 const auto* d = dynamic_cast<const ConveyorBeltDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_direction), 0, 3))
                     refuse("direction", static_cast<int32_t>(d->m_direction));
                 break;
             }
             case ObstacleType::Teleporter: {
                 const auto* d = dynamic_cast<const TeleporterDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_teleporterType), 0, 2))
                     refuse("teleporter type", static_cast<int32_t>(d->m_teleporterType));
                 break;
             }
             case ObstacleType::Objective: {
                 const auto* d = dynamic_cast<const ObjectiveDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_objectiveType), 0, 4))
                     refuse("objective type", static_cast<int32_t>(d->m_objectiveType));
                 break;
             }
             case ObstacleType::Switch: {
                 const auto* d = dynamic_cast<const SwitchDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_switchType), 0, 1))
                     refuse("switch type", static_cast<int32_t>(d->m_switchType));
                 break;
             }
             case ObstacleType::Colorer: {
                 const auto* d = dynamic_cast<const ColorerDescription*>(obstacle);
-                if (d == nullptr) kindMismatch();
+                if (d == nullptr)
+                    kindMismatch();
                 if (!InRange(static_cast<int32_t>(d->m_colorerObjectiveType), 0, 4))
                     refuse("colorer objective type", static_cast<int32_t>(d->m_colorerObjectiveType));
                 break;
@@ -127,18 +138,23 @@ void PuzzleManager::Awake() {
     Instance = this;
     // The object pool would be cleared here: copies of an earlier screen no
     // longer exist. Board objects are made fresh from the templates for now.
-    if (_boardRoot == nullptr) _boardRoot = engine::CreateGameObject("Board", &GetTransform());
+    if (_boardRoot == nullptr)
+        _boardRoot = engine::CreateGameObject("Board", &GetTransform());
 }
 
 void PuzzleManager::OnEnable() {
     UIContextsManager::OnMainContextChanged.Subscribe(
-        [this](const UIContext* previous, const UIContext* next) { OnMainContextChanged(previous, next); }, this);
+        [this](const UIContext* previous, const UIContext* next) { OnMainContextChanged(previous, next); },
+        this);
 }
 
-void PuzzleManager::OnDisable() { UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this); }
+void PuzzleManager::OnDisable() {
+    UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this);
+}
 
 void PuzzleManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 engine::Transform* PuzzleManager::BoardRoot() const {
@@ -147,7 +163,8 @@ engine::Transform* PuzzleManager::BoardRoot() const {
 
 void PuzzleManager::Start() {
     // 1. The tool indicator starts on the Move tool.
-    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->UpdateToolsVisuals(PlayerAction::Move);
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->UpdateToolsVisuals(PlayerAction::Move);
 
     // 2. The description.
     std::shared_ptr<PuzzleDescription> description;
@@ -162,7 +179,7 @@ void PuzzleManager::Start() {
     } else {
         try {
             description = PuzzleSerializer::FromZippedShortPuzzleDescription(CurrentPuzzleData->m_guid,
-                                                                            CurrentPuzzleData->m_jsonZipped);
+                                                                             CurrentPuzzleData->m_jsonZipped);
         } catch (const FormatError& error) {
             _buildError = std::string("Puzzle board: the puzzle cannot be read: ") + error.what();
             engine::LogError(_buildError);
@@ -179,7 +196,8 @@ void PuzzleManager::Start() {
     _player = engine::FindWithTag("Player");
     if (_player != nullptr && description != nullptr) {
         _player->GetTransform().SetPosition(ToWorld(description->m_playerPosition));
-        if (auto* movable = _player->GetComponent<MovableObject>()) movable->SnapTilesToPosition();
+        if (auto* movable = _player->GetComponent<MovableObject>())
+            movable->SnapTilesToPosition();
     }
 
     // 4. The board.
@@ -198,13 +216,15 @@ void PuzzleManager::Start() {
 
 bool PuzzleManager::IsInPuzzle(engine::Vector3Int position, Tile** tile) const {
     auto it = _positionToTileDictionary.find(position);
-    if (tile != nullptr) *tile = it != _positionToTileDictionary.end() ? it->second : nullptr;
+    if (tile != nullptr)
+        *tile = it != _positionToTileDictionary.end() ? it->second : nullptr;
     return it != _positionToTileDictionary.end();
 }
 
 bool PuzzleManager::IsOnObstacle(engine::Vector3Int position, Obstacle** obstacle) const {
     auto it = _positionToObstacleDictionary.find(position);
-    if (obstacle != nullptr) *obstacle = it != _positionToObstacleDictionary.end() ? it->second : nullptr;
+    if (obstacle != nullptr)
+        *obstacle = it != _positionToObstacleDictionary.end() ? it->second : nullptr;
     return it != _positionToObstacleDictionary.end();
 }
 
@@ -218,18 +238,23 @@ TileType PuzzleManager::GetTileTypeAt(engine::Vector3Int position) const {
 }
 
 void PuzzleManager::RegisterObjectiveCrate(Crate* crate) {
-    if (crate != nullptr && std::find(_objectiveCrates.begin(), _objectiveCrates.end(), crate) == _objectiveCrates.end())
+    if (crate != nullptr &&
+        std::find(_objectiveCrates.begin(), _objectiveCrates.end(), crate) == _objectiveCrates.end())
         _objectiveCrates.push_back(crate);
 }
 
-void PuzzleManager::UnregisterObjectiveCrate(Crate* crate) { std::erase(_objectiveCrates, crate); }
+void PuzzleManager::UnregisterObjectiveCrate(Crate* crate) {
+    std::erase(_objectiveCrates, crate);
+}
 
 void PuzzleManager::InstantiatePuzzle(const std::shared_ptr<PuzzleDescription>& description) {
-    if (description == nullptr) throw BoardError("Puzzle board: there is no description to build");
+    if (description == nullptr)
+        throw BoardError("Puzzle board: there is no description to build");
     // Refused before anything is built or changed: no half-built board.
     ValidateDescription(*description);
     // One description per board: a new build replaces the old board.
-    if (!_boardObjects.empty() || !_positionToTileDictionary.empty()) ClearBoard();
+    if (!_boardObjects.empty() || !_positionToTileDictionary.empty())
+        ClearBoard();
     _buildError.clear();
     _currentPuzzleDescription = description;
 
@@ -243,9 +268,11 @@ void PuzzleManager::InstantiatePuzzle(const std::shared_ptr<PuzzleDescription>& 
                 const engine::Vector3Int position = obstacle->m_position;
                 obstacles.erase(obstacles.begin() + static_cast<std::ptrdiff_t>(i));
                 auto& tiles = description->m_tileDescriptions;
-                auto tile = std::find_if(tiles.begin(), tiles.end(),
-                                         [&position](const TileDescription& t) { return t.m_position == position; });
-                if (tile != tiles.end()) tiles.erase(tile);
+                auto tile = std::find_if(tiles.begin(), tiles.end(), [&position](const TileDescription& t) {
+                    return t.m_position == position;
+                });
+                if (tile != tiles.end())
+                    tiles.erase(tile);
                 continue;
             }
             CreateObstacle(obstacle);
@@ -261,7 +288,8 @@ void PuzzleManager::InstantiatePuzzle(const std::shared_ptr<PuzzleDescription>& 
 
 void PuzzleManager::ClearBoard() {
     for (auto& [object, scale] : _boardObjects)
-        if (object != nullptr && !object->IsDestroyed()) engine::DestroyImmediate(object);
+        if (object != nullptr && !object->IsDestroyed())
+            engine::DestroyImmediate(object);
     _boardObjects.clear();
     _positionToTileDictionary.clear();
     _positionToObstacleDictionary.clear();
@@ -275,17 +303,21 @@ void PuzzleManager::ClearBoard() {
 Tile* PuzzleManager::CreateTile(const TileDescription& tileDescription) {
     engine::GameObject* source =
         tileDescription.m_type == TileType::Hole ? m_templates.m_holeTile : m_templates.m_groundTile;
-    if (source == nullptr) throw BoardError("Puzzle board: there is no template for a tile");
+    if (source == nullptr)
+        throw BoardError("Puzzle board: there is no template for a tile");
     engine::GameObject* object = engine::Instantiate(*source, BoardRoot(), false);
     object->GetTransform().SetPosition(ToWorld(tileDescription.m_position));
     Tile* tile = object->GetComponent<Tile>();
-    if (tile == nullptr) tile = object->AddComponent<Tile>();
+    if (tile == nullptr)
+        tile = object->AddComponent<Tile>();
     tile->m_description = tileDescription;
     _positionToTileDictionary[tileDescription.m_position] = tile;
     _boardObjects.emplace_back(object, source->GetTransform().LocalScale());
     const int32_t s = tileDescription.m_position.x + tileDescription.m_position.z;
-    if (s < _lowerLeftDistance) _lowerLeftDistance = s;
-    if (s > _upperRightDistance) _upperRightDistance = s;
+    if (s < _lowerLeftDistance)
+        _lowerLeftDistance = s;
+    if (s > _upperRightDistance)
+        _upperRightDistance = s;
     object->SetActive(true);
     return tile;
 }
@@ -294,31 +326,42 @@ engine::GameObject* PuzzleManager::TemplateFor(const ObstacleDescription& descri
     switch (description.m_type) {
         case ObstacleType::Blocker:
             switch (static_cast<const BlockerDescription&>(description).m_blockerType) {
-                case BlockerType::Basic: return m_templates.m_basicBlocker;
-                case BlockerType::RoughPatch: return m_templates.m_roughPatch;
+                case BlockerType::Basic:
+                    return m_templates.m_basicBlocker;
+                case BlockerType::RoughPatch:
+                    return m_templates.m_roughPatch;
                 case BlockerType::ToggleDown:
-                case BlockerType::ToggleUp: return m_templates.m_toggleBlocker;
+                case BlockerType::ToggleUp:
+                    return m_templates.m_toggleBlocker;
                 case BlockerType::PassThroughDown:
-                case BlockerType::PassThroughUp: return m_templates.m_passThroughBlocker;
-                case BlockerType::PassThrough_DELETED: return nullptr;
+                case BlockerType::PassThroughUp:
+                    return m_templates.m_passThroughBlocker;
+                case BlockerType::PassThrough_DELETED:
+                    return nullptr;
             }
             return nullptr;
-        case ObstacleType::Crate: return m_templates.m_crate;
-        case ObstacleType::ConveyorBelt: return m_templates.m_conveyorBelt;
-        case ObstacleType::Teleporter: return m_templates.m_teleporter;
-        case ObstacleType::Objective: return m_templates.m_objective;
+        case ObstacleType::Crate:
+            return m_templates.m_crate;
+        case ObstacleType::ConveyorBelt:
+            return m_templates.m_conveyorBelt;
+        case ObstacleType::Teleporter:
+            return m_templates.m_teleporter;
+        case ObstacleType::Objective:
+            return m_templates.m_objective;
         case ObstacleType::Switch:
             return static_cast<const SwitchDescription&>(description).m_switchType == SwitchType::Bump
                        ? m_templates.m_bumpSwitch
                        : m_templates.m_groundSwitch;
-        case ObstacleType::Colorer: return m_templates.m_colorer;
+        case ObstacleType::Colorer:
+            return m_templates.m_colorer;
     }
     return nullptr;
 }
 
 PuzzleManager::CreatedObstacle PuzzleManager::CreateObstacle(
     const std::shared_ptr<ObstacleDescription>& obstacleDescription) {
-    if (obstacleDescription == nullptr) throw BoardError("Puzzle board: an obstacle is missing");
+    if (obstacleDescription == nullptr)
+        throw BoardError("Puzzle board: an obstacle is missing");
     engine::GameObject* source = TemplateFor(*obstacleDescription);
     if (source == nullptr)
         throw BoardError("Puzzle board: there is no template for the obstacle at " +
@@ -327,7 +370,8 @@ PuzzleManager::CreatedObstacle PuzzleManager::CreateObstacle(
     // Placed before it wakes, so that a movable object finds its tile.
     object->GetTransform().SetPosition(ToWorld(obstacleDescription->m_position));
     Obstacle* obstacle = object->GetComponent<Obstacle>();
-    if (obstacle == nullptr) obstacle = object->AddComponent<Obstacle>();
+    if (obstacle == nullptr)
+        obstacle = object->AddComponent<Obstacle>();
     obstacle->m_description = obstacleDescription;
     _positionToObstacleDictionary[obstacleDescription->m_position] = obstacle;
     const engine::Vector3 templateScale = source->GetTransform().LocalScale();
@@ -340,9 +384,9 @@ PuzzleManager::CreatedObstacle PuzzleManager::CreateObstacle(
 void PuzzleManager::ApplyConfiguration(Obstacle& obstacle, const ObstacleDescription& description) {
     engine::GameObject& object = obstacle.GetGameObject();
     SwitchesManager* switches = SwitchesManager::Instance;
-    if (switches == nullptr && (description.m_type == ObstacleType::Switch ||
-                                description.m_type == ObstacleType::ConveyorBelt ||
-                                description.m_type == ObstacleType::Blocker))
+    if (switches == nullptr &&
+        (description.m_type == ObstacleType::Switch || description.m_type == ObstacleType::ConveyorBelt ||
+         description.m_type == ObstacleType::Blocker))
         engine::LogError("Puzzle board: no switches manager; switches will not act on this obstacle");
     // Every setting is applied, whatever the object was before: instances may
     // be recycled from earlier boards.
@@ -353,50 +397,63 @@ void PuzzleManager::ApplyConfiguration(Obstacle& obstacle, const ObstacleDescrip
                 PhysicsManager::RegisterCollidingObject(&object);
             } else if (type == BlockerType::ToggleDown || type == BlockerType::ToggleUp) {
                 auto* blocker = object.GetComponent<ToggleBlocker>();
-                if (blocker == nullptr) break;
+                if (blocker == nullptr)
+                    break;
                 const bool up = type == BlockerType::ToggleUp;
-                if (up) PhysicsManager::RegisterCollidingObject(&object);
-                if (blocker->IsUp() != up) blocker->ToggleState(true);
-                if (switches != nullptr) switches->RegisterTogglable(blocker);
+                if (up)
+                    PhysicsManager::RegisterCollidingObject(&object);
+                if (blocker->IsUp() != up)
+                    blocker->ToggleState(true);
+                if (switches != nullptr)
+                    switches->RegisterTogglable(blocker);
             } else if (type == BlockerType::PassThroughDown || type == BlockerType::PassThroughUp) {
                 auto* blocker = object.GetComponent<PassThroughBlocker>();
-                if (blocker == nullptr) break;
+                if (blocker == nullptr)
+                    break;
                 const bool up = type == BlockerType::PassThroughUp;
-                if (up) PhysicsManager::RegisterCollidingObject(&object);
+                if (up)
+                    PhysicsManager::RegisterCollidingObject(&object);
                 blocker->SetInitState(up);
-                if (switches != nullptr) switches->RegisterTogglable(blocker);
+                if (switches != nullptr)
+                    switches->RegisterTogglable(blocker);
             }
             break;
         }
         case ObstacleType::Crate:
             if (auto* crate = object.GetComponent<Crate>())
-                crate->SetObjectiveType(static_cast<const CrateDescription&>(description).m_objectiveType, false);
+                crate->SetObjectiveType(static_cast<const CrateDescription&>(description).m_objectiveType,
+                                        false);
             break;
         case ObstacleType::ConveyorBelt:
             if (auto* belt = object.GetComponent<ConveyorBelt>()) {
                 belt->SetDirection(static_cast<const ConveyorBeltDescription&>(description).m_direction);
-                if (switches != nullptr) switches->RegisterTogglable(belt);
+                if (switches != nullptr)
+                    switches->RegisterTogglable(belt);
             }
             break;
         case ObstacleType::Teleporter:
             if (auto* teleporter = object.GetComponent<Teleporter>())
-                teleporter->SetTeleporterType(static_cast<const TeleporterDescription&>(description).m_teleporterType);
+                teleporter->SetTeleporterType(
+                    static_cast<const TeleporterDescription&>(description).m_teleporterType);
             break;
         case ObstacleType::Objective:
             if (auto* objective = object.GetComponent<Objective>())
-                objective->SetObjectiveType(static_cast<const ObjectiveDescription&>(description).m_objectiveType);
+                objective->SetObjectiveType(
+                    static_cast<const ObjectiveDescription&>(description).m_objectiveType);
             _objectives.push_back(&obstacle);
             break;
         case ObstacleType::Switch: {
             auto* sw = object.GetComponent<Switch>();
             if (static_cast<const SwitchDescription&>(description).m_switchType == SwitchType::Bump)
                 PhysicsManager::RegisterCollidingObject(&object);
-            if (sw != nullptr && switches != nullptr) switches->RegisterSwitch(sw);
+            if (sw != nullptr && switches != nullptr)
+                switches->RegisterSwitch(sw);
             break;
         }
         case ObstacleType::Colorer:
             if (auto* colorer = object.GetComponent<Colorer>())
-                colorer->SetObjectiveType(static_cast<const ColorerDescription&>(description).m_colorerObjectiveType);
+                colorer->SetObjectiveType(
+                    static_cast<const ColorerDescription&>(description).m_colorerObjectiveType);
             break;
     }
 }
@@ -404,7 +461,8 @@ void PuzzleManager::ApplyConfiguration(Obstacle& obstacle, const ObstacleDescrip
 float PuzzleManager::EntranceDelay(int32_t s) const {
     const bool stagger = CurrentPuzzleData != nullptr && CurrentPuzzleData->m_size > 0;
     const float d = stagger ? ENTRANCE_STAGGER_DURATION : 0.0f;
-    if (_upperRightDistance <= _lowerLeftDistance) return 0.0f;
+    if (_upperRightDistance <= _lowerLeftDistance)
+        return 0.0f;
     return d * static_cast<float>(s - _lowerLeftDistance) /
            static_cast<float>(_upperRightDistance - _lowerLeftDistance);
 }
@@ -426,16 +484,20 @@ void PuzzleManager::StartEntranceAnimation() {
 }
 
 void PuzzleManager::AnimatePlayerEntrance(float d) {
-    if (_player == nullptr) return;
+    if (_player == nullptr)
+        return;
     engine::Transform& player = _player->GetTransform();
     // A rebuilt board starts the player's entrance over, not on top of the old one.
-    if (_playerEntrance.IsActive()) _playerEntrance.Kill(true);
-    if (_playerFall.IsActive()) _playerFall.Kill(true);
+    if (_playerEntrance.IsActive())
+        _playerEntrance.Kill(true);
+    if (_playerFall.IsActive())
+        _playerFall.Kill(true);
     const engine::Vector3 ownScale = player.LocalScale();
     engine::Vector3 start = player.Position();
     start.y = PLAYER_DROP_HEIGHT;
     player.SetPosition(start);
-    _playerFall = engine::DOMoveY(player, 0.0f, PLAYER_FALL_DURATION).SetEase(engine::Ease::InQuad).SetDelay(d);
+    _playerFall =
+        engine::DOMoveY(player, 0.0f, PLAYER_FALL_DURATION).SetEase(engine::Ease::InQuad).SetDelay(d);
 
     player.SetLocalScale(engine::Vector3(0.0f));
     using engine::Ease;
@@ -447,18 +509,21 @@ void PuzzleManager::AnimatePlayerEntrance(float d) {
     sequence.Insert(d, engine::DOScale(player, ownScale, grow).SetEase(Ease::InSine));
     sequence.InsertCallback(d + 0.325f, [] { SoundManager::Play(sounds::PLAYER_FALL); });
     sequence.Insert(d + grow, engine::DOScale(player, ownScale * squash, squashTime).SetEase(Ease::InSine));
-    sequence.Insert(d + grow + squashTime, engine::DOScale(player, ownScale, squashTime).SetEase(Ease::OutSine));
+    sequence.Insert(d + grow + squashTime,
+                    engine::DOScale(player, ownScale, squashTime).SetEase(Ease::OutSine));
     sequence.InsertCallback(hopStart, [] { SoundManager::Play(sounds::PLAYER_JUMP); });
     // The hop moves the height only, so that it never pulls the player off a
     // tile it was sent to meanwhile.
     sequence.Insert(hopStart, engine::DOLocalMoveY(player, 1.0f, hopTime / 2.0f)
                                   .SetEase(Ease::OutQuad)
                                   .SetLoops(2, engine::LoopType::Yoyo));
-    sequence.Insert(hopStart, engine::DOLocalRotate(player, engine::EulerAngles(player.LocalRotation()) +
-                                                                engine::Vector3(0.0f, -360.0f, 0.0f),
+    sequence.Insert(hopStart, engine::DOLocalRotate(player,
+                                                    engine::EulerAngles(player.LocalRotation()) +
+                                                        engine::Vector3(0.0f, -360.0f, 0.0f),
                                                     hopTime, engine::RotateMode::FastBeyond360)
                                   .SetEase(Ease::Linear));
-    sequence.Insert(hopStart + hopSquashAt, engine::DOScale(player, hopSquash, squashTime).SetEase(Ease::InSine));
+    sequence.Insert(hopStart + hopSquashAt,
+                    engine::DOScale(player, hopSquash, squashTime).SetEase(Ease::InSine));
     sequence.Insert(hopStart + hopSquashAt + squashTime,
                     engine::DOScale(player, engine::Vector3(1.0f), squashTime).SetEase(Ease::OutSine));
     sequence.SetTarget(&player);
@@ -466,7 +531,8 @@ void PuzzleManager::AnimatePlayerEntrance(float d) {
 }
 
 void PuzzleManager::OnMainContextChanged(const UIContext*, const UIContext* newContext) {
-    if (newContext == nullptr) ShrinkBoard();
+    if (newContext == nullptr)
+        ShrinkBoard();
 }
 
 void PuzzleManager::ShrinkBoard() {
@@ -474,8 +540,10 @@ void PuzzleManager::ShrinkBoard() {
         engine::DOScale(transform, engine::Vector3(0.0f), LEAVING_DURATION).SetEase(engine::Ease::OutSine);
     };
     for (auto& [object, scale] : _boardObjects)
-        if (object != nullptr && !object->IsDestroyed()) shrink(object->GetTransform());
-    if (_player != nullptr && !_player->IsDestroyed()) shrink(_player->GetTransform());
+        if (object != nullptr && !object->IsDestroyed())
+            shrink(object->GetTransform());
+    if (_player != nullptr && !_player->IsDestroyed())
+        shrink(_player->GetTransform());
 }
 
 }  // namespace sw

@@ -146,11 +146,14 @@ public:
     // the best solution) fills the action list; the board stays at its start.
     void RestorePlayedPuzzleProgress();
 
-    const std::shared_ptr<PuzzleDescription>& CurrentPuzzleDescription() const { return _currentPuzzleDescription; }
+    const std::shared_ptr<PuzzleDescription>& CurrentPuzzleDescription() const {
+        return _currentPuzzleDescription;
+    }
     const std::unordered_map<engine::Vector3Int, Tile*, engine::Vector3IntHash>& PositionToTile() const {
         return _positionToTileDictionary;
     }
-    const std::unordered_map<engine::Vector3Int, Obstacle*, engine::Vector3IntHash>& PositionToObstacle() const {
+    const std::unordered_map<engine::Vector3Int, Obstacle*, engine::Vector3IntHash>& PositionToObstacle()
+        const {
         return _positionToObstacleDictionary;
     }
     const std::vector<Obstacle*>& Objectives() const { return _objectives; }

@@ -39,11 +39,14 @@ using Mode = GameManager::GameMode;
 
 // The plays up to the current state; the list is cut after it.
 std::vector<PlayerPlay> SolvingPlays() {
-    if (UndoManager::Instance == nullptr) return {};
+    if (UndoManager::Instance == nullptr)
+        return {};
     return UndoManager::Instance->GetPlayerPlays(true);
 }
 
-int32_t Length(const std::vector<PlayerPlay>& plays) { return static_cast<int32_t>(plays.size()); }
+int32_t Length(const std::vector<PlayerPlay>& plays) {
+    return static_cast<int32_t>(plays.size());
+}
 
 void SaveSettings(engine::SettingsStore& settings) {
     try {
@@ -60,15 +63,20 @@ void SaveSettings(engine::SettingsStore& settings) {
 bool PuzzleManager::IsPuzzleSolved() const {
     const size_t objectives = _objectives.size();
     const size_t crates = _objectiveCrates.size();
-    if (objectives == 0 || crates == 0 || objectives != crates) return false;
+    if (objectives == 0 || crates == 0 || objectives != crates)
+        return false;
     for (const Crate* crate : _objectiveCrates) {
         const engine::Vector3 p = crate->GetTransform().Position();
-        if (p.y != 0.0f) return false;  // sinking into or lying in a hole
+        if (p.y != 0.0f)
+            return false;  // sinking into or lying in a hole
         Obstacle* obstacle = nullptr;
-        if (!IsOnObstacle(ExtensionMethods::ToVector3IntZeroY(p), &obstacle)) return false;
+        if (!IsOnObstacle(ExtensionMethods::ToVector3IntZeroY(p), &obstacle))
+            return false;
         const Objective* objective = obstacle->GetGameObject().GetComponent<Objective>();
-        if (obstacle->Type() != ObstacleType::Objective || objective == nullptr) return false;
-        if (objective->GetObjectiveType() != crate->GetObjectiveType()) return false;
+        if (obstacle->Type() != ObstacleType::Objective || objective == nullptr)
+            return false;
+        if (objective->GetObjectiveType() != crate->GetObjectiveType())
+            return false;
     }
     return true;
 }
@@ -76,25 +84,29 @@ bool PuzzleManager::IsPuzzleSolved() const {
 bool PuzzleManager::CheckForPuzzleSolved() {
     ++_solveCheckCount;
     _lastSolveCheckResult = IsPuzzleSolved();
-    if (!_lastSolveCheckResult) return false;
+    if (!_lastSolveCheckResult)
+        return false;
 
     if (GameManager::CurrentGameMode() == Mode::CreatedPuzzles) {
         UpdateCreatedPuzzleInfo(true);
         SaveCreatedPuzzles();
-        if (UndoManager::Instance != nullptr) UndoManager::Instance->RefreshButtons();
+        if (UndoManager::Instance != nullptr)
+            UndoManager::Instance->RefreshButtons();
     }
     ShorterSolutionFound = false;
     // A board built straight from a description (tools) has no record to keep.
     if (CurrentPuzzleData != nullptr)
         ModifyCurrentPlayedPuzzleData([this](PlayedPuzzleData& record) { ApplySolvedRecord(record); });
-    if (PuzzleUIManager::Instance != nullptr) PuzzleUIManager::Instance->OnPuzzleSolved();
+    if (PuzzleUIManager::Instance != nullptr)
+        PuzzleUIManager::Instance->OnPuzzleSolved();
     return true;
 }
 
 // --- Reference solution -----------------------------------------------------
 
 int32_t PuzzleManager::GetPuzzleSolutionLength() const {
-    if (CurrentPuzzleData == nullptr || !CurrentPuzzleData->m_solution) return 0;
+    if (CurrentPuzzleData == nullptr || !CurrentPuzzleData->m_solution)
+        return 0;
     return static_cast<int32_t>(CurrentPuzzleData->m_solution->size());
 }
 
@@ -103,19 +115,22 @@ int32_t PuzzleManager::GetTwoStarsThreshold() const {
 }
 
 std::vector<PlayerPlay> PuzzleManager::GetPuzzleSolution() const {
-    if (CurrentPuzzleData == nullptr || !CurrentPuzzleData->m_solution) return {};
+    if (CurrentPuzzleData == nullptr || !CurrentPuzzleData->m_solution)
+        return {};
     DecodedSolution decoded = DecodeSolutionCodes(*CurrentPuzzleData->m_solution);
     if (decoded.m_firstBadCode >= 0)
         engine::LogWarning("Puzzle " + CurrentPuzzleData->m_guid + ": solution code " +
                            std::to_string((*CurrentPuzzleData->m_solution)[decoded.m_firstBadCode]) + " at " +
-                           std::to_string(decoded.m_firstBadCode) + " is no play; the solution ends before it");
+                           std::to_string(decoded.m_firstBadCode) +
+                           " is no play; the solution ends before it");
     return std::move(decoded.m_plays);
 }
 
 std::vector<PlayerPlay> PuzzleManager::GetPlayerSolution() const {
     const PlayerDataManager* data = PlayerDataManager::Instance;
     std::shared_ptr<PlayedPuzzleData> record;
-    if (data != nullptr && CurrentPuzzleData != nullptr) record = data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid);
+    if (data != nullptr && CurrentPuzzleData != nullptr)
+        record = data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid);
     if (record == nullptr) {
         engine::LogError("Puzzle: the player has no record of this puzzle, so no solution of their own");
         return {};
@@ -133,18 +148,22 @@ void PuzzleManager::ModifyCurrentPlayedPuzzleData(const std::function<void(Playe
     PlayerDataManager* data = PlayerDataManager::Instance;
     const std::shared_ptr<PlayedPuzzleData> stored =
         data != nullptr ? data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid) : nullptr;
-    std::shared_ptr<PlayedPuzzleData> record = stored != nullptr ? stored->GetCopy() : std::make_shared<PlayedPuzzleData>();
+    std::shared_ptr<PlayedPuzzleData> record =
+        stored != nullptr ? stored->GetCopy() : std::make_shared<PlayedPuzzleData>();
     modify(*record);
     if (data == nullptr) {
         // Tools and tests that run a board on its own: nothing to keep it in.
-        engine::LogInfo("Puzzle: no player data; the record of puzzle " + CurrentPuzzleData->m_guid + " is not kept");
+        engine::LogInfo("Puzzle: no player data; the record of puzzle " + CurrentPuzzleData->m_guid +
+                        " is not kept");
         return;
     }
-    if (stored != nullptr && record->Equals(stored)) return;
+    if (stored != nullptr && record->Equals(stored))
+        return;
     data->SetPlayedPuzzleData(*CurrentPuzzleData, record);
     // The data files keep a first record in memory until the file is next
     // saved; a solve or a hint must not be lost if the game stops before that.
-    if (stored == nullptr) data->m_playedPuzzlesData.Save(true);
+    if (stored == nullptr)
+        data->m_playedPuzzlesData.Save(true);
 }
 
 void PuzzleManager::ApplySolvedRecord(PlayedPuzzleData& record) {
@@ -159,17 +178,21 @@ void PuzzleManager::ApplySolvedRecord(PlayedPuzzleData& record) {
         record.m_bestScore = n;
         const FirebaseManager* firebase = FirebaseManager::Instance;
         if (firebase != nullptr && firebase->IsReady() && mode != Mode::CreatedPuzzles) {
-            std::vector<Analytics::Parameter> parameters{{Analytics::PARAMETER_LEVEL_NAME, CurrentPuzzleData->m_guid}};
+            std::vector<Analytics::Parameter> parameters{
+                {Analytics::PARAMETER_LEVEL_NAME, CurrentPuzzleData->m_guid}};
             if (mode == Mode::NormalPuzzles && GameManager::Instance != nullptr) {
                 // The built-in list is the catalogue itself, in page order.
                 const int index = GameManager::Instance->BuiltInPuzzleIndex(CurrentPuzzleData->m_guid);
-                if (index >= 0) parameters.push_back({Analytics::PARAMETER_LEVEL, static_cast<int64_t>(index) + 1});
+                if (index >= 0)
+                    parameters.push_back({Analytics::PARAMETER_LEVEL, static_cast<int64_t>(index) + 1});
             }
             Analytics::LogEvent(Analytics::EVENT_LEVEL_END, std::move(parameters));
         }
     }
-    if (n == record.m_bestScore) record.m_playerSolution = solution;
-    if (mode == Mode::CreatedPuzzles) return;
+    if (n == record.m_bestScore)
+        record.m_playerSolution = solution;
+    if (mode == Mode::CreatedPuzzles)
+        return;
 
     const int32_t referenceLength = GetPuzzleSolutionLength();
     if (n < referenceLength) {
@@ -182,10 +205,12 @@ void PuzzleManager::ApplySolvedRecord(PlayedPuzzleData& record) {
     }
     // The finished attempt is not resumed next time.
     record.m_playerPlays.clear();
-    if (mode == Mode::SubmittedPuzzles) return;
+    if (mode == Mode::SubmittedPuzzles)
+        return;
 
     const int32_t stars = PuzzleCompletion::Stars(referenceLength, n);
-    if (stars <= record.m_starsCount) return;
+    if (stars <= record.m_starsCount)
+        return;
     const int32_t oldStars = record.m_starsCount;
     record.m_starsCount = stars;
     if (mode == Mode::NormalPuzzles && GameManager::Instance != nullptr)
@@ -193,7 +218,8 @@ void PuzzleManager::ApplySolvedRecord(PlayedPuzzleData& record) {
     OfferReviewPrompt(stars, n, record);
 }
 
-void PuzzleManager::OfferReviewPrompt(int32_t newStars, int32_t solutionLength, const PlayedPuzzleData& record) {
+void PuzzleManager::OfferReviewPrompt(int32_t newStars, int32_t solutionLength,
+                                      const PlayedPuzzleData& record) {
     engine::SettingsStore& settings = engine::Settings();
     const std::string key = AppReviewManager::LAST_TIME_REVIEW_PROMPTED_KEY;
     const TimeManager::TimePoint now = TimeManager::UtcNow();
@@ -209,8 +235,10 @@ void PuzzleManager::OfferReviewPrompt(int32_t newStars, int32_t solutionLength, 
         playedRecords < AppReviewManager::MIN_PLAYED_PUZZLES)
         return;
     const std::optional<TimeManager::TimePoint> last = TimeManager::ParseInvariant(settings.GetString(key));
-    if (!last) return;
-    if (now - *last < std::chrono::hours(24 * AppReviewManager::MIN_DAYS_BETWEEN_PROMPTS)) return;
+    if (!last)
+        return;
+    if (now - *last < std::chrono::hours(24 * AppReviewManager::MIN_DAYS_BETWEEN_PROMPTS))
+        return;
     AppReviewManager::PromptReview();
     settings.SetString(key, TimeManager::ToInvariantString(now));
     SaveSettings(settings);
@@ -234,15 +262,18 @@ void PuzzleManager::UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved) {
     if (_currentPuzzleDescription == nullptr) {
         // Without a board there is nothing to describe; the stored puzzle
         // keeps what it had rather than becoming an empty one.
-        engine::LogError("Puzzle " + puzzle.m_guid + ": no board was built, so its stored form is left as it was");
+        engine::LogError("Puzzle " + puzzle.m_guid +
+                         ": no board was built, so its stored form is left as it was");
         return;
     }
     const PuzzleDescription& description = *_currentPuzzleDescription;
     int32_t obstaclesInfo = 0;
     for (const auto& obstacle : description.m_obstacleDescriptions) {
-        if (obstacle == nullptr) continue;
+        if (obstacle == nullptr)
+            continue;
         const auto type = static_cast<int32_t>(obstacle->m_type);
-        if (type >= 0 && type < 31) obstaclesInfo |= 1 << type;
+        if (type >= 0 && type < 31)
+            obstaclesInfo |= 1 << type;
     }
     std::string zipped;
     try {
@@ -260,12 +291,15 @@ void PuzzleManager::UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved) {
 void PuzzleManager::DeleteUnpairedTeleporter() {
     Obstacle* teleporter = _firstTeleporter;
     _firstTeleporter = nullptr;
-    if (teleporter == nullptr) return;
+    if (teleporter == nullptr)
+        return;
     const std::shared_ptr<ObstacleDescription> description = teleporter->m_description;
     if (description != nullptr) {
-        if (_currentPuzzleDescription != nullptr) std::erase(_currentPuzzleDescription->m_obstacleDescriptions, description);
+        if (_currentPuzzleDescription != nullptr)
+            std::erase(_currentPuzzleDescription->m_obstacleDescriptions, description);
         auto it = _positionToObstacleDictionary.find(description->m_position);
-        if (it != _positionToObstacleDictionary.end() && it->second == teleporter) _positionToObstacleDictionary.erase(it);
+        if (it != _positionToObstacleDictionary.end() && it->second == teleporter)
+            _positionToObstacleDictionary.erase(it);
     }
     engine::GameObject* object = &teleporter->GetGameObject();
     std::erase_if(_boardObjects, [object](const auto& entry) { return entry.first == object; });
@@ -279,8 +313,8 @@ void PuzzleManager::SaveCreatedPuzzles() {
         return;
     }
     PuzzlesCollection& created = data->m_createdPuzzlesData.GetData();
-    if (CurrentPuzzleData != nullptr &&
-        std::find(created.m_puzzles.begin(), created.m_puzzles.end(), CurrentPuzzleData) == created.m_puzzles.end()) {
+    if (CurrentPuzzleData != nullptr && std::find(created.m_puzzles.begin(), created.m_puzzles.end(),
+                                                  CurrentPuzzleData) == created.m_puzzles.end()) {
         // The puzzle screen changes the very record of the collection; one
         // that is not there would be saved nowhere.
         std::shared_ptr<PuzzleData> sameGuid;
@@ -299,9 +333,11 @@ void PuzzleManager::SaveCreatedPuzzles() {
 
 void PuzzleManager::RestorePlayedPuzzleProgress() {
     const PlayerDataManager* data = PlayerDataManager::Instance;
-    if (data == nullptr || CurrentPuzzleData == nullptr || UndoManager::Instance == nullptr) return;
+    if (data == nullptr || CurrentPuzzleData == nullptr || UndoManager::Instance == nullptr)
+        return;
     const std::shared_ptr<PlayedPuzzleData> record = data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid);
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     if (!record->m_playerPlays.empty())
         UndoManager::Instance->InitializeWithPlayerPlays(record->m_playerPlays, false);
     else if (!record->m_playerSolution.empty())

@@ -52,13 +52,15 @@ namespace {
 std::shared_ptr<Material> NewMaterial(const std::string& name, Color color, float glow = 0.0f) {
     auto material = std::make_shared<Material>(name);
     material->SetColor(Material::COLOR, color);
-    if (glow > 0.0f) material->SetColor(Material::EMISSION_COLOR, {glow * color.r, glow * color.g, glow * color.b, 0.0f});
+    if (glow > 0.0f)
+        material->SetColor(Material::EMISSION_COLOR, {glow * color.r, glow * color.g, glow * color.b, 0.0f});
     return material;
 }
 
 // A part of a look: an object with a mesh, placed and scaled under `parent`.
-GameObject* MeshPart(const std::string& name, Transform& parent, const char* mesh, std::shared_ptr<Material> material,
-                     Vector3 localPosition = Vector3(0.0f), Vector3 localScale = Vector3(1.0f)) {
+GameObject* MeshPart(const std::string& name, Transform& parent, const char* mesh,
+                     std::shared_ptr<Material> material, Vector3 localPosition = Vector3(0.0f),
+                     Vector3 localScale = Vector3(1.0f)) {
     GameObject* part = engine::CreateGameObject(name, &parent);
     part->GetTransform().SetLocalPosition(localPosition);
     part->GetTransform().SetLocalScale(localScale);
@@ -84,7 +86,9 @@ GameObject* NewTemplate(const std::string& name, Transform& root) {
     return object;
 }
 
-Transform& VisualOf(GameObject* object) { return *object->GetTransform().Find("Visual"); }
+Transform& VisualOf(GameObject* object) {
+    return *object->GetTransform().Find("Visual");
+}
 
 // Heights of the looks, in cell units.
 constexpr float WALL_HEIGHT = 0.8f;
@@ -100,11 +104,15 @@ constexpr float ON_FLOOR = BoardTemplates::ON_FLOOR;
 // that the colours can be told apart without seeing colour.
 const char* SymbolMesh(ObjectiveType type) {
     switch (type) {
-        case ObjectiveType::Objective2: return "diamond";
-        case ObjectiveType::Objective3: return "triangle";
-        case ObjectiveType::Objective4: return "star";
+        case ObjectiveType::Objective2:
+            return "diamond";
+        case ObjectiveType::Objective3:
+            return "triangle";
+        case ObjectiveType::Objective4:
+            return "star";
         case ObjectiveType::Objective1:
-        case ObjectiveType::None: break;
+        case ObjectiveType::None:
+            break;
     }
     return "cylinder";
 }
@@ -163,7 +171,8 @@ ParticleEffect* Effect(const char* name, Transform& parent, float lifetime, floa
 
 void CreateTileTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_groundTile = NewTemplate("GroundTile", root);
-    MeshPart("Slab", VisualOf(t.m_groundTile), "tile", NewMaterial("GroundTile", DefaultPalette::GroundTile()));
+    MeshPart("Slab", VisualOf(t.m_groundTile), "tile",
+             NewMaterial("GroundTile", DefaultPalette::GroundTile()));
     t.m_groundTile->AddComponent<Tile>();
 
     // A slab with a pit: the rim says "a tile", the dark floor "a hole".
@@ -180,7 +189,8 @@ void CreateTileTemplates(PuzzleManager::Templates& t, Transform& root) {
 void CreateObjectiveTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_objective = NewTemplate("Objective", root);
     ObjectiveColorLooks(VisualOf(t.m_objective), [](Transform& look, ObjectiveType type) {
-        const float frame = BoardTemplates::OBJECTIVE_FRAME_SIZE, symbol = BoardTemplates::OBJECTIVE_SYMBOL_SIZE;
+        const float frame = BoardTemplates::OBJECTIVE_FRAME_SIZE,
+                    symbol = BoardTemplates::OBJECTIVE_SYMBOL_SIZE;
         const float height = BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
         MeshPart("Frame", look, "frame", ObjectiveMaterial(type), Vector3(0.0f, ON_FLOOR, 0.0f),
                  Vector3(frame, height, frame));
@@ -193,13 +203,15 @@ void CreateObjectiveTemplate(PuzzleManager::Templates& t, Transform& root) {
 
 void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_basicBlocker = NewTemplate("BasicBlocker", root);
-    MeshPart("Block", VisualOf(t.m_basicBlocker), "box", NewMaterial("BasicBlocker", DefaultPalette::BasicBlocker()),
-             Vector3(0.0f), Vector3(0.96f, WALL_HEIGHT, 0.96f));
+    MeshPart("Block", VisualOf(t.m_basicBlocker), "box",
+             NewMaterial("BasicBlocker", DefaultPalette::BasicBlocker()), Vector3(0.0f),
+             Vector3(0.96f, WALL_HEIGHT, 0.96f));
     t.m_basicBlocker->AddComponent<Obstacle>();
 
     t.m_roughPatch = NewTemplate("RoughPatch", root);
-    MeshPart("Studs", VisualOf(t.m_roughPatch), "rough", NewMaterial("RoughPatch", DefaultPalette::RoughPatch()),
-             Vector3(0.0f), Vector3(0.9f, 0.07f, 0.9f));
+    MeshPart("Studs", VisualOf(t.m_roughPatch), "rough",
+             NewMaterial("RoughPatch", DefaultPalette::RoughPatch()), Vector3(0.0f),
+             Vector3(0.9f, 0.07f, 0.9f));
     t.m_roughPatch->AddComponent<Obstacle>();
 
     const auto accent = NewMaterial("SwitchedAccent", DefaultPalette::SwitchedAccent());
@@ -209,9 +221,10 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_toggleBlocker = NewTemplate("ToggleBlocker", root);
     {
         Transform& visual = VisualOf(t.m_toggleBlocker);
-        MeshPart("Block", visual, "box", NewMaterial("ToggleBlocker", DefaultPalette::ToggleBlocker()), Vector3(0.0f),
-                 Vector3(0.9f, TOGGLE_HEIGHT, 0.9f));
-        MeshPart("Rim", visual, "frame", accent, Vector3(0.0f, TOGGLE_HEIGHT - 0.02f, 0.0f), Vector3(0.8f, 0.05f, 0.8f));
+        MeshPart("Block", visual, "box", NewMaterial("ToggleBlocker", DefaultPalette::ToggleBlocker()),
+                 Vector3(0.0f), Vector3(0.9f, TOGGLE_HEIGHT, 0.9f));
+        MeshPart("Rim", visual, "frame", accent, Vector3(0.0f, TOGGLE_HEIGHT - 0.02f, 0.0f),
+                 Vector3(0.8f, 0.05f, 0.8f));
     }
     t.m_toggleBlocker->AddComponent<Obstacle>();
     t.m_toggleBlocker->AddComponent<ToggleBlocker>()->_isUp = true;  // the look starts raised
@@ -224,15 +237,18 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
         auto post = NewMaterial("PassThroughBlocker", DefaultPalette::PassThroughBlocker());
         GameObject* bodies = Group("ScrewBodies", visual);
         GameObject* tops = Group("ScrewTops", visual);
-        const Vector3 corners[4] = {{-0.32f, 0, -0.32f}, {0.32f, 0, -0.32f}, {-0.32f, 0, 0.32f}, {0.32f, 0, 0.32f}};
+        const Vector3 corners[4] = {
+            {-0.32f, 0, -0.32f}, {0.32f, 0, -0.32f}, {-0.32f, 0, 0.32f}, {0.32f, 0, 0.32f}};
         for (int i = 0; i < 4; ++i) {
             const Vector3 c = corners[i];
             MeshPart("ScrewBody" + std::to_string(i), bodies->GetTransform(), "cylinder", post, c,
                      Vector3(0.16f, PASS_THROUGH_HEIGHT, 0.16f));
             // A head with a slot, so that its turn shows.
-            GameObject* head = MeshPart("ScrewTop" + std::to_string(i), tops->GetTransform(), "cylinder", accent,
-                                        c + Vector3(0.0f, PASS_THROUGH_HEIGHT, 0.0f), Vector3(0.24f, 0.05f, 0.24f));
-            MeshPart("Slot", head->GetTransform(), "box", post, Vector3(0.0f, 1.0f, 0.0f), Vector3(0.85f, 0.4f, 0.2f));
+            GameObject* head =
+                MeshPart("ScrewTop" + std::to_string(i), tops->GetTransform(), "cylinder", accent,
+                         c + Vector3(0.0f, PASS_THROUGH_HEIGHT, 0.0f), Vector3(0.24f, 0.05f, 0.24f));
+            MeshPart("Slot", head->GetTransform(), "box", post, Vector3(0.0f, 1.0f, 0.0f),
+                     Vector3(0.85f, 0.4f, 0.2f));
         }
         MeshPart("Field", visual, "box", NewMaterial("PassThroughField", DefaultPalette::PassThroughField()),
                  Vector3(0.0f, 0.02f, 0.0f), Vector3(0.62f, PASS_THROUGH_HEIGHT - 0.06f, 0.62f));
@@ -250,8 +266,10 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
     Transform& visual = VisualOf(t.m_crate);
     MeshPart("Body", visual, "box", NewMaterial("Crate", DefaultPalette::PlainCrate()), Vector3(0.0f),
              Vector3(CRATE_WIDTH, CRATE_HEIGHT, CRATE_WIDTH));
-    MeshPart("Lid", visual, "frame", NewMaterial("CrateLid", DefaultPalette::PlainCrate() * engine::Color{0.8f, 0.8f, 0.8f, 1.0f}),
-             Vector3(0.0f, CRATE_HEIGHT - 0.012f, 0.0f), Vector3(CRATE_WIDTH - 0.1f, 0.018f, CRATE_WIDTH - 0.1f));
+    MeshPart("Lid", visual, "frame",
+             NewMaterial("CrateLid", DefaultPalette::PlainCrate() * engine::Color{0.8f, 0.8f, 0.8f, 1.0f}),
+             Vector3(0.0f, CRATE_HEIGHT - 0.012f, 0.0f),
+             Vector3(CRATE_WIDTH - 0.1f, 0.018f, CRATE_WIDTH - 0.1f));
 
     GameObject* marker = Group("ObjectiveTypeVisuals", visual);
     ObjectiveColorLooks(marker->GetTransform(), [](Transform& look, ObjectiveType type) {
@@ -273,8 +291,9 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
 
     GameObject* particles = Group("Particles", visual);
     ParticleEffect* main = Effect("Main", particles->GetTransform(), 1.0f, 0.5f, 1.0f, 10.0f);
-    MeshPart("Glow", main->GetTransform(), "ring", NewMaterial("ObjectiveGlow", DefaultPalette::ObjectiveGlow()),
-             Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(1.35f, 0.3f, 1.35f));
+    MeshPart("Glow", main->GetTransform(), "ring",
+             NewMaterial("ObjectiveGlow", DefaultPalette::ObjectiveGlow()), Vector3(0.0f, ON_FLOOR, 0.0f),
+             Vector3(1.35f, 0.3f, 1.35f));
     Effect("Burst", particles->GetTransform(), 0.6f, 2.0f, 4.0f, 0.0f);
     Effect("Rotating", particles->GetTransform(), 1.5f, 0.5f, 1.0f, 0.0f);
     Effect("PuzzleSolvedBurst", particles->GetTransform(), 1.0f, 3.0f, 6.0f, 0.0f);
@@ -294,7 +313,8 @@ void CreateConveyorBeltTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_conveyorBelt = NewTemplate("ConveyorBelt", root);
     Transform& visual = VisualOf(t.m_conveyorBelt);
     MeshPart("Plate", visual, "tile", NewMaterial("ConveyorBelt", DefaultPalette::ConveyorBelt()),
-             Vector3(0.0f, PLATE_TOP, 0.0f), Vector3(0.94f, PLATE_TOP / engine::meshes::TILE_THICKNESS, 0.94f));
+             Vector3(0.0f, PLATE_TOP, 0.0f),
+             Vector3(0.94f, PLATE_TOP / engine::meshes::TILE_THICKNESS, 0.94f));
     GameObject* rollers = Group("Rollers", visual);
     auto rollerMaterial = NewMaterial("ConveyorBeltRoller", DefaultPalette::ConveyorBeltRoller());
     for (int i = 0; i < 5; ++i)
@@ -320,14 +340,17 @@ void CreateTeleporterTemplate(PuzzleManager::Templates& t, Transform& root) {
         const auto type = static_cast<TeleporterType>(i);
         const Color color = DefaultPalette::TeleporterColor(type);
         GameObject* look = Group("Type" + std::to_string(i + 1), visual);
-        MeshPart("Ring", look->GetTransform(), "ring", NewMaterial("Teleporter" + std::to_string(i + 1), color, 0.25f),
+        MeshPart("Ring", look->GetTransform(), "ring",
+                 NewMaterial("Teleporter" + std::to_string(i + 1), color, 0.25f),
                  Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(0.86f, 1.0f, 0.86f));
-        auto inner = NewMaterial("Teleporter" + std::to_string(i + 1) + "Core", color * Color{0.55f, 0.55f, 0.55f, 1.0f}, 0.3f);
+        auto inner = NewMaterial("Teleporter" + std::to_string(i + 1) + "Core",
+                                 color * Color{0.55f, 0.55f, 0.55f, 1.0f}, 0.3f);
         MeshPart("Core", look->GetTransform(), "cylinder", inner, Vector3(0.0f, ON_FLOOR, 0.0f),
                  Vector3(0.34f, 0.03f, 0.34f));
         for (int k = 0; k <= i; ++k) {
             // Studs spread over the top of the ring, seen from the camera.
-            const float angle = glm::radians(90.0f + 40.0f * (static_cast<float>(k) - 0.5f * static_cast<float>(i)));
+            const float angle =
+                glm::radians(90.0f + 40.0f * (static_cast<float>(k) - 0.5f * static_cast<float>(i)));
             MeshPart("Stud" + std::to_string(k), look->GetTransform(), "sphere", inner,
                      Vector3(0.37f * std::cos(angle), 0.02f, 0.37f * std::sin(angle)), Vector3(0.09f));
         }
@@ -363,7 +386,8 @@ void CreateSwitchTemplates(PuzzleManager::Templates& t, Transform& root) {
         Transform& visual = VisualOf(t.m_bumpSwitch);
         slot(MeshPart("Block", visual, "box", material, Vector3(0.0f), Vector3(0.86f, 0.45f, 0.86f)),
              SwitchVisuals::WHITE_PROPERTY);
-        slot(MeshPart("Button", visual, "sphere", material, Vector3(0.0f, 0.3f, 0.0f), Vector3(0.5f, 0.4f, 0.5f)),
+        slot(MeshPart("Button", visual, "sphere", material, Vector3(0.0f, 0.3f, 0.0f),
+                      Vector3(0.5f, 0.4f, 0.5f)),
              SwitchVisuals::YELLOW_PROPERTY);
     }
     t.m_bumpSwitch->AddComponent<Obstacle>();
@@ -379,7 +403,8 @@ void CreateColorerTemplate(PuzzleManager::Templates& t, Transform& root) {
     MeshPart("Pad", visual, "cylinder", NewMaterial("Colorer", DefaultPalette::Colorer()), Vector3(0.0f),
              Vector3(0.84f, 0.05f, 0.84f));
     ObjectiveColorLooks(visual, [](Transform& look, ObjectiveType type) {
-        MeshPart("Paint", look, "cylinder", ObjectiveMaterial(type), Vector3(0.0f), Vector3(0.64f, 0.065f, 0.64f));
+        MeshPart("Paint", look, "cylinder", ObjectiveMaterial(type), Vector3(0.0f),
+                 Vector3(0.64f, 0.065f, 0.64f));
         MeshPart("Symbol", look, SymbolMesh(type), SymbolMaterial(type), Vector3(0.0f, 0.065f, 0.0f),
                  Vector3(0.3f, 0.01f, 0.3f));
     });

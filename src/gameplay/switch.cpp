@@ -18,7 +18,8 @@ void Switch::Awake() {
 
 void Switch::OnDestroy() {
     StopPressAnimation();
-    if (SwitchesManager::Instance != nullptr) SwitchesManager::Instance->UnregisterSwitch(this);
+    if (SwitchesManager::Instance != nullptr)
+        SwitchesManager::Instance->UnregisterSwitch(this);
 }
 
 void Switch::Toggle() {
@@ -37,11 +38,13 @@ void Switch::Toggle() {
 }
 
 void Switch::StopPressAnimation() {
-    if (_pressTween.IsActive()) _pressTween.Kill();
+    if (_pressTween.IsActive())
+        _pressTween.Kill();
 }
 
 void Switch::RefreshVisuals() {
-    if (auto* visuals = GetGameObject().GetComponent<SwitchVisuals>()) visuals->RefreshVisuals(_toggleState);
+    if (auto* visuals = GetGameObject().GetComponent<SwitchVisuals>())
+        visuals->RefreshVisuals(_toggleState);
 }
 
 ObjectStateRecord Switch::GetCurrentState() const {
@@ -52,13 +55,15 @@ ObjectStateRecord Switch::GetCurrentState() const {
 
 void Switch::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     const auto* state = ObjectStateCast<SwitchObjectState>(&objectState);
-    if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+    if (state == nullptr)
+        return ObjectWithState::AppendStateKey(objectState, key);
     key.WriteInt(state->m_toggleState);
 }
 
 void Switch::RestoreState(const IObjectState* objectState) {
     const auto* state = ObjectStateCast<SwitchObjectState>(objectState);
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     _toggleState = state->m_toggleState;
     StopPressAnimation();
     RefreshVisuals();

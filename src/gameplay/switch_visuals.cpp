@@ -9,15 +9,19 @@
 namespace sw {
 
 void SwitchVisuals::Awake() {
-    _renderer = board_parts::VisualOf(GetTransform()).GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+    _renderer = board_parts::VisualOf(GetTransform())
+                    .GetGameObject()
+                    .GetComponentInChildren<engine::MeshRenderer>(true);
     _whiteProperty = WHITE_PROPERTY;
     _yellowProperty = YELLOW_PROPERTY;
 }
 
 void SwitchVisuals::RefreshVisuals(int32_t toggleState) {
     // The switch may ask before this component's own Awake ran.
-    if (_renderer == nullptr) Awake();
-    if (_renderer == nullptr || _renderer->sharedMaterial == nullptr) return;
+    if (_renderer == nullptr)
+        Awake();
+    if (_renderer == nullptr || _renderer->sharedMaterial == nullptr)
+        return;
     // Colours of the default palette until themes exist.
     const engine::Color white = DefaultPalette::SwitchWhite();
     const engine::Color yellow = DefaultPalette::SwitchYellow();

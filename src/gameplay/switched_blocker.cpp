@@ -28,7 +28,8 @@ void SwitchedBlocker::OnDisable() {
 
 void SwitchedBlocker::OnDestroy() {
     StopAnimations();
-    if (SwitchesManager::Instance != nullptr) SwitchesManager::Instance->UnregisterTogglable(this);
+    if (SwitchesManager::Instance != nullptr)
+        SwitchesManager::Instance->UnregisterTogglable(this);
 }
 
 engine::Vector3Int SwitchedBlocker::TilePosition() const {
@@ -36,31 +37,37 @@ engine::Vector3Int SwitchedBlocker::TilePosition() const {
 }
 
 bool SwitchedBlocker::ToggleState(bool instantly) {
-    if (!instantly && !_isUp && PhysicsManager::HasMovableObjectAt(TilePosition())) return false;
+    if (!instantly && !_isUp && PhysicsManager::HasMovableObjectAt(TilePosition()))
+        return false;
     _isUp = !_isUp;
     RefreshVisuals(instantly);
     return true;
 }
 
 void SwitchedBlocker::SetInitState(bool startsUp) {
-    if (_isUp != startsUp) ToggleState(true);
+    if (_isUp != startsUp)
+        ToggleState(true);
 }
 
 void SwitchedBlocker::StopAnimations() {
-    if (_heightTween.IsActive()) _heightTween.Kill();
+    if (_heightTween.IsActive())
+        _heightTween.Kill();
     for (engine::Tween& turn : _turnTweens)
-        if (turn.IsActive()) turn.Kill();
+        if (turn.IsActive())
+            turn.Kill();
     _turnTweens.clear();
 }
 
 void SwitchedBlocker::ResetTurningParts() {
-    for (size_t i = 0; i < _turningParts.size(); ++i) _turningParts[i]->SetLocalRotation(_turningPartsRotations[i]);
+    for (size_t i = 0; i < _turningParts.size(); ++i)
+        _turningParts[i]->SetLocalRotation(_turningPartsRotations[i]);
 }
 
 void SwitchedBlocker::RefreshVisuals(bool instantly) {
     StopAnimations();
     UnsubscribeFromTick();
-    if (_visual == nullptr) Awake();
+    if (_visual == nullptr)
+        Awake();
     ResetTurningParts();
     const float targetHeight = _isUp ? 0.0f : LoweredHeight();
     engine::GameObject* self = &GetGameObject();
@@ -84,9 +91,10 @@ void SwitchedBlocker::RefreshVisuals(bool instantly) {
     for (size_t i = 0; i < _turningParts.size(); ++i) {
         engine::Transform* part = _turningParts[i];
         const engine::Quaternion rest = _turningPartsRotations[i];
-        engine::Tween spin = engine::DOLocalRotate(*part, engine::EulerAngles(rest) + engine::Vector3(0.0f, turn, 0.0f),
-                                                   duration, engine::RotateMode::FastBeyond360)
-                                 .SetEase(engine::Ease::Linear);
+        engine::Tween spin =
+            engine::DOLocalRotate(*part, engine::EulerAngles(rest) + engine::Vector3(0.0f, turn, 0.0f),
+                                  duration, engine::RotateMode::FastBeyond360)
+                .SetEase(engine::Ease::Linear);
         spin.OnComplete([part, rest] { part->SetLocalRotation(rest); });
         _turnTweens.push_back(spin);
     }
@@ -94,42 +102,53 @@ void SwitchedBlocker::RefreshVisuals(bool instantly) {
 }
 
 void SwitchedBlocker::OnObjectsExactlyOnTile() {
-    if (!_isUp) PhysicsManager::UnregisterCollidingObject(&GetGameObject());
+    if (!_isUp)
+        PhysicsManager::UnregisterCollidingObject(&GetGameObject());
     m_isMoving = false;
     UnsubscribeFromTick();
 }
 
 void SwitchedBlocker::SubscribeToTick() {
-    if (_subscribedToTick) return;
+    if (_subscribedToTick)
+        return;
     PhysicsManager::OnObjectsExactlyOnTile.Subscribe([this] { OnObjectsExactlyOnTile(); }, this);
     _subscribedToTick = true;
 }
 
 void SwitchedBlocker::UnsubscribeFromTick() {
-    if (!_subscribedToTick) return;
+    if (!_subscribedToTick)
+        return;
     PhysicsManager::OnObjectsExactlyOnTile.UnsubscribeOwner(this);
     _subscribedToTick = false;
 }
 
-ObjectStateRecord ToggleBlocker::GetCurrentState() const { return CaptureState<ToggleBlockerObjectState>(); }
+ObjectStateRecord ToggleBlocker::GetCurrentState() const {
+    return CaptureState<ToggleBlockerObjectState>();
+}
 
 void ToggleBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     AppendStateKeyOf<ToggleBlockerObjectState>(objectState, key);
 }
 
-void ToggleBlocker::RestoreState(const IObjectState* objectState) { RestoreStateOf<ToggleBlockerObjectState>(objectState); }
+void ToggleBlocker::RestoreState(const IObjectState* objectState) {
+    RestoreStateOf<ToggleBlockerObjectState>(objectState);
+}
 
 std::vector<engine::Transform*> ToggleBlocker::FindTurningParts() {
     return {&board_parts::VisualOf(GetTransform())};
 }
 
-ObjectStateRecord PassThroughBlocker::GetCurrentState() const { return CaptureState<PassThroughBlockerObjectState>(); }
+ObjectStateRecord PassThroughBlocker::GetCurrentState() const {
+    return CaptureState<PassThroughBlockerObjectState>();
+}
 
 void PassThroughBlocker::AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const {
     AppendStateKeyOf<PassThroughBlockerObjectState>(objectState, key);
 }
 
-void PassThroughBlocker::RestoreState(const IObjectState* objectState) { RestoreStateOf<PassThroughBlockerObjectState>(objectState); }
+void PassThroughBlocker::RestoreState(const IObjectState* objectState) {
+    RestoreStateOf<PassThroughBlockerObjectState>(objectState);
+}
 
 std::vector<engine::Transform*> PassThroughBlocker::FindTurningParts() {
     std::vector<engine::Transform*> heads;

@@ -59,14 +59,16 @@ protected:
     template <class State>
     void RestoreStateOf(const IObjectState* objectState) {
         const auto* state = ObjectStateCast<State>(objectState);
-        if (state == nullptr) return;
+        if (state == nullptr)
+            return;
         _isUp = state->m_isUp;
         RefreshVisuals(true);
     }
     template <class State>
     void AppendStateKeyOf(const IObjectState& objectState, StateKeyWriter& key) const {
         const auto* state = ObjectStateCast<State>(&objectState);
-        if (state == nullptr) return ObjectWithState::AppendStateKey(objectState, key);
+        if (state == nullptr)
+            return ObjectWithState::AppendStateKey(objectState, key);
         key.WriteByte(state->m_isUp ? 1 : 0);
     }
 
@@ -102,7 +104,9 @@ public:
     ToggleBlocker() = default;
     ToggleBlocker(const ToggleBlocker&) = default;
 
-    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ToggleBlocker>(*this); }
+    std::unique_ptr<engine::Component> Clone() const override {
+        return std::make_unique<ToggleBlocker>(*this);
+    }
     float LoweredHeight() const override { return LOWERED_HEIGHT; }
 
     ObjectStateRecord GetCurrentState() const override;
@@ -127,7 +131,9 @@ public:
     PassThroughBlocker() = default;
     PassThroughBlocker(const PassThroughBlocker&) = default;
 
-    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PassThroughBlocker>(*this); }
+    std::unique_ptr<engine::Component> Clone() const override {
+        return std::make_unique<PassThroughBlocker>(*this);
+    }
     float LoweredHeight() const override { return LOWERED_HEIGHT; }
 
     ObjectStateRecord GetCurrentState() const override;

@@ -9,25 +9,34 @@
 
 namespace sw {
 
-void SwitchesManager::Awake() { Instance = this; }
+void SwitchesManager::Awake() {
+    Instance = this;
+}
 
 void SwitchesManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void SwitchesManager::RegisterSwitch(Switch* switchObject) {
-    if (switchObject != nullptr && std::find(_switches.begin(), _switches.end(), switchObject) == _switches.end())
+    if (switchObject != nullptr &&
+        std::find(_switches.begin(), _switches.end(), switchObject) == _switches.end())
         _switches.push_back(switchObject);
 }
 
-void SwitchesManager::UnregisterSwitch(Switch* switchObject) { std::erase(_switches, switchObject); }
+void SwitchesManager::UnregisterSwitch(Switch* switchObject) {
+    std::erase(_switches, switchObject);
+}
 
 void SwitchesManager::RegisterTogglable(ITogglable* togglable) {
-    if (togglable != nullptr && std::find(_togglables.begin(), _togglables.end(), togglable) == _togglables.end())
+    if (togglable != nullptr &&
+        std::find(_togglables.begin(), _togglables.end(), togglable) == _togglables.end())
         _togglables.push_back(togglable);
 }
 
-void SwitchesManager::UnregisterTogglable(ITogglable* togglable) { std::erase(_togglables, togglable); }
+void SwitchesManager::UnregisterTogglable(ITogglable* togglable) {
+    std::erase(_togglables, togglable);
+}
 
 void SwitchesManager::ToggleSwitches() {
     ++_toggleCount;
@@ -36,10 +45,12 @@ void SwitchesManager::ToggleSwitches() {
     for (size_t i = 0; i < _togglables.size(); ++i) {
         ITogglable* togglable = _togglables[i];
         const bool changed = togglable->Toggle();
-        if (changed && dynamic_cast<SwitchedBlocker*>(togglable) != nullptr) blockerChanged = true;
+        if (changed && dynamic_cast<SwitchedBlocker*>(togglable) != nullptr)
+            blockerChanged = true;
     }
     SoundManager::Play(sounds::SWITCH);
-    if (blockerChanged) SoundManager::Play(sounds::TOGGLE_BLOCKER);
+    if (blockerChanged)
+        SoundManager::Play(sounds::TOGGLE_BLOCKER);
 }
 
 }  // namespace sw

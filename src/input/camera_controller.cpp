@@ -30,7 +30,9 @@ using engine::Vector3;
 
 namespace {
 
-bool IsCreatingPuzzle() { return GameManager::CurrentGameMode() == GameManager::GameMode::CreatedPuzzles; }
+bool IsCreatingPuzzle() {
+    return GameManager::CurrentGameMode() == GameManager::GameMode::CreatedPuzzles;
+}
 
 bool InsideViewport(Vector3 v, float xMin, float xMax, float yMin, float yMax) {
     return v.x >= xMin && v.x <= xMax && v.y >= yMin && v.y <= yMax;
@@ -71,10 +73,13 @@ void CameraController::OnDestroy() {
     _doingIntroduction = false;
     _introTween.Kill();
     StopShake();
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
-Camera* CameraController::GetCamera() const { return Camera::Main(); }
+Camera* CameraController::GetCamera() const {
+    return Camera::Main();
+}
 
 engine::GameObject* CameraController::GetPlayer() const {
     if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->Player() != nullptr)
@@ -83,9 +88,11 @@ engine::GameObject* CameraController::GetPlayer() const {
 }
 
 bool CameraController::InitializeFromCamera() {
-    if (_initialized) return true;
+    if (_initialized)
+        return true;
     Camera* camera = GetCamera();
-    if (camera == nullptr) return false;
+    if (camera == nullptr)
+        return false;
     const Transform& view = camera->GetTransform();
     const engine::Ray ray{view.Position(), glm::normalize(view.Forward())};
     float enter = 0.0f;
@@ -116,30 +123,36 @@ void CameraController::PlaceCamera(Camera& camera) const {
 bool CameraController::ViewportPointOnBoard(const Camera& camera, Vector2 viewportPoint, Vector3& hit) const {
     const engine::Ray ray = camera.ViewportPointToRay(viewportPoint);
     float enter = 0.0f;
-    if (!_puzzlePlane.Raycast(ray, enter)) return false;
+    if (!_puzzlePlane.Raycast(ray, enter))
+        return false;
     hit = ray.GetPoint(enter);
     return true;
 }
 
 // --- Opening move ----------------------------------------------------------
 
-void CameraController::Start() { StartIntroduction(); }
+void CameraController::Start() {
+    StartIntroduction();
+}
 
 void CameraController::StartIntroduction() {
     InitializeFromCamera();
     _doingIntroduction = true;
-    if (InputManager::Instance != nullptr) InputManager::Instance->IgnoreInput();
+    if (InputManager::Instance != nullptr)
+        InputManager::Instance->IgnoreInput();
 
     std::shared_ptr<PuzzleDescription> description;
     const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
     if (data != nullptr && data->m_size > 0) {
         try {
-            description = PuzzleSerializer::FromZippedShortPuzzleDescription(data->m_guid, data->m_jsonZipped);
+            description =
+                PuzzleSerializer::FromZippedShortPuzzleDescription(data->m_guid, data->m_jsonZipped);
         } catch (const FormatError& error) {
             // The board reports the puzzle it cannot read; the camera just
             // stays where the screen put it.
-            engine::LogWarning(std::string("CameraController: no framing for a puzzle that cannot be read: ") +
-                               error.what());
+            engine::LogWarning(
+                std::string("CameraController: no framing for a puzzle that cannot be read: ") +
+                error.what());
         }
     }
 
@@ -152,23 +165,28 @@ void CameraController::StartIntroduction() {
         _introTween = engine::DOMove(view, start, INTRO_DURATION).SetEase(engine::Ease::OutSine);
     } else {
         // A new, empty puzzle (or nothing to move): a pause instead of the move.
-        if (camera != nullptr) _cameraTargetPosition = camera->GetTransform().Position();
+        if (camera != nullptr)
+            _cameraTargetPosition = camera->GetTransform().Position();
         _introTween = engine::DelayedCall(EMPTY_INTRO_DURATION, [] {});
     }
     _introTween.OnKill([this] { EndIntroduction(); });
 }
 
 void CameraController::EndIntroduction() {
-    if (!_doingIntroduction) return;
+    if (!_doingIntroduction)
+        return;
     _doingIntroduction = false;
     // Cut short, the move leaves the rest of the way to the frames that follow.
     _cameraAtTarget = false;
-    if (InputManager::Instance != nullptr) InputManager::Instance->AllowInput();
+    if (InputManager::Instance != nullptr)
+        InputManager::Instance->AllowInput();
     // The screen enters its first context, unless something already moved it
     // on (a play started by a tool or a test does not get thrown back).
     if (PuzzleUIManager::Instance != nullptr) {
-        const UIContext* current = UIContextsManager::Main != nullptr ? UIContextsManager::Main->GetCurrentContext() : nullptr;
-        if (!PuzzleUIManager::Instance->IsDuringPlay() && current != PuzzleUIManager::Instance->_puzzleClearedContext)
+        const UIContext* current =
+            UIContextsManager::Main != nullptr ? UIContextsManager::Main->GetCurrentContext() : nullptr;
+        if (!PuzzleUIManager::Instance->IsDuringPlay() &&
+            current != PuzzleUIManager::Instance->_puzzleClearedContext)
             PuzzleUIManager::Instance->SetPuzzleContext();
     }
     const GameManager::GameMode mode = GameManager::CurrentGameMode();
@@ -177,8 +195,8 @@ void CameraController::EndIntroduction() {
     // the browsed list, the catalogue is that list).
     if (mode == GameManager::GameMode::NormalPuzzles && GameManager::Instance != nullptr &&
         PuzzleManager::CurrentPuzzleData != nullptr)
-        parameters.push_back(
-            static_cast<float>(GameManager::Instance->BuiltInPuzzleIndex(PuzzleManager::CurrentPuzzleData->m_guid)));
+        parameters.push_back(static_cast<float>(
+            GameManager::Instance->BuiltInPuzzleIndex(PuzzleManager::CurrentPuzzleData->m_guid)));
     TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleIntroFinished, parameters);
 }
 
@@ -189,7 +207,8 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     _puzzleCenter = hull.m_center;
     _puzzleRadius = hull.m_radius;
     _worldFocusPoint = hull.m_center;
-    if (camera == nullptr) return _worldFocusPoint;
+    if (camera == nullptr)
+        return _worldFocusPoint;
 
     const bool creating = IsCreatingPuzzle();
     const Transform& view = camera->GetTransform();
@@ -205,10 +224,12 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     // The hull views a shared list: copy it before anything else may hull.
     const std::vector<engine::Vector3Int> hullPoints(hull.m_hullPoints.begin(), hull.m_hullPoints.end());
     for (const engine::Vector3Int& p : hullPoints) {
-        if (_cameraDistance >= START_MAX_DISTANCE) break;
-        const Vector3 corner(static_cast<float>(p.x) + (_worldFocusPoint.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
-                             static_cast<float>(p.y),
-                             static_cast<float>(p.z) + (_worldFocusPoint.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
+        if (_cameraDistance >= START_MAX_DISTANCE)
+            break;
+        const Vector3 corner(
+            static_cast<float>(p.x) + (_worldFocusPoint.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
+            static_cast<float>(p.y),
+            static_cast<float>(p.z) + (_worldFocusPoint.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
         // A step that does not grow the distance would never end the loop.
         while (step > 0.0f && _cameraDistance < START_MAX_DISTANCE &&
                !InsideViewport(camera->WorldToViewportPoint(corner), xMin, xMax, yMin, yMax)) {
@@ -222,7 +243,8 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     if (playerOnBoard != _worldFocusPoint) {
         const Vector3 d = glm::normalize(playerOnBoard - _worldFocusPoint);
         for (int i = 0; i < START_PLAYER_STEPS; ++i) {
-            if (InsideViewport(camera->WorldToViewportPoint(playerOnBoard), 0.15f, 0.85f, 0.15f, 0.85f)) break;
+            if (InsideViewport(camera->WorldToViewportPoint(playerOnBoard), 0.15f, 0.85f, 0.15f, 0.85f))
+                break;
             _worldFocusPoint += d * START_PLAYER_STEP;
             PlaceCamera(*camera);
         }
@@ -241,7 +263,8 @@ void CameraController::SetKeepPlayerInSight(bool keepPlayerInSight, bool oneFram
 }
 
 void CameraController::LateUpdate(float dt) {
-    if (_isShaking) return;
+    if (_isShaking)
+        return;
     if (_keepPlayerInSight) {
         // A one-frame request is used up now; this frame still acts on it.
         if (_keepPlayerInSightForOneFrame) {
@@ -253,9 +276,11 @@ void CameraController::LateUpdate(float dt) {
     }
     // Looking the camera up costs a walk over the scene's objects: only when
     // there is a way to go.
-    if (_doingIntroduction || _cameraAtTarget) return;
+    if (_doingIntroduction || _cameraAtTarget)
+        return;
     Camera* camera = GetCamera();
-    if (camera == nullptr) return;
+    if (camera == nullptr)
+        return;
     Transform& view = camera->GetTransform();
     const Vector3 position = view.Position();
     const Vector3 toTarget = _cameraTargetPosition - position;
@@ -271,7 +296,8 @@ void CameraController::LateUpdate(float dt) {
 
 void CameraController::KeepPlayerInSight() {
     engine::GameObject* player = GetPlayer();
-    if (player == nullptr) return;
+    if (player == nullptr)
+        return;
     const Vector3 p = player->GetTransform().Position();
     // A player that has not moved under a camera that has not moved needs no
     // correction: most frames of a push or a pull, and every frame of a
@@ -280,7 +306,8 @@ void CameraController::KeepPlayerInSight() {
         _cameraTargetPosition == _lastFollowTarget)
         return;
     Camera* camera = GetCamera();
-    if (camera == nullptr || !InitializeFromCamera()) return;
+    if (camera == nullptr || !InitializeFromCamera())
+        return;
     KeepPlayerInSight(*camera, p);
     _hasFollowed = true;
     _lastFollowedPlayerPosition = p;
@@ -294,7 +321,8 @@ void CameraController::KeepPlayerInSight(Camera& camera, Vector3 playerPosition)
     // Both corrections are measured from where the camera stands now.
     auto follow = [&](Vector2 edgePoint) {
         Vector3 hit;
-        if (!ViewportPointOnBoard(camera, edgePoint, hit)) return;
+        if (!ViewportPointOnBoard(camera, edgePoint, hit))
+            return;
         _worldFocusPoint.x += ground.x - hit.x;
         _worldFocusPoint.z += ground.z - hit.z;
     };
@@ -315,15 +343,18 @@ void CameraController::KeepPlayerInSight(Camera& camera, Vector3 playerPosition)
 // --- The player's gestures -------------------------------------------------------
 
 void CameraController::MoveCamera(Vector2 screenDeltaPosition) {
-    if (_isShaking) return;
+    if (_isShaking)
+        return;
     _keepPlayerInSight = false;
     Camera* camera = GetCamera();
-    if (camera == nullptr || !InitializeFromCamera()) return;
+    if (camera == nullptr || !InitializeFromCamera())
+        return;
 
     _viewportDeltaPosition = {screenDeltaPosition.x / static_cast<float>(std::max(camera->PixelWidth(), 1)),
                               screenDeltaPosition.y / static_cast<float>(std::max(camera->PixelHeight(), 1))};
     Vector3 focus(0.0f);
-    if (!ViewportPointOnBoard(*camera, _viewportCenter - _viewportDeltaPosition, focus)) focus = Vector3(0.0f);
+    if (!ViewportPointOnBoard(*camera, _viewportCenter - _viewportDeltaPosition, focus))
+        focus = Vector3(0.0f);
     focus.y = 0.0f;
 
     if (IsCreatingPuzzle()) {
@@ -332,7 +363,8 @@ void CameraController::MoveCamera(Vector2 screenDeltaPosition) {
     } else {
         const Vector3 fromCenter = focus - _puzzleCenter;
         const float distance = glm::length(fromCenter);
-        if (distance > _puzzleRadius) focus = _puzzleCenter + fromCenter / distance * _puzzleRadius;
+        if (distance > _puzzleRadius)
+            focus = _puzzleCenter + fromCenter / distance * _puzzleRadius;
     }
     _worldFocusPoint = focus;
     _cameraTargetPosition = PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
@@ -341,9 +373,11 @@ void CameraController::MoveCamera(Vector2 screenDeltaPosition) {
 }
 
 void CameraController::ApplyZoomDelta(float deltaZoom) {
-    if (_isShaking) return;
+    if (_isShaking)
+        return;
     Camera* camera = GetCamera();
-    if (camera == nullptr || !InitializeFromCamera()) return;
+    if (camera == nullptr || !InitializeFromCamera())
+        return;
     Transform& view = camera->GetTransform();
     const Vector3 forward = glm::normalize(view.Forward());
     const Vector3 moved = view.Position() - forward * (deltaZoom * ZOOM_PER_PIXEL);
@@ -366,24 +400,27 @@ void CameraController::ApplyZoomDelta(float deltaZoom) {
 
 void CameraController::Shake() {
     Camera* camera = GetCamera();
-    if (camera == nullptr) return;
+    if (camera == nullptr)
+        return;
     // A shake on top of a shake starts from home, not from wherever the first
     // one had thrown the camera.
     StopShake();
     Transform& view = camera->GetTransform();
     _shakeHome = view.LocalPosition();
     _isShaking = true;
-    _shakeTween = engine::DOShakePosition(view, SHAKE_DURATION, _shakeStrength, _shakeVibrato, SHAKE_RANDOMNESS,
-                                          ++_shakeCount, true);
+    _shakeTween = engine::DOShakePosition(view, SHAKE_DURATION, _shakeStrength, _shakeVibrato,
+                                          SHAKE_RANDOMNESS, ++_shakeCount, true);
     _shakeTween.OnKill([this] {
         _isShaking = false;
-        if (Camera* c = GetCamera()) c->GetTransform().SetLocalPosition(_shakeHome);
+        if (Camera* c = GetCamera())
+            c->GetTransform().SetLocalPosition(_shakeHome);
         _cameraAtTarget = false;
     });
 }
 
 void CameraController::StopShake() {
-    if (_shakeTween.IsActive()) _shakeTween.Kill();
+    if (_shakeTween.IsActive())
+        _shakeTween.Kill();
     _isShaking = false;
 }
 

@@ -107,7 +107,8 @@ private:
     void PlaceCamera(engine::Camera& camera) const;
     static engine::Vector3 PlacementFor(const engine::Camera& camera, engine::Vector3 focus, float distance);
     // Where the ray through the viewport point meets the board plane.
-    bool ViewportPointOnBoard(const engine::Camera& camera, engine::Vector2 viewportPoint, engine::Vector3& hit) const;
+    bool ViewportPointOnBoard(const engine::Camera& camera, engine::Vector2 viewportPoint,
+                              engine::Vector3& hit) const;
     void StartIntroduction();
     void EndIntroduction();
     void KeepPlayerInSight();

@@ -41,10 +41,13 @@ void InputManager::Awake() {
 }
 
 void InputManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
-void InputManager::IgnoreInput() { _noInputAllowed = true; }
+void InputManager::IgnoreInput() {
+    _noInputAllowed = true;
+}
 
 void InputManager::AllowInput() {
     _noInputAllowed = false;
@@ -64,26 +67,33 @@ void InputManager::RestartTouchValues() {
 Vector3 InputManager::PointerPosition() {
     const auto& touches = Input::Touches();
     for (const engine::Touch& touch : touches)
-        if (IsDown(touch)) return Vector3(touch.position, 0.0f);
-    if (!touches.empty()) return Vector3(touches.front().position, 0.0f);
+        if (IsDown(touch))
+            return Vector3(touch.position, 0.0f);
+    if (!touches.empty())
+        return Vector3(touches.front().position, 0.0f);
     return Vector3(Input::MousePosition(), 0.0f);
 }
 
 int InputManager::FingersDown() {
     int count = 0;
     for (const engine::Touch& touch : Input::Touches())
-        if (IsDown(touch)) ++count;
+        if (IsDown(touch))
+            ++count;
     return count;
 }
 
 bool InputManager::IsPointerOverUi() const {
-    if (UiHitTest::HasSelectedElement()) return true;
+    if (UiHitTest::HasSelectedElement())
+        return true;
     // On a touch screen the mouse position is a leftover; the finger decides.
-    if (Input::TouchCount() > 0) return UiHitTest::IsOverUi(Input::GetTouch(0).position);
+    if (Input::TouchCount() > 0)
+        return UiHitTest::IsOverUi(Input::GetTouch(0).position);
     return UiHitTest::IsOverUi(Input::MousePosition());
 }
 
-engine::Camera* InputManager::GetCamera() { return engine::Camera::Main(); }
+engine::Camera* InputManager::GetCamera() {
+    return engine::Camera::Main();
+}
 
 engine::GameObject* InputManager::GetPlayer() const {
     if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->Player() != nullptr)
@@ -97,12 +107,14 @@ Vector3Int InputManager::GetPuzzlePositionUnderMouse(Vector2 screenPosition, con
     if (engine::Camera* camera = GetCamera()) {
         const engine::Ray ray = camera->ScreenPointToRay(screenPosition);
         float enter = 0.0f;
-        if (plane.Raycast(ray, enter)) positionNotRounded = ray.GetPoint(enter);
+        if (plane.Raycast(ray, enter))
+            positionNotRounded = ray.GetPoint(enter);
     }
     return ExtensionMethods::ToVector3IntZeroY(positionNotRounded);
 }
 
-Vector3Int InputManager::GetPuzzlePositionUnderMouse(Vector2 screenPosition, const engine::Plane& plane) const {
+Vector3Int InputManager::GetPuzzlePositionUnderMouse(Vector2 screenPosition,
+                                                     const engine::Plane& plane) const {
     Vector3 ignored;
     return GetPuzzlePositionUnderMouse(screenPosition, plane, ignored);
 }
@@ -112,7 +124,8 @@ void InputManager::Update(float /*dt*/) {
     // every frame, a press made while input is ignored is over by the time
     // input is allowed, instead of arriving then as a fresh tap.
     Input::PointerHeld();
-    if (_noInputAllowed) return;
+    if (_noInputAllowed)
+        return;
 
     if (IsPointerOverUi()) {
         RestartTouchValues();
@@ -120,12 +133,14 @@ void InputManager::Update(float /*dt*/) {
             _waitForMouseUp = true;
             return;
         }
-        if (_waitForMouseUp && Input::PointerUp()) _waitForMouseUp = false;
+        if (_waitForMouseUp && Input::PointerUp())
+            _waitForMouseUp = false;
         return;
     }
     if (_waitForMouseUp) {
         // The press began on the interface and has left it: still not ours.
-        if (Input::PointerUp()) _waitForMouseUp = false;
+        if (Input::PointerUp())
+            _waitForMouseUp = false;
         return;
     }
 
@@ -141,7 +156,8 @@ void InputManager::Update(float /*dt*/) {
         if (glm::dot(_mouseMovement, _mouseMovement) > _minMouseMovement) {
             // The divisor grows with the time since release: the glide slows and stops.
             _mouseMovement /= _cameraInertia * std::log(now + 1.0f - _timeAtButtonUp) + 1.0f;
-            if (CameraController::Instance != nullptr) CameraController::Instance->MoveCamera(Vector2(_mouseMovement));
+            if (CameraController::Instance != nullptr)
+                CameraController::Instance->MoveCamera(Vector2(_mouseMovement));
         } else {
             _cameraMoved = false;
         }
@@ -156,7 +172,8 @@ void InputManager::Update(float /*dt*/) {
         return;
     }
     if (!released || _doubleTouch) {
-        if (held) Drag();
+        if (held)
+            Drag();
         return;
     }
     Release();
@@ -164,11 +181,13 @@ void InputManager::Update(float /*dt*/) {
 
 void InputManager::ScrollWheel() {
     const float notches = Input::MouseScrollDelta().y;
-    if (notches == 0.0f || CameraController::Instance == nullptr) return;
+    if (notches == 0.0f || CameraController::Instance == nullptr)
+        return;
     // Turned away from the player: closer, as fingers spreading apart.
     CameraController::Instance->ApplyZoomDelta(-notches * WHEEL_ZOOM_PIXELS);
     // A press that zoomed does not tap when it ends.
-    if (Input::PointerHeld()) _cameraZoomed = true;
+    if (Input::PointerHeld())
+        _cameraZoomed = true;
 }
 
 void InputManager::Pinch() {
@@ -177,12 +196,14 @@ void InputManager::Pinch() {
     const engine::Touch* fingers[2] = {nullptr, nullptr};
     int found = 0;
     for (const engine::Touch& touch : Input::Touches())
-        if (IsDown(touch) && found < 2) fingers[found++] = &touch;
+        if (IsDown(touch) && found < 2)
+            fingers[found++] = &touch;
     const Vector2 p0 = fingers[0]->position, p1 = fingers[1]->position;
     const Vector2 d0 = fingers[0]->deltaPosition, d1 = fingers[1]->deltaPosition;
     const float before = glm::length((p0 - d0) - (p1 - d1));
     const float now = glm::length(p0 - p1);
-    if (CameraController::Instance != nullptr) CameraController::Instance->ApplyZoomDelta(before - now);
+    if (CameraController::Instance != nullptr)
+        CameraController::Instance->ApplyZoomDelta(before - now);
     _cameraZoomed = true;
 }
 
@@ -192,12 +213,15 @@ void InputManager::Drag() {
         _mouseMovement = Vector3(0.0f);
         return;
     }
-    const bool isDrag = _cameraMoved || glm::length(_newMousePosition - _startMousePosition) > _minMouseMovement;
+    const bool isDrag =
+        _cameraMoved || glm::length(_newMousePosition - _startMousePosition) > _minMouseMovement;
     if (isDrag) {
         // The finger left over from a pinch starts a fresh drag, without a jump.
-        if (_doubleTouch) RestartTouchValues();
+        if (_doubleTouch)
+            RestartTouchValues();
         _mouseMovement = _newMousePosition - _previousMousePosition;
-        if (CameraController::Instance != nullptr) CameraController::Instance->MoveCamera(Vector2(_mouseMovement));
+        if (CameraController::Instance != nullptr)
+            CameraController::Instance->MoveCamera(Vector2(_mouseMovement));
         _cameraMoved = true;
     }
     _previousMousePosition = _newMousePosition;
@@ -216,10 +240,12 @@ void InputManager::OnTap(Vector2 screenPosition) {
         OnEditorClickAtPosition.Invoke(GetPuzzlePositionUnderMouse(screenPosition, _puzzlePlane));
         return;
     }
-    if (PuzzleUIManager::Instance == nullptr || !PuzzleUIManager::Instance->IsBeforePlay()) return;
+    if (PuzzleUIManager::Instance == nullptr || !PuzzleUIManager::Instance->IsBeforePlay())
+        return;
     engine::GameObject* playerObject = GetPlayer();
     Player* player = playerObject != nullptr ? playerObject->GetComponent<Player>() : nullptr;
-    if (player == nullptr) return;
+    if (player == nullptr)
+        return;
 
     const Vector3Int p = ExtensionMethods::ToVector3IntZeroY(playerObject->GetTransform().Position());
     const Vector3Int g = GetPuzzlePositionUnderMouse(screenPosition, _puzzlePlane);
@@ -252,7 +278,8 @@ void InputManager::OnTap(Vector2 screenPosition) {
         return;
 
     // A hint allows one direction; no other is tried instead.
-    if (PlayerTools::Instance != nullptr && !PlayerTools::Instance->IsAvailableDirection(direction)) return;
+    if (PlayerTools::Instance != nullptr && !PlayerTools::Instance->IsAvailableDirection(direction))
+        return;
     player->OnPlay(static_cast<int>(direction));
 }
 

@@ -63,7 +63,8 @@ private:
     // the hit point, or MISSED_PLANE in every coordinate.
     engine::Vector3Int GetPuzzlePositionUnderMouse(engine::Vector2 screenPosition, const engine::Plane& plane,
                                                    engine::Vector3& positionNotRounded) const;
-    engine::Vector3Int GetPuzzlePositionUnderMouse(engine::Vector2 screenPosition, const engine::Plane& plane) const;
+    engine::Vector3Int GetPuzzlePositionUnderMouse(engine::Vector2 screenPosition,
+                                                   const engine::Plane& plane) const;
     bool IsPointerOverUi() const;
     // The primary pointer's position: the first finger still down, so that a
     // finger lifted this frame does not pull the drag to where it left.
@@ -76,8 +77,10 @@ private:
     void Release();
     void ScrollWheel();
 
-    engine::Plane _puzzlePlane{engine::Vector3(0.0f, 1.0f, 0.0f), engine::Vector3(0.0f, PUZZLE_PLANE_HEIGHT, 0.0f)};
-    engine::Plane _toolsPlane{engine::Vector3(0.0f, 1.0f, 0.0f), engine::Vector3(0.0f, TOOLS_PLANE_HEIGHT, 0.0f)};
+    engine::Plane _puzzlePlane{engine::Vector3(0.0f, 1.0f, 0.0f),
+                               engine::Vector3(0.0f, PUZZLE_PLANE_HEIGHT, 0.0f)};
+    engine::Plane _toolsPlane{engine::Vector3(0.0f, 1.0f, 0.0f),
+                              engine::Vector3(0.0f, TOOLS_PLANE_HEIGHT, 0.0f)};
     engine::Plane _toolButtonPlane{engine::Vector3(0.0f, 1.0f, 0.0f),
                                    engine::Vector3(0.0f, TOOL_BUTTON_PLANE_HEIGHT, 0.0f)};
     float _minMouseMovement = 12.8f;

@@ -17,8 +17,12 @@ namespace {
 
 using Mode = PlayerToolsManager::PlayerControlMode;
 
-bool IsBeforePlay() { return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay(); }
-bool IsDuringPlay() { return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay(); }
+bool IsBeforePlay() {
+    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay();
+}
+bool IsDuringPlay() {
+    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay();
+}
 
 // The tool buttons and taps on the player are off while a hint decides the play.
 bool ToolChoiceAllowed() {
@@ -29,7 +33,8 @@ bool ToolChoiceAllowed() {
 }  // namespace
 
 bool KeyboardControls::InputAllowed() {
-    if (InputManager::Instance != nullptr && !InputManager::Instance->IsInputAllowed()) return false;
+    if (InputManager::Instance != nullptr && !InputManager::Instance->IsInputAllowed())
+        return false;
     return !UiHitTest::HasSelectedElement();
 }
 
@@ -37,7 +42,8 @@ void KeyboardControls::Update(float /*dt*/) {
     // Asked every frame, so that a key pressed while input is ignored is not
     // kept for the first frame that asks afterwards.
     const bool control = Input::GetKey(Key::Control);
-    if (!InputAllowed()) return;
+    if (!InputAllowed())
+        return;
 
     // Directions: the first key pressed this frame wins, so a frame never
     // starts two plays.
@@ -46,9 +52,10 @@ void KeyboardControls::Update(float /*dt*/) {
         Direction direction;
     };
     static constexpr DirectionKey DIRECTION_KEYS[] = {
-        {Key::UpArrow, Direction::Up},     {Key::W, Direction::Up},    {Key::RightArrow, Direction::Right},
-        {Key::D, Direction::Right},        {Key::DownArrow, Direction::Down}, {Key::S, Direction::Down},
-        {Key::LeftArrow, Direction::Left}, {Key::A, Direction::Left},
+        {Key::UpArrow, Direction::Up},       {Key::W, Direction::Up},
+        {Key::RightArrow, Direction::Right}, {Key::D, Direction::Right},
+        {Key::DownArrow, Direction::Down},   {Key::S, Direction::Down},
+        {Key::LeftArrow, Direction::Left},   {Key::A, Direction::Left},
     };
     if (!control) {
         for (const DirectionKey& d : DIRECTION_KEYS) {
@@ -63,33 +70,42 @@ void KeyboardControls::Update(float /*dt*/) {
         ChooseNextTool();
         return;
     }
-    if (Input::GetKeyDown(Key::Alpha1)) return ChooseTool(static_cast<int>(PlayerAction::Move));
-    if (Input::GetKeyDown(Key::Alpha2)) return ChooseTool(static_cast<int>(PlayerAction::Push));
-    if (Input::GetKeyDown(Key::Alpha3)) return ChooseTool(static_cast<int>(PlayerAction::Pull));
+    if (Input::GetKeyDown(Key::Alpha1))
+        return ChooseTool(static_cast<int>(PlayerAction::Move));
+    if (Input::GetKeyDown(Key::Alpha2))
+        return ChooseTool(static_cast<int>(PlayerAction::Push));
+    if (Input::GetKeyDown(Key::Alpha3))
+        return ChooseTool(static_cast<int>(PlayerAction::Pull));
 
     UndoManager* undo = UndoManager::Instance;
-    if (undo == nullptr) return;
+    if (undo == nullptr)
+        return;
     // Undo and redo may also break into a running play, as their buttons do.
     const bool playing = IsBeforePlay() || IsDuringPlay();
     if (Input::GetKeyDown(Key::Z)) {
-        if (playing && undo->UndoButton().m_interactable) undo->Undo();
+        if (playing && undo->UndoButton().m_interactable)
+            undo->Undo();
         return;
     }
     if (Input::GetKeyDown(Key::Y)) {
-        if (playing && undo->RedoButton().m_interactable) undo->Redo();
+        if (playing && undo->RedoButton().m_interactable)
+            undo->Redo();
         return;
     }
     if (Input::GetKeyDown(Key::R) && !control) {
-        if (IsBeforePlay()) undo->ResetPuzzle(UndoManager::ResetMode::ClearAllActionsIfFirstSnapshot);
+        if (IsBeforePlay())
+            undo->ResetPuzzle(UndoManager::ResetMode::ClearAllActionsIfFirstSnapshot);
         return;
     }
     if (Input::GetKeyDown(Key::Escape)) {
-        if (IsDuringPlay()) undo->Cancel();
+        if (IsDuringPlay())
+            undo->Cancel();
     }
 }
 
 void KeyboardControls::ChooseNextTool() {
-    if (!ToolChoiceAllowed()) return;
+    if (!ToolChoiceAllowed())
+        return;
     PlayerToolsManager& tools = *PlayerToolsManager::Instance;
     const auto next = static_cast<PlayerAction>((static_cast<int>(tools.m_selectedAction) + 1) %
                                                 PlayerToolsManager::ACTIONS_NUMBER);
@@ -97,15 +113,18 @@ void KeyboardControls::ChooseNextTool() {
 }
 
 void KeyboardControls::ChooseTool(int action) {
-    if (!ToolChoiceAllowed()) return;
+    if (!ToolChoiceAllowed())
+        return;
     PlayerToolsManager& tools = *PlayerToolsManager::Instance;
     const auto tool = static_cast<PlayerAction>(action);
-    if (tool == tools.m_selectedAction) return;
+    if (tool == tools.m_selectedAction)
+        return;
     // As the player's own buttons would do it, with their press and sound,
     // when one of them offers the tool; otherwise as the on-screen tool button.
     switch (tools.GetPlayerControlMode()) {
         case Mode::OneButton:
-            if (static_cast<int>(tool) == (static_cast<int>(tools.m_selectedAction) + 1) % PlayerToolsManager::ACTIONS_NUMBER) {
+            if (static_cast<int>(tool) ==
+                (static_cast<int>(tools.m_selectedAction) + 1) % PlayerToolsManager::ACTIONS_NUMBER) {
                 tools.ChangeTool(false);
                 return;
             }
@@ -116,7 +135,8 @@ void KeyboardControls::ChooseTool(int action) {
                 return;
             }
             break;
-        case Mode::UiButtons: break;
+        case Mode::UiButtons:
+            break;
     }
     tools.SelectAction(tool);
 }

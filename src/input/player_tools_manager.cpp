@@ -22,7 +22,9 @@ engine::Event<> PlayerToolsManager::OnUpdateControlsRequested;
 
 namespace {
 
-int Index(PlayerToolsManager::PlayerAction action) { return static_cast<int>(action); }
+int Index(PlayerToolsManager::PlayerAction action) {
+    return static_cast<int>(action);
+}
 
 engine::Color ToolColor(PlayerAction action) {
     return Player::GetToolMaterial(action)->GetColor(engine::Material::COLOR);
@@ -30,14 +32,19 @@ engine::Color ToolColor(PlayerAction action) {
 
 TextIcon::Icon ToolIcon(PlayerAction action) {
     switch (action) {
-        case PlayerAction::Push: return TextIcon::Icon::PushTool;
-        case PlayerAction::Pull: return TextIcon::Icon::PullTool;
-        case PlayerAction::Move: break;
+        case PlayerAction::Push:
+            return TextIcon::Icon::PushTool;
+        case PlayerAction::Pull:
+            return TextIcon::Icon::PullTool;
+        case PlayerAction::Move:
+            break;
     }
     return TextIcon::Icon::MoveTool;
 }
 
-bool IsBeforePlay() { return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay(); }
+bool IsBeforePlay() {
+    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay();
+}
 
 }  // namespace
 
@@ -49,22 +56,28 @@ PlayerToolsManager::PlayerToolsManager(const PlayerToolsManager& other)
       _playerControlMode(other._playerControlMode),
       _onScreenControls(other._onScreenControls) {}
 
-void PlayerToolsManager::Awake() { Instance = this; }
+void PlayerToolsManager::Awake() {
+    Instance = this;
+}
 
 void PlayerToolsManager::OnDestroy() {
     // The press's callback points at this component.
     _toolButtonPressedSequence.Kill();
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void PlayerToolsManager::Start() {
     int mode = 0;
-    if (engine::Runtime::HasCurrent()) mode = engine::Settings().GetInt(std::string(PLAYER_CONTROL_MODE_KEY), 0);
+    if (engine::Runtime::HasCurrent())
+        mode = engine::Settings().GetInt(std::string(PLAYER_CONTROL_MODE_KEY), 0);
     // A stored value from another version of the game falls back to the default.
-    if (mode < 0 || mode >= CONTROL_MODES_NUMBER) mode = 0;
+    if (mode < 0 || mode >= CONTROL_MODES_NUMBER)
+        mode = 0;
     _playerControlMode = static_cast<PlayerControlMode>(mode);
     UpdatePlayerButtonModeUI();
-    if (Player* player = FindPlayer()) player->UpdateButtonMode(_playerControlMode);
+    if (Player* player = FindPlayer())
+        player->UpdateButtonMode(_playerControlMode);
     UpdateToolsVisuals(false);
 }
 
@@ -78,11 +91,14 @@ void PlayerToolsManager::ChangeTool(bool left) {
     StopToolButtonPressedSequence();
 
     switch (_playerControlMode) {
-        case PlayerControlMode::TwoButtons: m_selectedAction = left ? _leftAction : _rightAction; break;
+        case PlayerControlMode::TwoButtons:
+            m_selectedAction = left ? _leftAction : _rightAction;
+            break;
         case PlayerControlMode::OneButton:
             m_selectedAction = static_cast<PlayerAction>((Index(m_selectedAction) + 1) % ACTIONS_NUMBER);
             break;
-        case PlayerControlMode::UiButtons: break;
+        case PlayerControlMode::UiButtons:
+            break;
     }
 
     // The buttons take their new tools at the bottom of the press.
@@ -95,7 +111,8 @@ void PlayerToolsManager::ChangeTool(bool left) {
         _sidesPending = true;
         _toolButtonPressedSequence = engine::NewSequence();
         _toolButtonPressedSequence
-            .Append(engine::DOLocalMoveY(*button, rest - TOOL_BUTTON_PRESS_DEPTH, TOOL_BUTTON_PRESS_HALF_DURATION))
+            .Append(engine::DOLocalMoveY(*button, rest - TOOL_BUTTON_PRESS_DEPTH,
+                                         TOOL_BUTTON_PRESS_HALF_DURATION))
             .AppendCallback([this] {
                 _sidesPending = false;
                 UpdateToolsVisuals(false);
@@ -105,29 +122,37 @@ void PlayerToolsManager::ChangeTool(bool left) {
     } else {
         UpdateToolsVisuals(false);
     }
-    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->DoToolChangeAnimation(TOOL_BUTTON_PRESS_HALF_DURATION);
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->DoToolChangeAnimation(TOOL_BUTTON_PRESS_HALF_DURATION);
     TutorialManager::OnGameEvent(TutorialManager::GameEvent::PlayerChangedTool,
                                  {static_cast<float>(Index(m_selectedAction))});
 }
 
 void PlayerToolsManager::StopToolButtonPressedSequence() {
-    if (!_toolButtonPressedSequence.IsActive()) return;
+    if (!_toolButtonPressedSequence.IsActive())
+        return;
     _toolButtonPressedSequence.Kill();
     // Stopped before the bottom of the press, the buttons still offer the
     // tools of before the tap: a second quick tap on the same button would
     // pick the tool already selected. They take their tools now.
-    if (_sidesPending) AssignSideActions();
+    if (_sidesPending)
+        AssignSideActions();
     _sidesPending = false;
-    if (_pressedToolButton != nullptr) _pressedToolButton->SetLocalPosition(_pressedToolButtonRestPosition);
+    if (_pressedToolButton != nullptr)
+        _pressedToolButton->SetLocalPosition(_pressedToolButtonRestPosition);
     _pressedToolButton = nullptr;
-    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->CancelToolChangeAnimation();
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->CancelToolChangeAnimation();
 }
 
 void PlayerToolsManager::UpdateToolsVisuals(bool stopToolButtonTween) {
-    if (stopToolButtonTween) StopToolButtonPressedSequence();
+    if (stopToolButtonTween)
+        StopToolButtonPressedSequence();
     AssignSideActions();
-    if (Player* player = FindPlayer()) player->UpdateButtons(m_selectedAction, _leftAction, _rightAction);
-    if (PlayerTools::Instance != nullptr) PlayerTools::Instance->UpdateToolsVisuals(m_selectedAction);
+    if (Player* player = FindPlayer())
+        player->UpdateButtons(m_selectedAction, _leftAction, _rightAction);
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->UpdateToolsVisuals(m_selectedAction);
     UpdateOnScreenToolControls();
 }
 
@@ -152,7 +177,8 @@ void PlayerToolsManager::AssignSideActions() {
 
 PlayerToolsManager::PlayerAction PlayerToolsManager::GetUnassignedAction() const {
     for (PlayerAction action : {PlayerAction::Move, PlayerAction::Push, PlayerAction::Pull}) {
-        if (action != m_selectedAction && action != _leftAction && action != _rightAction) return action;
+        if (action != m_selectedAction && action != _leftAction && action != _rightAction)
+            return action;
     }
     return m_selectedAction;
 }
@@ -169,11 +195,13 @@ void PlayerToolsManager::PlayerButtonModeChanged() {
         settings.Save();
     }
     UpdatePlayerButtonModeUI();
-    if (Player* player = FindPlayer()) player->UpdateButtonMode(_playerControlMode);
+    if (Player* player = FindPlayer())
+        player->UpdateButtonMode(_playerControlMode);
     UpdateToolsVisuals(true);
     // During a play the controls are hidden; they come back as the mode says
     // when the play ends.
-    if (IsBeforePlay()) OnUpdateControlsRequested.Invoke();
+    if (IsBeforePlay())
+        OnUpdateControlsRequested.Invoke();
 }
 
 void PlayerToolsManager::UpdatePlayerButtonModeUI() {
@@ -183,19 +211,24 @@ void PlayerToolsManager::UpdatePlayerButtonModeUI() {
 }
 
 bool PlayerToolsManager::PlayInDirection(int direction) {
-    if (direction < 0 || direction > 3 || !IsBeforePlay()) return false;
-    if (PlayerTools::Instance != nullptr && !PlayerTools::Instance->IsAvailableDirection(static_cast<Direction>(direction)))
+    if (direction < 0 || direction > 3 || !IsBeforePlay())
+        return false;
+    if (PlayerTools::Instance != nullptr &&
+        !PlayerTools::Instance->IsAvailableDirection(static_cast<Direction>(direction)))
         return false;
     Player* player = FindPlayer();
-    if (player == nullptr) return false;
+    if (player == nullptr)
+        return false;
     player->OnPlay(direction);
     return true;
 }
 
 Player* PlayerToolsManager::FindPlayer() {
-    if (!engine::Runtime::HasCurrent()) return nullptr;
+    if (!engine::Runtime::HasCurrent())
+        return nullptr;
     if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->Player() != nullptr)
-        if (Player* player = PuzzleManager::Instance->Player()->GetComponent<Player>()) return player;
+        if (Player* player = PuzzleManager::Instance->Player()->GetComponent<Player>())
+            return player;
     engine::GameObject* playerObject = engine::FindWithTag("Player");
     return playerObject != nullptr ? playerObject->GetComponent<Player>() : nullptr;
 }

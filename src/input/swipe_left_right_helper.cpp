@@ -20,7 +20,8 @@ void SwipeLeftRightHelper::Update(float /*dt*/) {
         _timeWhenMouseDown = now;
         _ignoreMouseFromNow = false;
     }
-    if (!Input::PointerHeld() || _ignoreMouseFromNow) return;
+    if (!Input::PointerHeld() || _ignoreMouseFromNow)
+        return;
     const float dx = Input::PointerPosition().x - _positionWhenMouseDown.x;
     if (now - _timeWhenMouseDown < MAX_SWIPE_DURATION &&
         std::abs(dx) > static_cast<float>(engine::Display::Width()) * MIN_SWIPE_SCREEN_SHARE) {

@@ -32,22 +32,34 @@ const UIContext& PuzzleUIManager::PuzzleClearedContext() {
 
 void PuzzleUIManager::Awake() {
     Instance = this;
-    if (UIContextsManager::Main == nullptr) GetGameObject().AddComponent<UIContextsManager>();
+    if (UIContextsManager::Main == nullptr)
+        GetGameObject().AddComponent<UIContextsManager>();
 }
 
-void PuzzleUIManager::Start() { SetPuzzleContext(); }
+void PuzzleUIManager::Start() {
+    SetPuzzleContext();
+}
 
 void PuzzleUIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
-bool PuzzleUIManager::IsBeforePlay() const { return MainContextIs(_beforePlayContext); }
+bool PuzzleUIManager::IsBeforePlay() const {
+    return MainContextIs(_beforePlayContext);
+}
 
-bool PuzzleUIManager::IsDuringPlay() const { return MainContextIs(_duringPlayContext); }
+bool PuzzleUIManager::IsDuringPlay() const {
+    return MainContextIs(_duringPlayContext);
+}
 
-void PuzzleUIManager::PlayStarted() { ChangeMainContext(_duringPlayContext); }
+void PuzzleUIManager::PlayStarted() {
+    ChangeMainContext(_duringPlayContext);
+}
 
-void PuzzleUIManager::PlayFinished() { ChangeMainContext(_beforePlayContext); }
+void PuzzleUIManager::PlayFinished() {
+    ChangeMainContext(_beforePlayContext);
+}
 
 void PuzzleUIManager::OnPuzzleSolved() {
     ChangeMainContext(_puzzleClearedContext);
@@ -67,10 +79,13 @@ void PuzzleUIManager::RefreshMySolutionButton() {
     _mySolutionButtonInteractable = record != nullptr && !record->m_playerSolution.empty();
 }
 
-void PuzzleUIManager::SetPuzzleContext() { ChangeMainContext(_beforePlayContext); }
+void PuzzleUIManager::SetPuzzleContext() {
+    ChangeMainContext(_beforePlayContext);
+}
 
 void PuzzleUIManager::ChangeMainContext(const UIContext* context) {
-    if (UIContextsManager::Main != nullptr) UIContextsManager::Main->ChangeContext(context);
+    if (UIContextsManager::Main != nullptr)
+        UIContextsManager::Main->ChangeContext(context);
 }
 
 bool PuzzleUIManager::MainContextIs(const UIContext* context) {

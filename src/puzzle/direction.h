@@ -14,17 +14,21 @@ inline constexpr int32_t DIRECTION_COUNT = 4;
 
 // One grid step in the given direction: x grows to the right, z upward.
 inline engine::Vector3Int DirectionStep(Direction d) {
-  switch (d) {
-    case Direction::Up: return {0, 0, 1};
-    case Direction::Right: return {1, 0, 0};
-    case Direction::Down: return {0, 0, -1};
-    case Direction::Left: return {-1, 0, 0};
-  }
-  return {0, 0, 0};
+    switch (d) {
+        case Direction::Up:
+            return {0, 0, 1};
+        case Direction::Right:
+            return {1, 0, 0};
+        case Direction::Down:
+            return {0, 0, -1};
+        case Direction::Left:
+            return {-1, 0, 0};
+    }
+    return {0, 0, 0};
 }
 
 inline constexpr Direction Reverse(Direction d) {
-  return static_cast<Direction>((static_cast<int32_t>(d) + 2) % DIRECTION_COUNT);
+    return static_cast<Direction>((static_cast<int32_t>(d) + 2) % DIRECTION_COUNT);
 }
 
 }  // namespace sw

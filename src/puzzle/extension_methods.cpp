@@ -12,21 +12,22 @@ namespace {
 // changes from round-to-nearest-even. Values beyond int32 (only a runaway
 // object could get there) are clamped instead of overflowing the conversion.
 int32_t RoundHalfEvenToInt(float value) {
-  double rounded = std::nearbyint(static_cast<double>(value));
-  if (std::isnan(rounded)) return 0;
-  if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  return static_cast<int32_t>(rounded);
+    double rounded = std::nearbyint(static_cast<double>(value));
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(rounded);
 }
 
 }  // namespace
 
 engine::Vector3Int ExtensionMethods::ToVector3IntZeroY(const engine::Vector3& worldPosition) {
-  return {RoundHalfEvenToInt(worldPosition.x), 0, RoundHalfEvenToInt(worldPosition.z)};
+    return {RoundHalfEvenToInt(worldPosition.x), 0, RoundHalfEvenToInt(worldPosition.z)};
 }
 
 }  // namespace sw

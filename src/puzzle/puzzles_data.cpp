@@ -7,8 +7,9 @@ namespace sw {
 PuzzlesData::PuzzleData::PuzzleData() : m_guid(NewGuidString()) {}
 
 const std::string& PuzzlesData::PuzzleData::GetShortID() const {
-  if (_shortID.empty()) _shortID = "#" + m_guid.substr(0, 8);
-  return _shortID;
+    if (_shortID.empty())
+        _shortID = "#" + m_guid.substr(0, 8);
+    return _shortID;
 }
 
 }  // namespace sw

@@ -39,15 +39,23 @@ bool IsSwitchOf(const ObstacleDescription& obstacle, SwitchType type) {
 // Whether the obstacle is a piece of the mechanic.
 bool BelongsTo(const ObstacleDescription& obstacle, Mechanic mechanic) {
     switch (mechanic) {
-        case Mechanic::Holes: return false;
-        case Mechanic::RoughPatches: return IsBlockerOf(obstacle, BlockerType::RoughPatch);
-        case Mechanic::Belts: return obstacle.m_type == ObstacleType::ConveyorBelt;
-        case Mechanic::Teleporters: return obstacle.m_type == ObstacleType::Teleporter;
-        case Mechanic::GroundSwitches: return IsSwitchOf(obstacle, SwitchType::Ground);
-        case Mechanic::BumpSwitches: return IsSwitchOf(obstacle, SwitchType::Bump);
+        case Mechanic::Holes:
+            return false;
+        case Mechanic::RoughPatches:
+            return IsBlockerOf(obstacle, BlockerType::RoughPatch);
+        case Mechanic::Belts:
+            return obstacle.m_type == ObstacleType::ConveyorBelt;
+        case Mechanic::Teleporters:
+            return obstacle.m_type == ObstacleType::Teleporter;
+        case Mechanic::GroundSwitches:
+            return IsSwitchOf(obstacle, SwitchType::Ground);
+        case Mechanic::BumpSwitches:
+            return IsSwitchOf(obstacle, SwitchType::Bump);
         case Mechanic::PassThroughBlockers:
-            return IsBlockerOf(obstacle, BlockerType::PassThroughDown) || IsBlockerOf(obstacle, BlockerType::PassThroughUp);
-        case Mechanic::Colorers: return obstacle.m_type == ObstacleType::Colorer;
+            return IsBlockerOf(obstacle, BlockerType::PassThroughDown) ||
+                   IsBlockerOf(obstacle, BlockerType::PassThroughUp);
+        case Mechanic::Colorers:
+            return obstacle.m_type == ObstacleType::Colorer;
     }
     return false;
 }
@@ -91,7 +99,8 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
         // that matters: no need to look further.
         options.limits.maxPlays = length;
         options.recheck = false;
-        const SolveResult without = PuzzleSolver::Solve(Compact(WithoutMechanic(description, mechanic)), options);
+        const SolveResult without =
+            PuzzleSolver::Solve(Compact(WithoutMechanic(description, mechanic)), options);
         switch (without.status) {
             case SolveResult::Status::Exhausted:
                 needs[mechanic] = "no solution without it";
@@ -102,7 +111,8 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
                 // Holes are hazards: a puzzle uses them when they change its length
                 // either way (a hole to fill first makes it longer without being a help).
                 const bool helps = strict && mechanic != Mechanic::Holes;
-                if (helps ? n <= length : n == length) verdict = NeedsVerdict::NotNeeded;
+                if (helps ? n <= length : n == length)
+                    verdict = NeedsVerdict::NotNeeded;
                 break;
             }
             case SolveResult::Status::PlayLimit:
@@ -112,10 +122,12 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
             case SolveResult::Status::StateLimit:
             case SolveResult::Status::TimeLimit:
                 needs[mechanic] = "undecided: " + without.Describe() + " without it";
-                if (verdict == NeedsVerdict::Needed) verdict = NeedsVerdict::Undecided;
+                if (verdict == NeedsVerdict::Needed)
+                    verdict = NeedsVerdict::Undecided;
                 break;
         }
-        if (verdict == NeedsVerdict::NotNeeded && stopEarly) break;
+        if (verdict == NeedsVerdict::NotNeeded && stopEarly)
+            break;
     }
     return verdict;
 }
@@ -124,33 +136,45 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
 
 const char* MechanicName(Mechanic mechanic) {
     switch (mechanic) {
-        case Mechanic::Holes: return "holes";
-        case Mechanic::RoughPatches: return "rough";
-        case Mechanic::Belts: return "belts";
-        case Mechanic::Teleporters: return "teleporters";
-        case Mechanic::GroundSwitches: return "ground-switches";
-        case Mechanic::BumpSwitches: return "bump-switches";
-        case Mechanic::PassThroughBlockers: return "pass-through";
-        case Mechanic::Colorers: return "colorers";
+        case Mechanic::Holes:
+            return "holes";
+        case Mechanic::RoughPatches:
+            return "rough";
+        case Mechanic::Belts:
+            return "belts";
+        case Mechanic::Teleporters:
+            return "teleporters";
+        case Mechanic::GroundSwitches:
+            return "ground-switches";
+        case Mechanic::BumpSwitches:
+            return "bump-switches";
+        case Mechanic::PassThroughBlockers:
+            return "pass-through";
+        case Mechanic::Colorers:
+            return "colorers";
     }
     return "?";
 }
 
 Mechanic ParseMechanic(const std::string& name) {
     for (const Mechanic mechanic : ALL_MECHANICS)
-        if (name == MechanicName(mechanic)) return mechanic;
+        if (name == MechanicName(mechanic))
+            return mechanic;
     std::string known;
-    for (const Mechanic mechanic : ALL_MECHANICS) known += std::string(known.empty() ? "" : ", ") + MechanicName(mechanic);
+    for (const Mechanic mechanic : ALL_MECHANICS)
+        known += std::string(known.empty() ? "" : ", ") + MechanicName(mechanic);
     throw std::invalid_argument("unknown mechanic '" + name + "' (known: " + known + ")");
 }
 
 std::set<Mechanic> MechanicsOf(const PuzzleDescription& description) {
     std::set<Mechanic> found;
     for (const TileDescription& tile : description.m_tileDescriptions)
-        if (tile.m_type == TileType::Hole) found.insert(Mechanic::Holes);
+        if (tile.m_type == TileType::Hole)
+            found.insert(Mechanic::Holes);
     for (const auto& obstacle : description.m_obstacleDescriptions)
         for (const Mechanic mechanic : ALL_MECHANICS)
-            if (obstacle != nullptr && BelongsTo(*obstacle, mechanic)) found.insert(mechanic);
+            if (obstacle != nullptr && BelongsTo(*obstacle, mechanic))
+                found.insert(mechanic);
     return found;
 }
 
@@ -161,14 +185,16 @@ PuzzleDescription WithoutMechanic(const PuzzleDescription& description, Mechanic
     if (mechanic == Mechanic::Holes)
         for (TileDescription& tile : without.m_tileDescriptions) tile.m_type = TileType::Ground;
     for (const auto& obstacle : description.m_obstacleDescriptions)
-        if (obstacle != nullptr && !BelongsTo(*obstacle, mechanic)) without.m_obstacleDescriptions.push_back(obstacle->Clone());
+        if (obstacle != nullptr && !BelongsTo(*obstacle, mechanic))
+            without.m_obstacleDescriptions.push_back(obstacle->Clone());
     return without;
 }
 
 int32_t ObstaclesInfo(const PuzzleDescription& description) {
     int32_t mask = 0;
     for (const auto& obstacle : description.m_obstacleDescriptions)
-        if (obstacle != nullptr) mask |= 1 << static_cast<int32_t>(obstacle->m_type);
+        if (obstacle != nullptr)
+            mask |= 1 << static_cast<int32_t>(obstacle->m_type);
     return mask;
 }
 
@@ -185,32 +211,39 @@ std::string PuzzleGenerator::GuidFrom(std::mt19937_64& random) {
     std::string text;
     char hex[3];
     for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
         std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
         text += hex;
     }
     return text;
 }
 
-PuzzleGenerator::PuzzleGenerator(GeneratorOptions options) : _options(std::move(options)), _random(_options.seed) {
+PuzzleGenerator::PuzzleGenerator(GeneratorOptions options)
+    : _options(std::move(options)), _random(_options.seed) {
     for (const std::string& shape : _options.shapes)
-        if (std::find_if(SHAPES.begin(), SHAPES.end(), [&shape](const char* s) { return shape == s; }) == SHAPES.end())
+        if (std::find_if(SHAPES.begin(), SHAPES.end(), [&shape](const char* s) { return shape == s; }) ==
+            SHAPES.end())
             throw std::invalid_argument("unknown shape '" + shape + "'");
-    if (_options.crates < 1 || _options.crates > 8) throw std::invalid_argument("between 1 and 8 coloured crates");
+    if (_options.crates < 1 || _options.crates > 8)
+        throw std::invalid_argument("between 1 and 8 coloured crates");
     if (_options.colours < 1 || _options.colours > 4 || _options.colours > _options.crates)
         throw std::invalid_argument("between 1 and 4 colours, and no more than crates");
     if (_options.minTiles < 4 || _options.maxTiles < _options.minTiles)
         throw std::invalid_argument("the tile range must be at least 4 and not empty");
-    if (_options.maxWidth < 2 || _options.maxHeight < 2) throw std::invalid_argument("the box must be at least 2 by 2");
+    if (_options.maxWidth < 2 || _options.maxHeight < 2)
+        throw std::invalid_argument("the box must be at least 2 by 2");
     if (_options.minLength < 1 || _options.maxLength < _options.minLength)
         throw std::invalid_argument("the length range must start at 1 or more and not be empty");
-    if (_options.boardTemplate) ParseBoardText(*_options.boardTemplate, true);  // throws for a bad template
+    if (_options.boardTemplate)
+        ParseBoardText(*_options.boardTemplate, true);  // throws for a bad template
 }
 
 uint64_t PuzzleGenerator::Below(uint64_t n) {
     // Rejection keeps every value equally likely and the sequence the same on
     // every platform (std distributions are not specified to the bit).
-    if (n <= 1) return 0;
+    if (n <= 1)
+        return 0;
     const uint64_t limit = UINT64_MAX - UINT64_MAX % n;
     uint64_t value = 0;
     do value = _random();
@@ -220,8 +253,12 @@ uint64_t PuzzleGenerator::Below(uint64_t n) {
 
 std::vector<Vector3Int> PuzzleGenerator::MakeShape(const std::string& shape) {
     const int maxW = _options.maxWidth, maxH = _options.maxHeight;
-    const int target = _options.minTiles + static_cast<int>(Below(static_cast<uint64_t>(_options.maxTiles - _options.minTiles + 1)));
-    auto range = [this](int low, int high) { return low + static_cast<int>(Below(static_cast<uint64_t>(std::max(0, high - low) + 1))); };
+    const int target =
+        _options.minTiles +
+        static_cast<int>(Below(static_cast<uint64_t>(_options.maxTiles - _options.minTiles + 1)));
+    auto range = [this](int low, int high) {
+        return low + static_cast<int>(Below(static_cast<uint64_t>(std::max(0, high - low) + 1)));
+    };
     std::set<std::pair<int, int>> cells;
     auto rectangle = [&cells](int x0, int z0, int w, int h) {
         for (int x = x0; x < x0 + w; ++x)
@@ -229,14 +266,16 @@ std::vector<Vector3Int> PuzzleGenerator::MakeShape(const std::string& shape) {
     };
     auto grow = [&](int count, int x0, int x1) {
         // A random growth from a seed cell, inside columns x0..x1.
-        if (cells.empty()) cells.insert({range(x0, x1), range(0, maxH - 1)});
+        if (cells.empty())
+            cells.insert({range(x0, x1), range(0, maxH - 1)});
         for (int guard = 0; static_cast<int>(cells.size()) < count && guard < 10000; ++guard) {
             auto it = cells.begin();
             std::advance(it, static_cast<long>(Below(cells.size())));
             static const int STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             const auto* step = STEPS[Below(4)];
             const int x = it->first + step[0], z = it->second + step[1];
-            if (x >= x0 && x <= x1 && z >= 0 && z < maxH) cells.insert({x, z});
+            if (x >= x0 && x <= x1 && z >= 0 && z < maxH)
+                cells.insert({x, z});
         }
     };
     if (shape == "rect") {
@@ -275,7 +314,8 @@ std::vector<Vector3Int> PuzzleGenerator::MakeShape(const std::string& shape) {
         const int w = range(3, maxW), h = range(3, maxH);
         rectangle(0, 0, w, t);
         rectangle(0, 0, t, h);
-        if (Below(2) == 1) rectangle(w - t, 0, t, range(t, h));  // sometimes a hook
+        if (Below(2) == 1)
+            rectangle(w - t, 0, t, range(t, h));  // sometimes a hook
     } else if (shape == "islands") {
         // Two pieces with a gap of one column: only a teleporter joins them.
         const int gap = range(2, std::max(2, maxW - 3));
@@ -308,16 +348,20 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
         std::vector<std::string> shapes = _options.shapes;
         if (shapes.empty())
             for (const char* s : SHAPES) shapes.emplace_back(s);
-        if (!teleporters) std::erase(shapes, std::string("islands"));
-        if (shapes.empty()) return std::nullopt;
+        if (!teleporters)
+            std::erase(shapes, std::string("islands"));
+        if (shapes.empty())
+            return std::nullopt;
         shape = shapes[Below(shapes.size())];
         for (int i = 0; i < SHAPE_TRIES; ++i) {
             open = MakeShape(shape);
             const int n = static_cast<int>(open.size());
-            if (n >= _options.minTiles && n <= _options.maxTiles) break;
+            if (n >= _options.minTiles && n <= _options.maxTiles)
+                break;
             open.clear();
         }
-        if (open.empty()) return std::nullopt;
+        if (open.empty())
+            return std::nullopt;
         for (const Vector3Int& p : open) d.m_tileDescriptions.push_back({p, TileType::Ground});
     }
     for (std::size_t i = open.size(); i > 1; --i) std::swap(open[i - 1], open[Below(i)]);
@@ -343,7 +387,9 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
         ranOut = true;
         return Vector3Int{0, 0, 0};
     };
-    auto add = [&d](std::shared_ptr<ObstacleDescription> obstacle) { d.m_obstacleDescriptions.push_back(std::move(obstacle)); };
+    auto add = [&d](std::shared_ptr<ObstacleDescription> obstacle) {
+        d.m_obstacleDescriptions.push_back(std::move(obstacle));
+    };
     auto blocker = [&](BlockerType type) {
         auto b = At<BlockerDescription>(take());
         b->m_blockerType = type;
@@ -354,7 +400,8 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
         for (int i = 0; i < n; ++i) blocker(Below(2) == 0 ? BlockerType::ToggleDown : BlockerType::ToggleUp);
     };
 
-    if (!hasPlayer) d.m_playerPosition = _islandGap >= 0 ? takeSide(true) : take();
+    if (!hasPlayer)
+        d.m_playerPosition = _islandGap >= 0 ? takeSide(true) : take();
     std::vector<std::shared_ptr<CrateDescription>> colouredCrates;
     for (int i = 0; i < _options.crates; ++i) {
         const auto colour = static_cast<ObjectiveType>(1 + i % _options.colours);
@@ -376,7 +423,8 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
                 for (int i = 0; i < n; ++i) {
                     const Vector3Int p = take();
                     for (TileDescription& tile : d.m_tileDescriptions)
-                        if (tile.m_position == p) tile.m_type = TileType::Hole;
+                        if (tile.m_position == p)
+                            tile.m_type = TileType::Hole;
                 }
                 break;
             }
@@ -406,7 +454,8 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
             case Mechanic::GroundSwitches:
             case Mechanic::BumpSwitches: {
                 auto sw = At<SwitchDescription>(take());
-                sw->m_switchType = mechanic == Mechanic::GroundSwitches ? SwitchType::Ground : SwitchType::Bump;
+                sw->m_switchType =
+                    mechanic == Mechanic::GroundSwitches ? SwitchType::Ground : SwitchType::Bump;
                 add(sw);
                 toggles();
                 switchPlaced = true;
@@ -438,9 +487,11 @@ std::optional<PuzzleDescription> PuzzleGenerator::MakeBoard(std::string& shape) 
         sw->m_switchType = Below(2) == 0 ? SwitchType::Ground : SwitchType::Bump;
         add(sw);
     }
-    const auto walls = static_cast<std::size_t>(std::lround(_options.wallDensity * static_cast<double>(open.size())));
+    const auto walls =
+        static_cast<std::size_t>(std::lround(_options.wallDensity * static_cast<double>(open.size())));
     for (std::size_t i = 0; i < walls && !open.empty(); ++i) blocker(BlockerType::Basic);
-    if (ranOut) return std::nullopt;
+    if (ranOut)
+        return std::nullopt;
     return d;
 }
 
@@ -490,7 +541,8 @@ std::optional<Candidate> PuzzleGenerator::Next() {
             continue;
         }
         Candidate candidate;
-        const NeedsVerdict verdict = TestNeeds(*board, length, _options.limits, _options.strictNeeds, true, candidate.needs);
+        const NeedsVerdict verdict =
+            TestNeeds(*board, length, _options.limits, _options.strictNeeds, true, candidate.needs);
         if (verdict == NeedsVerdict::NotNeeded) {
             ++_stats.mechanicNotNeeded;
             continue;
@@ -520,8 +572,8 @@ std::optional<Candidate> PuzzleGenerator::Next() {
     return std::nullopt;
 }
 
-Candidate PuzzleGenerator::Prove(const PuzzleDescription& description, const SolverLimits& limits, bool strictNeeds,
-                                 uint64_t guidSeed) {
+Candidate PuzzleGenerator::Prove(const PuzzleDescription& description, const SolverLimits& limits,
+                                 bool strictNeeds, uint64_t guidSeed) {
     Candidate candidate;
     const std::string compact = Compact(description);
     SolveOptions options;
@@ -531,7 +583,8 @@ Candidate PuzzleGenerator::Prove(const PuzzleDescription& description, const Sol
     candidate.solved = result.status == SolveResult::Status::Solved && result.recheckedAtReferenceRate;
     std::mt19937_64 random(guidSeed);
     candidate.record = MakeRecord(description, compact, result.solution, GuidFrom(random));
-    if (!candidate.solved) candidate.record.m_solution.reset();
+    if (!candidate.solved)
+        candidate.record.m_solution.reset();
     candidate.description = description;
     candidate.solution = result.solution;
     candidate.states = result.statesStored;

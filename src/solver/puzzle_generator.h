@@ -30,10 +30,14 @@ enum class Mechanic {
     Colorers,
 };
 
-inline constexpr Mechanic ALL_MECHANICS[] = {Mechanic::Holes,          Mechanic::RoughPatches,
-                                             Mechanic::Belts,          Mechanic::Teleporters,
-                                             Mechanic::GroundSwitches, Mechanic::BumpSwitches,
-                                             Mechanic::PassThroughBlockers, Mechanic::Colorers};
+inline constexpr Mechanic ALL_MECHANICS[] = {Mechanic::Holes,
+                                             Mechanic::RoughPatches,
+                                             Mechanic::Belts,
+                                             Mechanic::Teleporters,
+                                             Mechanic::GroundSwitches,
+                                             Mechanic::BumpSwitches,
+                                             Mechanic::PassThroughBlockers,
+                                             Mechanic::Colorers};
 
 // "holes", "rough", "belts", "teleporters", "ground-switches", "bump-switches",
 // "pass-through", "colorers".

@@ -23,7 +23,9 @@ struct FrontierState {
     ObjectStateList records;
 };
 
-std::string States(std::size_t n) { return std::to_string(n) + (n == 1 ? " state" : " states"); }
+std::string States(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " state" : " states");
+}
 
 std::string FormatSeconds(double seconds) {
     std::ostringstream out;
@@ -42,7 +44,8 @@ std::vector<PlayerPlay> PathTo(const StateStore& store, uint32_t index) {
 }  // namespace
 
 PlayerPlay PuzzleSolver::PlayAt(int i) {
-    return PlayerPlay{static_cast<PlayerAction>(i / DIRECTION_COUNT), static_cast<Direction>(i % DIRECTION_COUNT)};
+    return PlayerPlay{static_cast<PlayerAction>(i / DIRECTION_COUNT),
+                      static_cast<Direction>(i % DIRECTION_COUNT)};
 }
 
 std::string SolveResult::Describe() const {
@@ -51,8 +54,8 @@ std::string SolveResult::Describe() const {
         case Status::Solved: {
             out << "solution";
             for (const int32_t code : Codes()) out << ' ' << code;
-            out << " (" << solution.size() << (solution.size() == 1 ? " play, " : " plays, ") << States(statesStored)
-                << ")";
+            out << " (" << solution.size() << (solution.size() == 1 ? " play, " : " plays, ")
+                << States(statesStored) << ")";
             break;
         }
         case Status::Exhausted:
@@ -71,8 +74,8 @@ std::string SolveResult::Describe() const {
     return out.str();
 }
 
-SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesPerSecond, const SolverLimits& limits,
-                                 float maxPlaySeconds) {
+SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesPerSecond,
+                                 const SolverLimits& limits, float maxPlaySeconds) {
     const Clock::time_point started = Clock::now();
     const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(std::max(0.0, limits.maxSeconds)));
@@ -122,7 +125,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
             parentKey.assign(store.Key(entry.index));
             ++result.statesExpanded;
             for (int i = 0; i < PLAY_COUNT; ++i) {
-                if (Clock::now() >= deadline) return finish(SolveResult::Status::TimeLimit);
+                if (Clock::now() >= deadline)
+                    return finish(SolveResult::Status::TimeLimit);
                 board.Restore(entry.records);
                 const PlayOutcome outcome = board.Play(PlayAt(i));
                 ++result.playsRun;
@@ -143,7 +147,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
                     ++result.unchangedPlays;
                     continue;
                 }
-                if (store.Contains(key.Bytes())) continue;
+                if (store.Contains(key.Bytes()))
+                    continue;
                 if (store.Count() >= limits.maxStates || store.IsFull(key.Size()))
                     return finish(SolveResult::Status::StateLimit);
                 const StateStore::Insertion inserted =
@@ -157,7 +162,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
         next.clear();
         currentBytes = nextBytes;
         nextBytes = 0;
-        if (!current.empty()) ++result.deepestLayer;
+        if (!current.empty())
+            ++result.deepestLayer;
     }
     return finish(SolveResult::Status::Exhausted);
 }
@@ -165,12 +171,14 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
 SolveResult PuzzleSolver::Solve(const std::string& compactPuzzle, const SolveOptions& options) {
     SolveResult result =
         Search(compactPuzzle, options.searchFramesPerSecond, options.limits, options.maxPlaySeconds);
-    if (!options.recheck || result.status != SolveResult::Status::Solved) return result;
+    if (!options.recheck || result.status != SolveResult::Status::Solved)
+        return result;
 
     const float reference = SolutionVerifier::REFERENCE_FRAMES_PER_SECOND;
     std::string unfinished;
     auto replay = [&](const std::vector<PlayerPlay>& plays) {
-        if (options.replay) return options.replay(compactPuzzle, plays);
+        if (options.replay)
+            return options.replay(compactPuzzle, plays);
         const VerifyResult verified = SolutionVerifier::Verify(compactPuzzle, plays);
         if (verified.unfinishedPlay > 0)
             unfinished = "play " + std::to_string(verified.unfinishedPlay) + " never came to rest (" +
@@ -205,7 +213,8 @@ SolveResult PuzzleSolver::Solve(const std::string& compactPuzzle, const SolveOpt
     fallback.fellBackToReferenceRate = true;
     fallback.recheckNote = note.str();
     if (fallback.status == SolveResult::Status::Solved)
-        fallback.recheckedAtReferenceRate = replay(fallback.solution) == static_cast<int>(fallback.solution.size());
+        fallback.recheckedAtReferenceRate =
+            replay(fallback.solution) == static_cast<int>(fallback.solution.size());
     return fallback;
 }
 

@@ -107,11 +107,13 @@ public:
 
     // Throws BadPuzzleError for a string the board cannot be built from.
     static SolveResult Solve(const std::string& compactPuzzle, const SolveOptions& options);
-    static SolveResult Solve(const std::string& compactPuzzle) { return Solve(compactPuzzle, SolveOptions{}); }
+    static SolveResult Solve(const std::string& compactPuzzle) {
+        return Solve(compactPuzzle, SolveOptions{});
+    }
 
     // The search alone, at one frame rate (no re-check).
-    static SolveResult Search(const std::string& compactPuzzle, float framesPerSecond, const SolverLimits& limits,
-                              float maxPlaySeconds);
+    static SolveResult Search(const std::string& compactPuzzle, float framesPerSecond,
+                              const SolverLimits& limits, float maxPlaySeconds);
 
     // The i-th play tried from every state (0 <= i < PLAY_COUNT).
     static PlayerPlay PlayAt(int i);

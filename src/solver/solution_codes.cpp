@@ -37,7 +37,8 @@ std::vector<PlayerPlay> ParseSolutionCodes(const std::vector<std::string>& words
             // "10, 21" arrives as "10," and "21": an empty piece at the end of a word is no code.
             if (!(code.empty() && comma == std::string_view::npos && rest.data() != word.data()))
                 plays.push_back(ParseCode(code, plays.size() + 1));
-            if (comma == std::string_view::npos) break;
+            if (comma == std::string_view::npos)
+                break;
             rest.remove_prefix(comma + 1);
         }
     }
@@ -47,7 +48,8 @@ std::vector<PlayerPlay> ParseSolutionCodes(const std::vector<std::string>& words
 std::string FormatSolutionCodes(const std::vector<PlayerPlay>& plays) {
     std::string text;
     for (const PlayerPlay& play : plays) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty())
+            text += ' ';
         text += std::to_string(play.ToSolutionCode());
     }
     return text;

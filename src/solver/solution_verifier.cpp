@@ -21,7 +21,8 @@ VerifyResult SolutionVerifier::Verify(const std::string& compactPuzzle, const st
     SolverBoard board(compactPuzzle, boardOptions);
 
     VerifyResult result;
-    if (plays.empty()) return result;
+    if (plays.empty())
+        return result;
     HeadlessBoard& screen = board.Screen();
     screen.Undo().InitializeWithPlayerPlays(plays, false);
 
@@ -35,11 +36,12 @@ VerifyResult SolutionVerifier::Verify(const std::string& compactPuzzle, const st
         result.frames += run.frames;
         if (!run.finished) {
             result.unfinishedPlay = static_cast<int>(i) + 1;
-            const bool inHole = playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
-                                !PhysicsManager::HasMovingElements();
+            const bool inHole = playerMovable.GetTransform().Position().y != 0.0f &&
+                                !playerMovable.IsFalling() && !PhysicsManager::HasMovingElements();
             result.unfinishedReason = inHole ? "the player fell into a hole"
                                              : "the board was still moving after " +
-                                                   std::to_string(static_cast<int>(options.maxPlaySeconds)) + " s";
+                                                   std::to_string(static_cast<int>(options.maxPlaySeconds)) +
+                                                   " s";
             break;
         }
         if (puzzle.SolveCheckCount() > checksBefore && puzzle.LastSolveCheckResult()) {

@@ -5,11 +5,11 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
+#include "gameplay/headless_board.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
-#include "gameplay/headless_board.h"
 #include "gameplay/tile.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/game_object.h"
@@ -46,8 +46,10 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
     const engine::Vector3Int start = description->m_playerPosition;
     if (!Board().IsInPuzzle(start) || Board().GetTileTypeAt(start) != TileType::Ground)
         throw BadPuzzleError("the player does not start on a ground tile");
-    if (Board().IsOnObstacle(start)) throw BadPuzzleError("the player starts on a tile that holds an obstacle");
-    if (GetPlayer().GetMovableObject() == nullptr) throw BadPuzzleError("the player cannot move");
+    if (Board().IsOnObstacle(start))
+        throw BadPuzzleError("the player starts on a tile that holds an obstacle");
+    if (GetPlayer().GetMovableObject() == nullptr)
+        throw BadPuzzleError("the player cannot move");
 
     _history = UndoManager::Instance;
     if (!options.keepHistory) {
@@ -62,11 +64,17 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
 
 SolverBoard::~SolverBoard() = default;
 
-PuzzleManager& SolverBoard::Board() const { return _screen->Board(); }
+PuzzleManager& SolverBoard::Board() const {
+    return _screen->Board();
+}
 
-Player& SolverBoard::GetPlayer() const { return _screen->GetPlayer(); }
+Player& SolverBoard::GetPlayer() const {
+    return _screen->GetPlayer();
+}
 
-int SolverBoard::TileCount() const { return static_cast<int>(Board().PositionToTile().size()); }
+int SolverBoard::TileCount() const {
+    return static_cast<int>(Board().PositionToTile().size());
+}
 
 int SolverBoard::MaxPlayFrames() const {
     return static_cast<int>(std::ceil(_options.maxPlaySeconds * _options.framesPerSecond));
@@ -87,7 +95,8 @@ ObjectStateList SolverBoard::Capture() const {
 
 void SolverBoard::Restore(const ObjectStateList& state) {
     state.ForEach([](ObjectWithState* object, const IObjectState* record) {
-        if (object != nullptr) object->RestoreState(record);
+        if (object != nullptr)
+            object->RestoreState(record);
     });
 }
 
@@ -102,7 +111,8 @@ void SolverBoard::WriteKey(const ObjectStateList& state, StateKeyWriter& key) co
 }
 
 PlayOutcome SolverBoard::Play(PlayerPlay play) {
-    if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(_options.gameSpeed);
+    if (GameManager::Instance != nullptr)
+        GameManager::Instance->SetGameSpeed(_options.gameSpeed);
     PlayerToolsManager::Instance->SelectAction(play.m_playerAction);
     const int finishedBefore = GetPlayer().FinishedPlayCount();
     const int solveChecksBefore = Board().SolveCheckCount();
@@ -130,7 +140,8 @@ PlayOutcome SolverBoard::Play(PlayerPlay play) {
             break;
         }
     }
-    if (outcome.frames >= maxFrames) outcome.kind = PlayOutcome::Kind::NoRest;
+    if (outcome.frames >= maxFrames)
+        outcome.kind = PlayOutcome::Kind::NoRest;
     // The way out of a play that never closes, as the game takes it.
     if (_history != nullptr)
         _history->Cancel();

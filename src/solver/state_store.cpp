@@ -35,7 +35,8 @@ std::size_t StateStore::FindSlot(std::string_view key, uint64_t hash) const {
     std::size_t slot = static_cast<std::size_t>(hash) & mask;
     while (_table[slot] != 0) {
         const Node& node = _nodes[_table[slot] - 1];
-        if (node.keyLength == key.size() && std::memcmp(_keys.data() + node.keyOffset, key.data(), key.size()) == 0)
+        if (node.keyLength == key.size() &&
+            std::memcmp(_keys.data() + node.keyOffset, key.data(), key.size()) == 0)
             return slot;
         slot = (slot + 1) & mask;
     }
@@ -43,7 +44,8 @@ std::size_t StateStore::FindSlot(std::string_view key, uint64_t hash) const {
 }
 
 bool StateStore::Contains(std::string_view key) const {
-    if (_table.empty()) return false;
+    if (_table.empty())
+        return false;
     return _table[FindSlot(key, Hash(key))] != 0;
 }
 
@@ -64,12 +66,15 @@ void StateStore::Grow() {
 StateStore::Insertion StateStore::Insert(std::string_view key, uint32_t parent, uint8_t play) {
     if (key.size() > std::numeric_limits<uint16_t>::max())
         throw std::length_error("state key of " + std::to_string(key.size()) + " bytes");
-    if (IsFull(key.size())) throw std::length_error("the state store is full");
+    if (IsFull(key.size()))
+        throw std::length_error("the state store is full");
     // At most half full: probes stay short.
-    if ((_nodes.size() + 1) * 2 > _table.size()) Grow();
+    if ((_nodes.size() + 1) * 2 > _table.size())
+        Grow();
     const uint64_t hash = Hash(key);
     const std::size_t slot = FindSlot(key, hash);
-    if (_table[slot] != 0) return {_table[slot] - 1, false};
+    if (_table[slot] != 0)
+        return {_table[slot] - 1, false};
     const auto index = static_cast<uint32_t>(_nodes.size());
     _nodes.push_back({static_cast<uint32_t>(_keys.size()), parent, static_cast<uint16_t>(key.size()), play});
     _keys.insert(_keys.end(), key.begin(), key.end());

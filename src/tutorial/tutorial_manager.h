@@ -41,7 +41,8 @@ public:
 
     void Awake() override { Instance = this; }
     void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
+        if (Instance == this)
+            Instance = nullptr;
     }
 };
 

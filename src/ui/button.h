@@ -16,7 +16,8 @@ struct Button {
 
     // A press: does nothing while the button is not interactive.
     bool Click() {
-        if (!m_interactable || !m_onClick) return false;
+        if (!m_interactable || !m_onClick)
+            return false;
         m_onClick();
         return true;
     }

@@ -5,27 +5,33 @@ namespace sw {
 engine::Event<const UIContext*, const UIContext*> UIContextsManager::OnMainContextChanged;
 
 void UIContextsManager::Awake() {
-    if (_isMain) Main = this;
+    if (_isMain)
+        Main = this;
 }
 
 void UIContextsManager::Start() {
-    if (_initialContext != nullptr) ChangeContext(_initialContext);
+    if (_initialContext != nullptr)
+        ChangeContext(_initialContext);
 }
 
 void UIContextsManager::OnDestroy() {
-    if (Main == this) Main = nullptr;
+    if (Main == this)
+        Main = nullptr;
 }
 
 void UIContextsManager::ChangeContext(const UIContext* newContext) {
-    if (newContext == _currentContext) return;
+    if (newContext == _currentContext)
+        return;
     _previousContexts.push_back(_previousContext);
     _previousContext = _currentContext;
     _currentContext = newContext;
-    if (_isMain && Main == this) OnMainContextChanged.Invoke(_previousContext, _currentContext);
+    if (_isMain && Main == this)
+        OnMainContextChanged.Invoke(_previousContext, _currentContext);
 }
 
 void UIContextsManager::GoToPreviousContext() {
-    if (_previousContexts.empty()) return;
+    if (_previousContexts.empty())
+        return;
     ChangeContext(_previousContext);
     _previousContexts.pop_back();
 }
@@ -36,10 +42,13 @@ void UIContextsManager::SetButtonInteractability(Button& button, bool interactab
 }
 
 bool UIContextsManager::IsInContext(const UIContext* contextToCheck, const UIContext* contextToCompareWith) {
-    if (contextToCheck == contextToCompareWith) return true;
-    if (contextToCheck == nullptr) return false;
+    if (contextToCheck == contextToCompareWith)
+        return true;
+    if (contextToCheck == nullptr)
+        return false;
     for (const UIContext* c = contextToCompareWith; c != nullptr; c = c->m_parentUIContext)
-        if (c == contextToCheck) return true;
+        if (c == contextToCheck)
+            return true;
     return false;
 }
 

@@ -53,10 +53,16 @@ ObjectStateList ObjectStateList::Builder::Finish(std::shared_ptr<std::vector<Obj
     return list;
 }
 
-ObjectWithState::~ObjectWithState() { UndoManager::ForgetObject(this); }
+ObjectWithState::~ObjectWithState() {
+    UndoManager::ForgetObject(this);
+}
 
-void ObjectWithState::OnEnable() { UndoManager::RegisterObject(this); }
+void ObjectWithState::OnEnable() {
+    UndoManager::RegisterObject(this);
+}
 
-void ObjectWithState::OnDisable() { UndoManager::UnregisterObject(this); }
+void ObjectWithState::OnDisable() {
+    UndoManager::UnregisterObject(this);
+}
 
 }  // namespace sw

@@ -42,7 +42,8 @@ uint16_t ObjectStateType() {
 template <class T>
 const T* ObjectStateCast(const IObjectState* objectState) {
     static_assert(std::is_base_of_v<IObjectState, T>);
-    if (objectState == nullptr || objectState->_recordType != ObjectStateType<T>()) return nullptr;
+    if (objectState == nullptr || objectState->_recordType != ObjectStateType<T>())
+        return nullptr;
     return static_cast<const T*>(objectState);
 }
 
@@ -58,8 +59,8 @@ public:
     ObjectStateRecord() = default;
     ObjectStateRecord(std::nullptr_t) {}  // NOLINT: "no record", as the base returns
     template <class T>
-        requires std::is_base_of_v<IObjectState, T>
-    ObjectStateRecord(const T& record) {  // NOLINT: every record converts
+    requires std::is_base_of_v<IObjectState, T> ObjectStateRecord(
+        const T& record) {  // NOLINT: every record converts
         static_assert(std::is_trivially_copyable_v<T>, "a state record holds plain values only");
         static_assert(sizeof(T) <= MAX_SIZE, "state record too large");
         static_assert(alignof(T) <= ALIGNMENT, "state record too strictly aligned");
@@ -71,7 +72,9 @@ public:
     }
 
     // The record, or null for none.
-    const IObjectState* get() const { return Size() == 0 ? nullptr : reinterpret_cast<const IObjectState*>(_bytes); }
+    const IObjectState* get() const {
+        return Size() == 0 ? nullptr : reinterpret_cast<const IObjectState*>(_bytes);
+    }
     explicit operator bool() const { return Size() != 0; }
     // Bytes of the record (0 for none).
     std::size_t Size() const {
@@ -124,7 +127,8 @@ public:
     };
 
     static constexpr std::size_t Padded(std::size_t size) {
-        return (size + ObjectStateRecord::ALIGNMENT - 1) / ObjectStateRecord::ALIGNMENT * ObjectStateRecord::ALIGNMENT;
+        return (size + ObjectStateRecord::ALIGNMENT - 1) / ObjectStateRecord::ALIGNMENT *
+               ObjectStateRecord::ALIGNMENT;
     }
 
 private:

@@ -3,10 +3,12 @@
 namespace sw {
 
 std::optional<PlayerPlay> PlayerPlay::FromSolutionCode(int32_t code) {
-    if (code < 0) return std::nullopt;
+    if (code < 0)
+        return std::nullopt;
     const int32_t action = code / 10;
     const int32_t direction = code % 10;
-    if (action > static_cast<int32_t>(PlayerAction::Pull) || direction >= DIRECTION_COUNT) return std::nullopt;
+    if (action > static_cast<int32_t>(PlayerAction::Pull) || direction >= DIRECTION_COUNT)
+        return std::nullopt;
     return PlayerPlay{SolutionCodeAction(code), SolutionCodeDirection(code)};
 }
 

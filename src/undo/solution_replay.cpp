@@ -1,16 +1,16 @@
 #include "undo/solution_replay.h"
 
-#include "gameplay/puzzle_completion.h"
 #include "gameplay/player.h"
+#include "gameplay/puzzle_completion.h"
 #include "gameplay/puzzle_manager.h"
 #include "undo/undo_manager.h"
 
 namespace sw {
 
 std::string ReplayOutcome::ToJson() const {
-    return std::string("{\"finished\":") + (finished ? "true" : "false") + ",\"solved\":" + (solved ? "true" : "false") +
-           ",\"plays\":" + std::to_string(plays) + ",\"stars\":" + std::to_string(stars) + "," + state.JsonMembers() +
-           "}";
+    return std::string("{\"finished\":") + (finished ? "true" : "false") +
+           ",\"solved\":" + (solved ? "true" : "false") + ",\"plays\":" + std::to_string(plays) +
+           ",\"stars\":" + std::to_string(stars) + "," + state.JsonMembers() + "}";
 }
 
 ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& plays, int32_t referenceLength,
@@ -33,8 +33,10 @@ ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& p
         }
     }
     outcome.plays = player.FinishedPlayCount() - finishedBefore;
-    if (outcome.finished) outcome.solved = board.Board().IsPuzzleSolved();
-    if (outcome.solved) outcome.stars = PuzzleCompletion::Stars(referenceLength, outcome.plays);
+    if (outcome.finished)
+        outcome.solved = board.Board().IsPuzzleSolved();
+    if (outcome.solved)
+        outcome.stars = PuzzleCompletion::Stars(referenceLength, outcome.plays);
     outcome.state = board.CaptureState();
     return outcome;
 }

@@ -21,7 +21,8 @@ void AnimateFloat(float& value, float end, float duration, const void* target) {
 }
 
 void KillAnimations(const void* target) {
-    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillTarget(target);
+    if (engine::TweenManager* tweens = engine::TweenManager::Current())
+        tweens->KillTarget(target);
 }
 
 }  // namespace
@@ -43,17 +44,23 @@ UndoActionUI::~UndoActionUI() {
 
 std::string_view UndoActionUI::GetActionSprite(PlayerAction action) {
     switch (action) {
-        case PlayerAction::Push: return "PushAction";
-        case PlayerAction::Pull: return "PullAction";
-        default: return "MoveAction";
+        case PlayerAction::Push:
+            return "PushAction";
+        case PlayerAction::Pull:
+            return "PullAction";
+        default:
+            return "MoveAction";
     }
 }
 
 std::string_view UndoActionUI::GetActionOverlaySprite(PlayerAction action) {
     switch (action) {
-        case PlayerAction::Push: return "PushActionOverlay";
-        case PlayerAction::Pull: return "PullActionOverlay";
-        default: return "MoveActionOverlay";
+        case PlayerAction::Push:
+            return "PushActionOverlay";
+        case PlayerAction::Pull:
+            return "PullActionOverlay";
+        default:
+            return "MoveActionOverlay";
     }
 }
 
@@ -92,14 +99,17 @@ void UndoActionUI::SetInfo(int correspondingSnapshotIndex, int currentSnapshotIn
     _isSolutionVisualShown = IsSolution;
 }
 
-void UndoActionUI::SetLocator(SnapshotLocator& locator, bool active, engine::Vector2& currentSnapshotLocatorPosition) {
+void UndoActionUI::SetLocator(SnapshotLocator& locator, bool active,
+                              engine::Vector2& currentSnapshotLocatorPosition) {
     locator.m_color = active ? LocatorColor::Accent : LocatorColor::Button;
-    if (active) currentSnapshotLocatorPosition = locator.m_position;
+    if (active)
+        currentSnapshotLocatorPosition = locator.m_position;
     AnimateWidth(locator, active ? _snapshotLocatorActiveWidth : _snapshotLocatorDefaultWidth);
 }
 
 void UndoActionUI::AnimateWidth(SnapshotLocator& locator, float width) {
-    if (locator.m_targetWidth == width) return;
+    if (locator.m_targetWidth == width)
+        return;
     locator.m_targetWidth = width;
     KillAnimations(&locator);
     AnimateFloat(locator.m_width, width, WIDTH_CHANGE_DURATION, &locator);
@@ -115,7 +125,8 @@ void UndoActionUI::StartShowAnimation() {
 }
 
 void UndoActionUI::OnClick() {
-    if (UndoManager::Instance != nullptr) UndoManager::Instance->ForceSnapshot(_correspondingSnapshotIndex + 1);
+    if (UndoManager::Instance != nullptr)
+        UndoManager::Instance->ForceSnapshot(_correspondingSnapshotIndex + 1);
 }
 
 }  // namespace sw

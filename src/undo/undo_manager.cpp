@@ -27,7 +27,9 @@ namespace {
 // How long a hint effect stays before it is removed.
 constexpr float HINT_EFFECT_LIFETIME = 2.0f;
 
-bool IsDuringPlay() { return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay(); }
+bool IsDuringPlay() {
+    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay();
+}
 
 void SetInteractable(Button& button, bool interactable) {
     if (UIContextsManager::Main != nullptr)
@@ -45,7 +47,8 @@ ObjectStateList::Builder& SnapshotBuilder() {
 
 // The open puzzle's reference solution, as the board reads it.
 std::vector<PlayerPlay> PuzzleSolution() {
-    return PuzzleManager::Instance != nullptr ? PuzzleManager::Instance->GetPuzzleSolution() : std::vector<PlayerPlay>{};
+    return PuzzleManager::Instance != nullptr ? PuzzleManager::Instance->GetPuzzleSolution()
+                                              : std::vector<PlayerPlay>{};
 }
 
 int32_t PuzzleSolutionLength() {
@@ -61,21 +64,26 @@ UndoManager::UndoManager(const UndoManager& other)
       _screenHeightToCanvasHeightRatio(other._screenHeightToCanvasHeightRatio),
       _actionsDoneScrollRect(other._actionsDoneScrollRect) {}
 
-void UndoManager::RegisterObject(ObjectWithState* objectState) { _registeredObjects.push_back(objectState); }
+void UndoManager::RegisterObject(ObjectWithState* objectState) {
+    _registeredObjects.push_back(objectState);
+}
 
 void UndoManager::UnregisterObject(ObjectWithState* objectState) {
     auto it = std::find(_registeredObjects.begin(), _registeredObjects.end(), objectState);
-    if (it != _registeredObjects.end()) _registeredObjects.erase(it);
+    if (it != _registeredObjects.end())
+        _registeredObjects.erase(it);
 }
 
 void UndoManager::ForgetObject(ObjectWithState* objectState) {
     std::erase(_registeredObjects, objectState);
-    if (Instance == nullptr) return;
+    if (Instance == nullptr)
+        return;
     // Snapshots share their lists of objects; each list is mended once.
     const std::vector<ObjectWithState*>* mended = nullptr;
     for (PuzzleSnapshot& snapshot : Instance->_puzzleSnapshots) {
         std::vector<ObjectWithState*>* objects = snapshot.m_objectStates.Objects().get();
-        if (objects == nullptr || objects == mended) continue;
+        if (objects == nullptr || objects == mended)
+            continue;
         std::replace(objects->begin(), objects->end(), objectState, static_cast<ObjectWithState*>(nullptr));
         mended = objects;
     }
@@ -87,11 +95,13 @@ void UndoManager::Awake() {
 }
 
 void UndoManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void UndoManager::Update(float dt) {
-    if (!_positionScrollView) return;
+    if (!_positionScrollView)
+        return;
     const float contentHeight = ContentHeight();
     float& position = _actionsDoneScrollRect.m_verticalNormalizedPosition;
     const float target = _actionsDoneScrollRectTargetVerticalNormalizedPosition;
@@ -105,7 +115,8 @@ void UndoManager::Update(float dt) {
 
 void UndoManager::AddPlayerAction(PlayerAction playerAction, Direction playDirection) {
     _lastPlayerPlay = {playerAction, playDirection};
-    if (_currentSnapshotIndex == -1) TakeSnapshot();
+    if (_currentSnapshotIndex == -1)
+        TakeSnapshot();
 }
 
 void UndoManager::TakeSnapshot() {
@@ -120,7 +131,8 @@ void UndoManager::TakeSnapshot() {
             else
                 DeleteActionsAfterThisPoint();
         }
-        if (!sameAsRecorded) AppendEntry(_lastPlayerPlay, false);
+        if (!sameAsRecorded)
+            AppendEntry(_lastPlayerPlay, false);
     }
 
     if (SnapshotCount() == k + 1) {
@@ -135,7 +147,8 @@ void UndoManager::TakeSnapshot() {
     // Otherwise the next state is already stored: the recorded play was redone.
 
     ++_currentSnapshotIndex;
-    if (_currentSnapshotIndex > 0) UpdatePlayerActionUI(!_isRedoingAction);
+    if (_currentSnapshotIndex > 0)
+        UpdatePlayerActionUI(!_isRedoingAction);
     if (k != -1) {
         RefreshButtons();
         _isRedoingAction = false;
@@ -144,9 +157,11 @@ void UndoManager::TakeSnapshot() {
 
 void UndoManager::DeleteActionsAfterThisPoint() {
     const int c = _currentSnapshotIndex;
-    if (c + 1 < SnapshotCount()) _puzzleSnapshots.erase(_puzzleSnapshots.begin() + std::max(c + 1, 0), _puzzleSnapshots.end());
+    if (c + 1 < SnapshotCount())
+        _puzzleSnapshots.erase(_puzzleSnapshots.begin() + std::max(c + 1, 0), _puzzleSnapshots.end());
     // Without a current state there is no point to cut at: the loaded list stays.
-    if (c >= 0) RemoveEntriesFrom(static_cast<std::size_t>(c));
+    if (c >= 0)
+        RemoveEntriesFrom(static_cast<std::size_t>(c));
 }
 
 // --- Moving in the history --------------------------------------------------
@@ -157,10 +172,12 @@ void UndoManager::ApplyCurrentSnapshot(bool actionCanceled) {
             [](ObjectWithState* object, const IObjectState* state) {
                 // A destroyed object has been forgotten; a disabled one still
                 // gets its record back.
-                if (object != nullptr) object->RestoreState(state);
+                if (object != nullptr)
+                    object->RestoreState(state);
             });
     }
-    if (!actionCanceled) UpdatePlayerActionUI(false);
+    if (!actionCanceled)
+        UpdatePlayerActionUI(false);
     RefreshButtons();
 }
 
@@ -170,17 +187,20 @@ void UndoManager::ForceSnapshot(int newSnapshotIndex) {
                          std::to_string(SnapshotCount()) + " stored)");
         return;
     }
-    if (IsDuringPlay()) Cancel();
+    if (IsDuringPlay())
+        Cancel();
     _currentSnapshotIndex = newSnapshotIndex;
     ApplyCurrentSnapshot(false);
     // Back at the end of the history: that state may be the solved one.
     if (SnapshotCount() == newSnapshotIndex + 1 && PuzzleManager::Instance != nullptr)
         PuzzleManager::Instance->CheckForPuzzleSolved();
-    if (CameraController::Instance != nullptr) CameraController::Instance->SetKeepPlayerInSight(true, true);
+    if (CameraController::Instance != nullptr)
+        CameraController::Instance->SetKeepPlayerInSight(true, true);
 }
 
 void UndoManager::Undo() {
-    if (_currentSnapshotIndex <= 0) return;  // the button is off there
+    if (_currentSnapshotIndex <= 0)
+        return;  // the button is off there
     ForceSnapshot(_currentSnapshotIndex - 1);
 }
 
@@ -190,10 +210,12 @@ void UndoManager::Redo() {
         ForceSnapshot(c + 1);
         return;
     }
-    if (c >= ActionCount()) return;
+    if (c >= ActionCount())
+        return;
 
     // An entry whose result was never stored: play it.
-    if (IsDuringPlay()) Cancel();
+    if (IsDuringPlay())
+        Cancel();
     Player* player = FindPlayer();
     if (player == nullptr) {
         engine::LogError("UndoManager: no player to redo the next action");
@@ -206,7 +228,8 @@ void UndoManager::Redo() {
 }
 
 void UndoManager::Cancel() {
-    if (Player* player = FindPlayer()) player->OnPlayCanceled();
+    if (Player* player = FindPlayer())
+        player->OnPlayCanceled();
     _isRedoingAction = false;
     if (_currentSnapshotIndex != 0 || !_actionDoneUIs.empty())
         ApplyCurrentSnapshot(true);
@@ -221,7 +244,8 @@ void UndoManager::UpdatePlayerActionUI(bool onlyIfActionIsSolution) {
     }
     const int index = std::clamp(_currentSnapshotIndex, 0, ActionCount() - 1);
     const UndoActionUI& entry = _actionDoneUIs[static_cast<std::size_t>(index)];
-    if (onlyIfActionIsSolution && !entry.IsSolution) return;
+    if (onlyIfActionIsSolution && !entry.IsSolution)
+        return;
     SelectTool(entry.m_play.m_playerAction);
 }
 
@@ -252,22 +276,27 @@ void UndoManager::ClearSnapshots() {
     RefreshButtons();
 }
 
-void UndoManager::DeleteAllActions() { RemoveEntriesFrom(0); }
+void UndoManager::DeleteAllActions() {
+    RemoveEntriesFrom(0);
+}
 
 // --- The action list ----------------------------------------------------------
 
 const UndoActionUI* UndoManager::GetNextActionUI() const {
-    if (_currentSnapshotIndex < 0 || _currentSnapshotIndex >= ActionCount()) return nullptr;
+    if (_currentSnapshotIndex < 0 || _currentSnapshotIndex >= ActionCount())
+        return nullptr;
     return &_actionDoneUIs[static_cast<std::size_t>(_currentSnapshotIndex)];
 }
 
 UndoActionUI* UndoManager::GetActionUI(int index) {
-    if (index < 0 || index >= ActionCount()) return nullptr;
+    if (index < 0 || index >= ActionCount())
+        return nullptr;
     return &_actionDoneUIs[static_cast<std::size_t>(index)];
 }
 
 std::vector<UndoManager::PlayerPlay> UndoManager::GetPlayerPlays(bool untilCurrentSnapshotOnly) {
-    const int n = std::clamp(untilCurrentSnapshotOnly ? _currentSnapshotIndex : ActionCount(), 0, ActionCount());
+    const int n =
+        std::clamp(untilCurrentSnapshotOnly ? _currentSnapshotIndex : ActionCount(), 0, ActionCount());
     std::vector<PlayerPlay> plays;
     plays.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) plays.push_back(_actionDoneUIs[static_cast<std::size_t>(i)].m_play);
@@ -279,13 +308,15 @@ std::vector<UndoManager::PlayerPlay> UndoManager::GetPlayerPlays(bool untilCurre
 }
 
 void UndoManager::InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playerPlays, bool isSolution) {
-    if (playerPlays.empty()) return;
+    if (playerPlays.empty())
+        return;
     for (std::size_t i = 0; i < playerPlays.size(); ++i) {
         if (!playerPlays[i].IsValid()) {
             // Plays come from files and the cloud: a list with a play the game
             // does not know is refused whole, and the board and list stay.
             engine::LogError("UndoManager: play " + std::to_string(i + 1) + " of the list to load (action " +
-                             std::to_string(static_cast<int32_t>(playerPlays[i].m_playerAction)) + ", direction " +
+                             std::to_string(static_cast<int32_t>(playerPlays[i].m_playerAction)) +
+                             ", direction " +
                              std::to_string(static_cast<int32_t>(playerPlays[i].m_playDirection)) +
                              ") is not a play; the list is not loaded");
             return;
@@ -318,29 +349,34 @@ void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints
     // floor(length x share), at least one and at most the whole solution
     // (a share that is not a number gives one).
     float share = std::floor(static_cast<float>(solution.size()) * hintsPercentage);
-    if (!(share >= 1.0f)) share = 1.0f;
+    if (!(share >= 1.0f))
+        share = 1.0f;
     share = std::min(share, static_cast<float>(solution.size()));
     const auto n = static_cast<std::size_t>(share);
-    InitializeWithPlayerPlays(std::vector<PlayerPlay>(solution.begin(), solution.begin() + static_cast<long>(n)),
-                              forcePlayerToFollowHints);
+    InitializeWithPlayerPlays(
+        std::vector<PlayerPlay>(solution.begin(), solution.begin() + static_cast<long>(n)),
+        forcePlayerToFollowHints);
 
     if (forcePlayerToFollowHints) {
         Player* player = FindPlayer();
-        const engine::Vector3 from = player != nullptr ? player->GetTransform().Position() : engine::Vector3(0.0f);
+        const engine::Vector3 from =
+            player != nullptr ? player->GetTransform().Position() : engine::Vector3(0.0f);
         const engine::Vector3 position = from + engine::Vector3(0.0f, HINT_EFFECT_HEIGHT, 0.0f) +
                                          engine::Vector3(DirectionStep(solution.front().m_playDirection));
         engine::GameObject* effect = engine::CreateGameObject("HintEffect");
         effect->GetTransform().SetPosition(position);
         effect->AddComponent<ParticleEffect>();
-        engine::DelayedCall(HINT_EFFECT_LIFETIME, [effect] { engine::Destroy(effect); })
-            .SetTarget(&effect->GetTransform());
+        engine::DelayedCall(HINT_EFFECT_LIFETIME, [effect] {
+            engine::Destroy(effect);
+        }).SetTarget(&effect->GetTransform());
         _hintEffectPositions.push_back(position);
         SoundManager::Play(sounds::OBJECTIVE_SUCCESS);
     }
 }
 
 void UndoManager::ShowMySolution() {
-    if (PuzzleManager::Instance == nullptr) return;
+    if (PuzzleManager::Instance == nullptr)
+        return;
     InitializeWithPlayerPlays(PuzzleManager::Instance->GetPlayerSolution(), false);
 }
 
@@ -351,17 +387,19 @@ void UndoManager::RefreshButtons() {
 
     engine::Vector2 current(0.0f);
     for (int i = 0; i < ActionCount(); ++i)
-        _actionDoneUIs[static_cast<std::size_t>(i)].SetInfo(i, _currentSnapshotIndex, SnapshotCount(), current);
+        _actionDoneUIs[static_cast<std::size_t>(i)].SetInfo(i, _currentSnapshotIndex, SnapshotCount(),
+                                                            current);
     // Nothing stored yet: the start is where the board stands.
-    if (!_actionDoneUIs.empty() && _currentSnapshotIndex == -1) _actionDoneUIs.front().SetInfo(0, 0, 0, current);
+    if (!_actionDoneUIs.empty() && _currentSnapshotIndex == -1)
+        _actionDoneUIs.front().SetInfo(0, 0, 0, current);
     ScrollToKeepInView(current);
 }
 
 // --- Helpers --------------------------------------------------------------
 
 void UndoManager::AppendEntry(PlayerPlay play, bool isSolution) {
-    UndoActionUI& entry =
-        _actionDoneUIs.emplace_back(engine::Vector2(0.0f, static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT));
+    UndoActionUI& entry = _actionDoneUIs.emplace_back(
+        engine::Vector2(0.0f, static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT));
     entry.SetAction(play, isSolution);
     entry.StartShowAnimation();
 }
@@ -371,7 +409,9 @@ void UndoManager::RemoveEntriesFrom(std::size_t index) {
     while (_actionDoneUIs.size() > index) _actionDoneUIs.pop_back();
 }
 
-float UndoManager::ContentHeight() const { return static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT; }
+float UndoManager::ContentHeight() const {
+    return static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT;
+}
 
 void UndoManager::ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosition) {
     const float r = _screenHeightToCanvasHeightRatio;
@@ -395,18 +435,27 @@ void UndoManager::ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosit
     else
         return;
     // All of it fits: nothing to scroll.
-    if (scrollRange <= 0.0f) return;
-    _actionsDoneScrollRectTargetVerticalNormalizedPosition = std::clamp(position + (l - d) / scrollRange, 0.0f, 1.0f);
+    if (scrollRange <= 0.0f)
+        return;
+    _actionsDoneScrollRectTargetVerticalNormalizedPosition =
+        std::clamp(position + (l - d) / scrollRange, 0.0f, 1.0f);
     _positionScrollView = true;
 }
 
 void UndoManager::SelectTool(PlayerAction action) {
     PlayerToolsManager* tools = PlayerToolsManager::Instance;
-    if (tools == nullptr) return;
+    if (tools == nullptr)
+        return;
     switch (action) {
-        case PlayerAction::Pull: tools->SelectPullAction(); break;
-        case PlayerAction::Push: tools->SelectPushAction(); break;
-        default: tools->SelectMoveAction(); break;
+        case PlayerAction::Pull:
+            tools->SelectPullAction();
+            break;
+        case PlayerAction::Push:
+            tools->SelectPushAction();
+            break;
+        default:
+            tools->SelectMoveAction();
+            break;
     }
 }
 
@@ -416,7 +465,8 @@ Player* UndoManager::FindPlayer() {
     if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->Player() != nullptr)
         player = PuzzleManager::Instance->Player()->GetComponent<Player>();
     if (player == nullptr)
-        if (engine::GameObject* tagged = engine::FindWithTag("Player")) player = tagged->GetComponent<Player>();
+        if (engine::GameObject* tagged = engine::FindWithTag("Player"))
+            player = tagged->GetComponent<Player>();
     return player;
 }
 

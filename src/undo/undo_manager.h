@@ -54,7 +54,9 @@ public:
         std::size_t Count() const { return m_objectStates.Count(); }
         ObjectWithState* ObjectAt(std::size_t i) const { return m_objectStates.ObjectAt(i); }
         // The record of `object` (null when it recorded nothing or is not here).
-        const IObjectState* StateOf(const ObjectWithState* object) const { return m_objectStates.StateOf(object); }
+        const IObjectState* StateOf(const ObjectWithState* object) const {
+            return m_objectStates.StateOf(object);
+        }
         // Heap bytes this snapshot holds of its own (a list of objects shared
         // with other snapshots is not counted).
         std::size_t OwnBytes() const { return m_objectStates.OwnBytes(); }
@@ -68,13 +70,13 @@ public:
     // How the action list's strip stands on the screen; fed by the strip's
     // widget, read by the scrolling that keeps the current marker in view.
     struct ActionsScrollRect {
-        float m_viewportHeight = 600.0f;  // canvas units
-        float m_screenY = 0.0f;           // the strip's vertical centre, screen pixels
+        float m_viewportHeight = 600.0f;            // canvas units
+        float m_screenY = 0.0f;                     // the strip's vertical centre, screen pixels
         float m_verticalNormalizedPosition = 0.0f;  // 0 = bottom end
     };
 
     static constexpr float ENTRY_HEIGHT = UndoActionUI::HEIGHT;  // canvas units
-    static constexpr float SCROLL_MARGIN = 118.0f;  // canvas units
+    static constexpr float SCROLL_MARGIN = 118.0f;               // canvas units
     static constexpr float SCROLL_EASING_RATE = 10.0f;
     // Where the hint effect appears, above the first hinted tile.
     static constexpr float HINT_EFFECT_HEIGHT = 0.25f;

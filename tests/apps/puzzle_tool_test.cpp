@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "apps/tool_runner.h"
+#include "puzzle/puzzle_fixtures.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
-#include "puzzle/puzzle_fixtures.h"
-#include "apps/tool_runner.h"
 
 namespace sw {
 namespace {
@@ -25,57 +25,58 @@ using Outcome = testing::ToolOutcome;
 class PuzzleToolTest : public testing::ToolRunnerTest {};
 
 TEST_F(PuzzleToolTest, EncodeThenDecodeRoundTrips) {
-  const Outcome encoded = Run("encode " + Quote(Write("puzzle.json", testing::WORKED_EXAMPLE_JSON + "\n")));
-  ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
-  EXPECT_EQ(encoded.out.rfind("MQEAAEJaaDkxQVkm", 0), 0u) << encoded.out;
-  EXPECT_EQ(encoded.err, "");
-  const std::string compact = encoded.out.substr(0, encoded.out.find('\n'));
-  EXPECT_EQ(StringZipper::UnzipString(compact), testing::WORKED_EXAMPLE_JSON);
+    const Outcome encoded = Run("encode " + Quote(Write("puzzle.json", testing::WORKED_EXAMPLE_JSON + "\n")));
+    ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(encoded.out.rfind("MQEAAEJaaDkxQVkm", 0), 0u) << encoded.out;
+    EXPECT_EQ(encoded.err, "");
+    const std::string compact = encoded.out.substr(0, encoded.out.find('\n'));
+    EXPECT_EQ(StringZipper::UnzipString(compact), testing::WORKED_EXAMPLE_JSON);
 
-  const Outcome decoded = Run("decode " + Quote(compact));
-  ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
-  EXPECT_EQ(decoded.out, testing::WORKED_EXAMPLE_JSON + "\n");
+    const Outcome decoded = Run("decode " + Quote(compact));
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, testing::WORKED_EXAMPLE_JSON + "\n");
 
-  // stdin both ways.
-  EXPECT_EQ(Run("encode", testing::WORKED_EXAMPLE_JSON).out, encoded.out);
-  EXPECT_EQ(Run("decode -", compact + "\n").out, decoded.out);
+    // stdin both ways.
+    EXPECT_EQ(Run("encode", testing::WORKED_EXAMPLE_JSON).out, encoded.out);
+    EXPECT_EQ(Run("decode -", compact + "\n").out, decoded.out);
 }
 
 TEST_F(PuzzleToolTest, DecodeDrawsTheBoard) {
-  const std::string compact = StringZipper::ZipString(testing::WORKED_EXAMPLE_JSON);
-  const Outcome decoded = Run("decode " + Quote(compact) + " --board");
-  ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
-  EXPECT_NE(decoded.out.find("\nXO X\nP1a:\n"), std::string::npos) << decoded.out;
-  EXPECT_NE(decoded.out.find("  :  rough patch\n"), std::string::npos) << decoded.out;
-  EXPECT_NE(decoded.out.find("X (0,1) -> (3,1)"), std::string::npos) << decoded.out;
+    const std::string compact = StringZipper::ZipString(testing::WORKED_EXAMPLE_JSON);
+    const Outcome decoded = Run("decode " + Quote(compact) + " --board");
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_NE(decoded.out.find("\nXO X\nP1a:\n"), std::string::npos) << decoded.out;
+    EXPECT_NE(decoded.out.find("  :  rough patch\n"), std::string::npos) << decoded.out;
+    EXPECT_NE(decoded.out.find("X (0,1) -> (3,1)"), std::string::npos) << decoded.out;
 }
 
 TEST_F(PuzzleToolTest, BadInputFailsWithOneLine) {
-  const std::string missingKey = PuzzleSerializer::GetShortSerialization(PuzzleDescription());
-  const std::string cases[] = {
-      "decode 'not*base64'",
-      "decode " + Quote(StringZipper::ZipString("{\"p\":1}")),
-      "encode " + Quote(Write("bad.json", missingKey.substr(0, missingKey.find(",\"c\":")) + "}")),
-      "encode " + Quote((m_dir / "missing.json").string()),
-      "decode",
-      "frobnicate",
-  };
-  for (const std::string& arguments : cases) {
-    const Outcome outcome = Run(arguments);
-    EXPECT_EQ(outcome.exitCode, 1) << arguments;
-    EXPECT_EQ(outcome.out, "") << arguments;
-    EXPECT_EQ(outcome.err.rfind("slidewise-puzzle: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-  }
-  EXPECT_NE(Run("encode " + Quote(Write("bad2.json", "{}"))).err.find("missing key \"p\""), std::string::npos);
+    const std::string missingKey = PuzzleSerializer::GetShortSerialization(PuzzleDescription());
+    const std::string cases[] = {
+        "decode 'not*base64'",
+        "decode " + Quote(StringZipper::ZipString("{\"p\":1}")),
+        "encode " + Quote(Write("bad.json", missingKey.substr(0, missingKey.find(",\"c\":")) + "}")),
+        "encode " + Quote((m_dir / "missing.json").string()),
+        "decode",
+        "frobnicate",
+    };
+    for (const std::string& arguments : cases) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << arguments;
+        EXPECT_EQ(outcome.out, "") << arguments;
+        EXPECT_EQ(outcome.err.rfind("slidewise-puzzle: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+    EXPECT_NE(Run("encode " + Quote(Write("bad2.json", "{}"))).err.find("missing key \"p\""),
+              std::string::npos);
 }
 
 TEST_F(PuzzleToolTest, HelpListsTheCommands) {
-  const Outcome help = Run("--help");
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("encode [FILE]"), std::string::npos);
-  EXPECT_NE(help.out.find("decode STRING"), std::string::npos);
-  EXPECT_EQ(Run("decode --help").exitCode, 0);
+    const Outcome help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("encode [FILE]"), std::string::npos);
+    EXPECT_NE(help.out.find("decode STRING"), std::string::npos);
+    EXPECT_EQ(Run("decode --help").exitCode, 0);
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ protected:
 // Move Right stops against the crate, Move Left goes back, Push Right sends
 // the crate onto its objective at the far end. Row z = 1 holds a raised toggle
 // blocker, a lowered pass-through blocker and a belt, which the plays leave.
-const std::vector<std::string> SOLVABLE = {"T.u>",
-                                           "P.1A"};
+const std::vector<std::string> SOLVABLE = {"T.u>", "P.1A"};
 const std::string SOLVED_STATE =
     R"("player":{"x":0,"z":0,"y":0},"crates":[{"x":3,"z":0,"y":0,"t":1}],)"
     R"("blockers":[{"x":0,"z":1,"raised":true},{"x":2,"z":1,"raised":false}],"belts":[{"x":3,"z":1,"d":1}]})";
@@ -48,8 +47,8 @@ TEST_F(ReplayCommandTest, SolutionIsPlayedToTheSolveWithItsStars) {
     for (const auto& c : cases) {
         const Outcome outcome = Run(compact + " 1 3 11 " + c.lengthOption);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, R"({"finished":true,"solved":true,"plays":3,"stars":)" + std::to_string(c.stars) + "," +
-                                   SOLVED_STATE + "\n")
+        EXPECT_EQ(outcome.out, R"({"finished":true,"solved":true,"plays":3,"stars":)" +
+                                   std::to_string(c.stars) + "," + SOLVED_STATE + "\n")
             << c.lengthOption;
         EXPECT_EQ(outcome.err, "");
     }
@@ -64,7 +63,8 @@ TEST_F(ReplayCommandTest, PlaysAfterTheSolveAreDroppedAsTheGameDropsThem) {
 TEST_F(ReplayCommandTest, UnsolvedReplayHasNoStars) {
     const Outcome outcome = Run(Compact(SOLVABLE) + " 1 --reference-length 3");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(outcome.out.rfind(R"({"finished":true,"solved":false,"plays":1,"stars":0,"player":{"x":1,"z":0,"y":0},)", 0),
+    EXPECT_EQ(outcome.out.rfind(
+                  R"({"finished":true,"solved":false,"plays":1,"stars":0,"player":{"x":1,"z":0,"y":0},)", 0),
               0u)
         << outcome.out;
 }
@@ -81,9 +81,9 @@ TEST_F(ReplayCommandTest, PlayerLyingInAHoleStopsTheReplayUnfinished) {
 
 TEST_F(ReplayCommandTest, BadCodesAndStringsAreRefusedWithOneLine) {
     const std::string compact = Compact(SOLVABLE);
-    for (const std::string& arguments : std::vector<std::string>{compact + " 1 31", compact + " 14", compact + " 1x", compact + " -1",
-                                        compact + " 99999999999", std::string("notacompactstring 1"),
-                                        compact + " 1 --reference-length many", std::string("")}) {
+    for (const std::string& arguments : std::vector<std::string>{
+             compact + " 1 31", compact + " 14", compact + " 1x", compact + " -1", compact + " 99999999999",
+             std::string("notacompactstring 1"), compact + " 1 --reference-length many", std::string("")}) {
         const Outcome outcome = Run(arguments);
         EXPECT_EQ(outcome.exitCode, 1) << arguments;
         EXPECT_EQ(outcome.out, "") << arguments;

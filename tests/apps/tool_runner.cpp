@@ -18,7 +18,9 @@ void ToolRunnerTest::SetUp() {
     fs::create_directories(m_dir);
 }
 
-void ToolRunnerTest::TearDown() { fs::remove_all(m_dir); }
+void ToolRunnerTest::TearDown() {
+    fs::remove_all(m_dir);
+}
 
 fs::path ToolRunnerTest::Write(const std::string& name, const std::string& text) const {
     const fs::path path = m_dir / name;

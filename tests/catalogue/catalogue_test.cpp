@@ -42,7 +42,8 @@ std::filesystem::path CataloguePath() {
 }
 
 const std::vector<PuzzleData>& Catalogue() {
-    static const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
+    static const std::vector<PuzzleData> puzzles =
+        GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
     return puzzles;
 }
 
@@ -66,7 +67,8 @@ Cells CellsOf(const solver::BoardText& text) {
     for (int r = 0; r < height; ++r)
         for (int x = 0; x < static_cast<int>(text.rows[static_cast<std::size_t>(r)].size()); ++x) {
             const char c = text.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-            if (c != ' ') cells[{x, height - 1 - r}] = std::string(1, c);
+            if (c != ' ')
+                cells[{x, height - 1 - r}] = std::string(1, c);
         }
     for (const std::string& line : text.extras) {
         std::istringstream in(line);
@@ -108,7 +110,8 @@ std::string Relabelled(const Cells& cells) {
         if (c.size() == 1 && c[0] >= '1' && c[0] <= '4') {
             c = std::string(1, renamed(colours, c[0]));
         } else if (c.size() == 1 && c[0] >= 'A' && c[0] <= 'D') {
-            c = std::string(1, static_cast<char>('A' + (renamed(colours, static_cast<char>('1' + c[0] - 'A')) - '1')));
+            c = std::string(
+                1, static_cast<char>('A' + (renamed(colours, static_cast<char>('1' + c[0] - 'A')) - '1')));
         } else if (c[0] == 'k' && c[1] != '0') {
             c = std::string("k") + renamed(colours, c[1]);
         } else if (c[0] == 't' && c.size() == 2) {
@@ -131,16 +134,19 @@ std::string Likeness(const PuzzleDescription& description) {
                 auto [x, z] = at;
                 for (int i = 0; i < turns; ++i) {
                     std::tie(x, z) = std::make_pair(z, -x);
-                    if (TURN.count(c[0])) c = std::string(1, TURN.at(c[0]));
+                    if (TURN.count(c[0]))
+                        c = std::string(1, TURN.at(c[0]));
                 }
                 if (mirror) {
                     x = -x;
-                    if (MIRROR.count(c[0])) c = std::string(1, MIRROR.at(c[0]));
+                    if (MIRROR.count(c[0]))
+                        c = std::string(1, MIRROR.at(c[0]));
                 }
                 moved[{x, z}] = c;
             }
             const std::string form = Relabelled(moved);
-            if (least.empty() || form < least) least = form;
+            if (least.empty() || form < least)
+                least = form;
         }
     return least;
 }
@@ -178,7 +184,8 @@ TEST(CatalogueTest, RecordsAreCompleteAndAgreeWithTheirBoards) {
         const PuzzleData& puzzle = puzzles[i];
         EXPECT_TRUE(std::regex_match(puzzle.m_guid, guidForm)) << puzzle.m_guid;
         EXPECT_TRUE(guids.insert(puzzle.m_guid).second) << "guid " << puzzle.m_guid << " twice";
-        EXPECT_TRUE(shortIds.insert(puzzle.GetShortID()).second) << "short id " << puzzle.GetShortID() << " twice";
+        EXPECT_TRUE(shortIds.insert(puzzle.GetShortID()).second)
+            << "short id " << puzzle.GetShortID() << " twice";
         EXPECT_EQ(puzzle.m_creatorName, "Slidewise");
         EXPECT_TRUE(TimeManager::ParseInvariant(puzzle.m_creationTime).has_value()) << puzzle.m_creationTime;
         ASSERT_TRUE(puzzle.HasSolution());
@@ -186,11 +193,13 @@ TEST(CatalogueTest, RecordsAreCompleteAndAgreeWithTheirBoards) {
         EXPECT_EQ(solution.m_firstBadCode, -1);
 
         std::shared_ptr<PuzzleDescription> description;
-        ASSERT_NO_THROW(description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(puzzle.m_jsonZipped));
+        ASSERT_NO_THROW(description =
+                            PuzzleSerializer::DecodeZippedShortPuzzleDescription(puzzle.m_jsonZipped));
         EXPECT_EQ(puzzle.m_size, static_cast<int32_t>(description->m_tileDescriptions.size()));
         EXPECT_EQ(puzzle.m_obstaclesInfo, solver::ObstaclesInfo(*description));
         // Written as the game writes a compact string, so that it reads back the same.
-        EXPECT_EQ(StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(*description)), puzzle.m_jsonZipped);
+        EXPECT_EQ(StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(*description)),
+                  puzzle.m_jsonZipped);
     }
 }
 
@@ -198,7 +207,8 @@ TEST(CatalogueTest, NoTwoPuzzlesAreAlike) {
     std::map<std::string, std::size_t> seen;
     const auto& puzzles = Catalogue();
     for (std::size_t i = 0; i < puzzles.size(); ++i) {
-        const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(puzzles[i].m_jsonZipped);
+        const auto description =
+            PuzzleSerializer::DecodeZippedShortPuzzleDescription(puzzles[i].m_jsonZipped);
         const auto [at, fresh] = seen.emplace(Likeness(*description), i);
         EXPECT_TRUE(fresh) << Where(i) << " is " << Where(at->second) << " again";
     }
@@ -208,7 +218,8 @@ TEST(CatalogueTest, LengthsGrowFromAFewPlaysToLongPuzzles) {
     const auto& puzzles = Catalogue();
     ASSERT_GE(puzzles.size(), MIN_PAGES * PUZZLES_PER_PAGE);
     // The first page is learnt in one to three plays; the first puzzle is the simplest.
-    for (std::size_t i = 0; i < PUZZLES_PER_PAGE; ++i) EXPECT_LE(puzzles[i].m_solution->size(), 3u) << Where(i);
+    for (std::size_t i = 0; i < PUZZLES_PER_PAGE; ++i)
+        EXPECT_LE(puzzles[i].m_solution->size(), 3u) << Where(i);
     EXPECT_EQ(puzzles[0].m_solution->size(), 1u);
     // The last page is the longest.
     std::size_t longest = 0, lastPageShortest = SIZE_MAX;
@@ -218,9 +229,11 @@ TEST(CatalogueTest, LengthsGrowFromAFewPlaysToLongPuzzles) {
             lastPageShortest = std::min(lastPageShortest, puzzles[i].m_solution->size());
     }
     EXPECT_GE(lastPageShortest, 20u);
-    EXPECT_EQ(longest, std::max_element(puzzles.end() - PUZZLES_PER_PAGE, puzzles.end(), [](const auto& a, const auto& b) {
-                           return a.m_solution->size() < b.m_solution->size();
-                       })->m_solution->size());
+    EXPECT_EQ(
+        longest,
+        std::max_element(puzzles.end() - PUZZLES_PER_PAGE, puzzles.end(), [](const auto& a, const auto& b) {
+            return a.m_solution->size() < b.m_solution->size();
+        })->m_solution->size());
 }
 
 // --- per puzzle: the replay and the proof --------------------------------------
@@ -247,7 +260,8 @@ TEST_P(CataloguePuzzle, ReferenceSolvesAtSixtyFramesPerSecondInExactlyItsLength)
     const PuzzleData& puzzle = Puzzle();
     const std::vector<PlayerPlay> plays = Reference(puzzle);
     ASSERT_FALSE(plays.empty());
-    const auto board = std::make_unique<HeadlessBoard>(std::make_shared<PuzzleData>(puzzle), HeadlessBoard::Options{});
+    const auto board =
+        std::make_unique<HeadlessBoard>(std::make_shared<PuzzleData>(puzzle), HeadlessBoard::Options{});
     const auto length = static_cast<int32_t>(plays.size());
     const ReplayOutcome outcome = ReplayPlays(*board, plays, length);
     EXPECT_TRUE(outcome.finished) << "a play never came to rest";

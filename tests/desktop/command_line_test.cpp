@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path App() {
-    if (const char* app = std::getenv("SLIDEWISE_APP")) return app;
+    if (const char* app = std::getenv("SLIDEWISE_APP"))
+        return app;
     return fs::canonical("/proc/self/exe").parent_path().parent_path() / "apps" / "slidewise";
 }
 
@@ -26,9 +27,11 @@ struct Outcome {
 Outcome RunGame(const std::string& arguments) {
     Outcome outcome;
     // No display: whatever is accepted must not get as far as a window.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + App().string() + "' " + arguments + " 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY '" + App().string() + "' " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
+    if (pipe == nullptr)
+        return outcome;
     std::array<char, 512> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
     const int status = pclose(pipe);
@@ -41,8 +44,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         const char* arguments;
         const char* message;
     } cases[] = {
-        {"--plays 35", "--plays needs codes"},       // a fourth action
-        {"--plays 14", "--plays needs codes"},       // a fifth direction
+        {"--plays 35", "--plays needs codes"},  // a fourth action
+        {"--plays 14", "--plays needs codes"},  // a fifth direction
         {"--plays 1,x", "--plays needs codes"},
         {"--plays", "--plays needs solution codes"},
         {"--puzzle not-a-puzzle", "--puzzle: not a puzzle string"},

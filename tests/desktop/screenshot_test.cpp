@@ -14,8 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -42,18 +42,21 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
 fs::path AppPath() {
-    if (const char* app = std::getenv("SLIDEWISE_APP")) return app;
+    if (const char* app = std::getenv("SLIDEWISE_APP"))
+        return app;
     // The game is built beside the tests: <build>/tests/slidewise_tests, <build>/apps/slidewise.
     return fs::canonical("/proc/self/exe").parent_path().parent_path() / "apps" / "slidewise";
 }
 
 bool OnPath(const char* program) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
+    if (path == nullptr)
+        return false;
     std::string dirs = path;
     for (std::size_t start = 0; start <= dirs.size();) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (access((fs::path(dirs.substr(start, end - start)) / program).c_str(), X_OK) == 0) return true;
+        if (access((fs::path(dirs.substr(start, end - start)) / program).c_str(), X_OK) == 0)
+            return true;
         start = end + 1;
     }
     return false;
@@ -68,7 +71,8 @@ std::string Quote(const std::string& s) {
 std::string Compact(const std::vector<std::string>& rows) {
     solver::BoardText text;
     text.rows = rows;
-    return StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(solver::ParseBoardText(text).description));
+    return StringZipper::ZipString(
+        PuzzleSerializer::GetShortSerialization(solver::ParseBoardText(text).description));
 }
 
 struct Picture {
@@ -90,12 +94,13 @@ struct Picture {
 };
 
 ::testing::AssertionResult Near(Color actual, Color expected, float tolerance) {
-    const float d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
-                              std::abs(actual.b - expected.b)});
-    if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") is not within " << tolerance << " of (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ")";
+    const float d = std::max(
+        {std::abs(actual.r - expected.r), std::abs(actual.g - expected.g), std::abs(actual.b - expected.b)});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not within " << tolerance
+           << " of (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
 // One run of the game: its picture, and a camera placed as the game's was.
@@ -110,26 +115,29 @@ public:
     // Empty when the run worked, else what went wrong.
     std::string Take(const std::string& puzzle, const std::string& plays, int frames) {
         const fs::path app = AppPath();
-        if (!fs::exists(app)) return app.string() + " is not built";
+        if (!fs::exists(app))
+            return app.string() + " is not built";
         const bool virtualDisplay = OnPath("xvfb-run");
         if (!virtualDisplay && std::getenv("DISPLAY") == nullptr)
             return "neither xvfb-run nor a display: run scripts/install-deps";
-        const fs::path dir = fs::temp_directory_path() /
-                             ("slidewise-screenshot-" + std::to_string(getpid()) + "-" + std::to_string(s_runs++));
+        const fs::path dir = fs::temp_directory_path() / ("slidewise-screenshot-" + std::to_string(getpid()) +
+                                                          "-" + std::to_string(s_runs++));
         fs::create_directories(dir);
         const fs::path png = dir / "shot.png", view = dir / "view.json";
         std::string game = Quote(app.string()) + " --screenshot " + Quote(png.string()) + " --view " +
                            Quote(view.string()) + " --frames " + std::to_string(frames) + " --size " +
                            std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --data-dir " +
                            Quote((dir / "data").string()) + " --puzzle " + Quote(puzzle);
-        if (!plays.empty()) game += " --plays " + Quote(plays);
+        if (!plays.empty())
+            game += " --plays " + Quote(plays);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         // Under the sanitizers the game still runs instrumented, but the GL
         // driver and D-Bus libraries it loads keep allocations to the end
         // that the leak checker cannot tell from ours (their modules are
         // unloaded by then), so leak checking is off for that one process.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
+        const std::string asanOptions =
+            asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
         const std::string environment = "ASAN_OPTIONS=" + Quote(asanOptions + "detect_leaks=0") + " ";
 
         // Test processes run in parallel and xvfb-run's own choice of a free
@@ -140,20 +148,24 @@ public:
         int status = -1;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 1009 + s_runs * 31) % 20000);
-            command = environment +
-                      (virtualDisplay ? "xvfb-run -n " + std::to_string(display) + " -s '-screen 0 1280x1024x24' "
-                                      : std::string()) +
-                      game;
+            command =
+                environment +
+                (virtualDisplay ? "xvfb-run -n " + std::to_string(display) + " -s '-screen 0 1280x1024x24' "
+                                : std::string()) +
+                game;
             status = std::system((command + " 2>" + Quote((dir / "stderr.txt").string())).c_str());
             std::ifstream errors(dir / "stderr.txt");
             stderrText.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-            if (status == 0 || stderrText.find("xvfb-run: error") == std::string::npos) break;
+            if (status == 0 || stderrText.find("xvfb-run: error") == std::string::npos)
+                break;
         }
-        if (status != 0) return command + "\n" + stderrText;
+        if (status != 0)
+            return command + "\n" + stderrText;
 
         int channels = 0;
         unsigned char* data = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 4);
-        if (data == nullptr) return "not a PNG: " + png.string();
+        if (data == nullptr)
+            return "not a PNG: " + png.string();
         picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
         stbi_image_free(data);
 
@@ -189,14 +201,9 @@ constexpr float TOLERANCE = 0.04f;
 
 // A crate of each colour below an objective of each colour, a plain crate,
 // a hole; rows from the top (z = 3) down.
-const std::vector<std::string> STILL_BOARD = {"A.B.C.D",
-                                              ".......",
-                                              "1.2.3.4",
-                                              "P..O..c"};
+const std::vector<std::string> STILL_BOARD = {"A.B.C.D", ".......", "1.2.3.4", "P..O..c"};
 // One push right slides the red crate onto its objective against the wall.
-const std::vector<std::string> PUSH_BOARD = {".......",
-                                             "P.1..A#",
-                                             "......."};
+const std::vector<std::string> PUSH_BOARD = {".......", "P.1..A#", "......."};
 
 // The still board once its entrance and the camera's opening move are over.
 const Shot& Still() {
@@ -220,37 +227,42 @@ const Shot& Pushed() {
     return *shot;
 }
 
-#define REQUIRE_PICTURE(shot)                         \
-    do {                                              \
-        ASSERT_EQ((shot).picture.width, WIDTH);       \
-        ASSERT_EQ((shot).picture.height, HEIGHT);     \
+#define REQUIRE_PICTURE(shot)                     \
+    do {                                          \
+        ASSERT_EQ((shot).picture.width, WIDTH);   \
+        ASSERT_EQ((shot).picture.height, HEIGHT); \
     } while (false)
 
 const float SHELL_TOP = BoardTemplates::CRATE_SHELL_HEIGHT;
 // On a crate's top, towards a corner: clear of the symbol and of the bevel.
 const float TOP_CORNER = 0.3f * BoardTemplates::CRATE_SHELL_WIDTH;
 // The middle of an objective frame's band, right of its centre.
-const float FRAME_BAND = 0.5f * BoardTemplates::OBJECTIVE_FRAME_SIZE * (1.0f + engine::meshes::FRAME_INNER_HALF_WIDTH / 0.5f) / 2.0f;
+const float FRAME_BAND = 0.5f * BoardTemplates::OBJECTIVE_FRAME_SIZE *
+                         (1.0f + engine::meshes::FRAME_INNER_HALF_WIDTH / 0.5f) / 2.0f;
 const float FRAME_TOP = BoardTemplates::ON_FLOOR + BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
 
 struct Cell {
     ObjectiveType colour;
     float x, z;
 };
-const Cell CRATES[] = {{ObjectiveType::Objective1, 0, 1}, {ObjectiveType::Objective2, 2, 1},
-                       {ObjectiveType::Objective3, 4, 1}, {ObjectiveType::Objective4, 6, 1}};
-const Cell OBJECTIVES[] = {{ObjectiveType::Objective1, 0, 3}, {ObjectiveType::Objective2, 2, 3},
-                           {ObjectiveType::Objective3, 4, 3}, {ObjectiveType::Objective4, 6, 3}};
+const Cell CRATES[] = {{ObjectiveType::Objective1, 0, 1},
+                       {ObjectiveType::Objective2, 2, 1},
+                       {ObjectiveType::Objective3, 4, 1},
+                       {ObjectiveType::Objective4, 6, 1}};
+const Cell OBJECTIVES[] = {{ObjectiveType::Objective1, 0, 3},
+                           {ObjectiveType::Objective2, 2, 3},
+                           {ObjectiveType::Objective3, 4, 3},
+                           {ObjectiveType::Objective4, 6, 3}};
 
 TEST(Screenshot, CrateTopsShowTheirObjectiveColours) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : CRATES)
-        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}), DefaultPalette::ObjectiveColor(c.colour),
-                         TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}),
+                         DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
             << "crate " << static_cast<int>(c.colour);
-    EXPECT_TRUE(Near(shot.Seen({6 + 0.25f, BoardTemplates::CRATE_HEIGHT, 0 - 0.25f}), DefaultPalette::PlainCrate(),
-                     TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({6 + 0.25f, BoardTemplates::CRATE_HEIGHT, 0 - 0.25f}),
+                     DefaultPalette::PlainCrate(), TOLERANCE));
 }
 
 // The middle of every crate's top is its symbol, drawn in the symbol colour:
@@ -259,8 +271,8 @@ TEST(Screenshot, CrateTopsCarryTheirColoursSymbol) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : CRATES)
-        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}), DefaultPalette::ObjectiveSymbolColor(c.colour),
-                         TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}),
+                         DefaultPalette::ObjectiveSymbolColor(c.colour), TOLERANCE))
             << "crate " << static_cast<int>(c.colour);
 }
 
@@ -268,10 +280,11 @@ TEST(Screenshot, ObjectivesAndTilesShowTheirColours) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : OBJECTIVES) {
-        EXPECT_TRUE(Near(shot.Seen({c.x + FRAME_BAND, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour),
-                         TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x + FRAME_BAND, FRAME_TOP, c.z}),
+                         DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
             << "frame of objective " << static_cast<int>(c.colour);
-        EXPECT_TRUE(Near(shot.Seen({c.x, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+        EXPECT_TRUE(
+            Near(shot.Seen({c.x, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
             << "symbol of objective " << static_cast<int>(c.colour);
     }
     EXPECT_TRUE(Near(shot.Seen({1, 0, 2}), DefaultPalette::GroundTile(), TOLERANCE));
@@ -288,18 +301,20 @@ TEST(Screenshot, IsNotBlank) {
     for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
         const unsigned char* px = &p.rgba[i];
         colours.insert(static_cast<std::uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
-        if (px[0] == corner[0] && px[1] == corner[1] && px[2] == corner[2]) ++background;
+        if (px[0] == corner[0] && px[1] == corner[1] && px[2] == corner[2])
+            ++background;
     }
     EXPECT_GT(colours.size(), 100u);
-    EXPECT_TRUE(Near(Color{corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1}, DefaultPalette::Background(),
-                     1.0f / 255.0f));
+    EXPECT_TRUE(Near(Color{corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1},
+                     DefaultPalette::Background(), 1.0f / 255.0f));
     const double share = static_cast<double>(background) / (p.width * p.height);
     EXPECT_GT(share, 0.2);  // the board does not fill the whole view...
     EXPECT_LT(share, 0.9);  // ...but a good part of it
     // Every object is in the picture.
     for (const Cell& c : OBJECTIVES) {
         const Vector3 at = shot.ScreenOf({c.x, 0, c.z});
-        EXPECT_TRUE(at.x > 0 && at.x < WIDTH && at.y > 0 && at.y < HEIGHT) << "objective " << static_cast<int>(c.colour);
+        EXPECT_TRUE(at.x > 0 && at.x < WIDTH && at.y > 0 && at.y < HEIGHT)
+            << "objective " << static_cast<int>(c.colour);
     }
 }
 
@@ -310,8 +325,8 @@ TEST(Screenshot, AfterAPushTheCrateRestsOnItsObjective) {
     REQUIRE_PICTURE(shot);
     const Color red = DefaultPalette::ObjectiveColor(ObjectiveType::Objective1);
     EXPECT_TRUE(Near(shot.Seen({5 + TOP_CORNER, SHELL_TOP, 1 - TOP_CORNER}), red, TOLERANCE));
-    EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}), DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1),
-                     TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}),
+                     DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1), TOLERANCE));
     EXPECT_TRUE(Near(shot.Seen({2, 0, 1}), DefaultPalette::GroundTile(), TOLERANCE));
 }
 

@@ -2,6 +2,7 @@
 // occupied destinations.
 #include <gtest/gtest.h>
 
+#include <vector>
 #include "audio/sound_manager.h"
 #include "board_fixture.h"
 #include "gameplay/conveyor_belt.h"
@@ -9,7 +10,6 @@
 #include "gameplay/obstacle.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/switches_manager.h"
-#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_components.h"
@@ -20,15 +20,16 @@
 namespace sw::testing {
 namespace {
 
-engine::Vector3 PositionOf(const MovableObject& object) { return object.GetTransform().Position(); }
+engine::Vector3 PositionOf(const MovableObject& object) {
+    return object.GetTransform().Position();
+}
 
 ConveyorBelt& BeltAt(LiveBoard& board, int x, int z) {
     return *board.ObstacleAt(x, z)->GetGameObject().GetComponent<ConveyorBelt>();
 }
 
 TEST(ConveyorBelt, TurnsAnArrivingCrateAndCarriesItOn) {
-    LiveBoard board({"....",
-                     "P.c^"});
+    LiveBoard board({"....", "P.c^"});
     MovableObject& crate = board.CrateFrom(2, 0);
     board.Push(crate, Direction::Right);
     ASSERT_GT(board.Settle(), 0);
@@ -36,8 +37,7 @@ TEST(ConveyorBelt, TurnsAnArrivingCrateAndCarriesItOn) {
 }
 
 TEST(ConveyorBelt, CrateTurnedTowardsAWallWhileTheWayAheadIsFreeShakesAndWaits) {
-    LiveBoard board({"...#.",
-                     "P.c^."});
+    LiveBoard board({"...#.", "P.c^."});
     MovableObject& crate = board.CrateFrom(2, 0);
     board.Push(crate, Direction::Right);
     ASSERT_GT(board.Settle(), 0);
@@ -49,9 +49,7 @@ TEST(ConveyorBelt, CrateTurnedTowardsAWallWhileTheWayAheadIsFreeShakesAndWaits) 
 }
 
 TEST(ConveyorBelt, WaitingCrateMovesOnAsSoonAsTheWayClears) {
-    LiveBoard board({"....",
-                     "...c",
-                     "P.c^"});
+    LiveBoard board({"....", "...c", "P.c^"});
     MovableObject& waiting = board.CrateFrom(2, 0);
     MovableObject& blocking = board.CrateFrom(3, 1);
     board.Push(waiting, Direction::Right);
@@ -92,8 +90,7 @@ TEST(ConveyorBelt, CrateStillEnteringWhenTheBeltReversesTakesTheNewWayOnArrival)
 }
 
 TEST(ConveyorBelt, PullEndingOnABeltHandsTheCrateToTheBelt) {
-    LiveBoard board({" .  ",
-                     "P^.c"});
+    LiveBoard board({" .  ", "P^.c"});
     MovableObject& crate = board.CrateFrom(3, 0);
     board.Pull(crate, Direction::Left);
     ASSERT_GT(board.Settle(), 0);
@@ -101,8 +98,7 @@ TEST(ConveyorBelt, PullEndingOnABeltHandsTheCrateToTheBelt) {
 }
 
 TEST(ConveyorBelt, PulledCrateCrossingABeltIsNotTurned) {
-    LiveBoard board({" . . ",
-                     "P.^.c"});
+    LiveBoard board({" . . ", "P.^.c"});
     MovableObject& crate = board.CrateFrom(4, 0);
     board.Pull(crate, Direction::Left);
     ASSERT_GT(board.Settle(), 0);
@@ -110,9 +106,7 @@ TEST(ConveyorBelt, PulledCrateCrossingABeltIsNotTurned) {
 }
 
 TEST(Teleporter, CrateArrivingOnATeleporterLeavesFromItsPartnerInTheSameTick) {
-    LiveBoard board({"......",
-                     "P.c..."},
-                    {"tp 3 0 1 1 type1"});
+    LiveBoard board({"......", "P.c..."}, {"tp 3 0 1 1 type1"});
     MovableObject& crate = board.CrateFrom(2, 0);
     int teleported = 0;
     crate.OnObjectTeleported.Subscribe([&] { ++teleported; });
@@ -129,9 +123,7 @@ TEST(Teleporter, CrateArrivingOnATeleporterLeavesFromItsPartnerInTheSameTick) {
 }
 
 TEST(Teleporter, CrateCrossesATeleporterWhosePartnerIsTaken) {
-    LiveBoard board({"c.....",
-                     "P.c..."},
-                    {"tp 3 0 1 1 type1"});
+    LiveBoard board({"c.....", "P.c..."}, {"tp 3 0 1 1 type1"});
     MovableObject& crate = board.CrateFrom(2, 0);
     MovableObject& occupant = board.CrateFrom(0, 1);
     occupant.GetTransform().SetPosition(World(1, 1));
@@ -146,10 +138,7 @@ TEST(Teleporter, CrateCrossesATeleporterWhosePartnerIsTaken) {
 }
 
 TEST(Teleporter, CrateStoppedOnATeleporterGoesThroughWhenThePartnerClearsInALaterPlay) {
-    LiveBoard board({"......",
-                     "c.....",
-                     "P.c.#."},
-                    {"tp 3 0 1 1 type1"});
+    LiveBoard board({"......", "c.....", "P.c.#."}, {"tp 3 0 1 1 type1"});
     MovableObject& crate = board.CrateFrom(2, 0);
     MovableObject& occupant = board.CrateFrom(0, 1);
     occupant.GetTransform().SetPosition(World(1, 1));
@@ -167,9 +156,7 @@ TEST(Teleporter, CrateStoppedOnATeleporterGoesThroughWhenThePartnerClearsInALate
 }
 
 TEST(Teleporter, PulledCrateIsNotSentAway) {
-    LiveBoard board({"......",
-                     "P....c"},
-                    {"tp 3 0 3 1 type2"});
+    LiveBoard board({"......", "P....c"}, {"tp 3 0 3 1 type2"});
     MovableObject& crate = board.CrateFrom(5, 0);
     board.Pull(crate, Direction::Left);
     ASSERT_GT(board.Settle(), 0);
@@ -185,9 +172,7 @@ TEST(Teleporter, PulledCrateIsStoppedByACrateOnATeleporterUnlessThatOneIsLeaving
     } cases[] = {{false, World(1, 0)}, {true, World(3, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partnerTaken ? "partner taken" : "partner free");
-        LiveBoard board({"c.....",
-                         "Pc..c."},
-                        {"tp 2 0 5 1 type1"});
+        LiveBoard board({"c.....", "Pc..c."}, {"tp 2 0 5 1 type1"});
         if (c.partnerTaken) {
             MovableObject& occupant = board.CrateFrom(0, 1);
             occupant.GetTransform().SetPosition(World(5, 1));
@@ -206,9 +191,7 @@ TEST(Teleporter, PulledCrateIsStoppedByACrateOnATeleporterUnlessThatOneIsLeaving
 }
 
 TEST(Teleporter, LeavesAShrinkingCopyOfTheLookBehind) {
-    LiveBoard board({"......",
-                     "P.c..."},
-                    {"tp 3 0 1 1 type1"});
+    LiveBoard board({"......", "P.c..."}, {"tp 3 0 1 1 type1"});
     MovableObject& crate = board.CrateFrom(2, 0);
     board.Push(crate, Direction::Right);
     board.RunFrames(20);
@@ -222,7 +205,8 @@ TEST(Teleporter, LeavesAShrinkingCopyOfTheLookBehind) {
         parts.pop_back();
         engine::GameObject& object = part->GetGameObject();
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(object.GetComponentAt(i)), nullptr) << object.Name();
+            EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(object.GetComponentAt(i)), nullptr)
+                << object.Name();
             ++meshes;
         }
         for (std::size_t i = 0; i < part->ChildCount(); ++i) parts.push_back(part->GetChild(i));

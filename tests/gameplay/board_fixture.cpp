@@ -31,10 +31,14 @@
 namespace sw::testing {
 
 namespace {
-[[noreturn]] void Bad(const std::string& what) { throw std::invalid_argument("board fixture: " + what); }
+[[noreturn]] void Bad(const std::string& what) {
+    throw std::invalid_argument("board fixture: " + what);
+}
 }  // namespace
 
-engine::Vector3 World(int x, int z) { return {static_cast<float>(x), 0.0f, static_cast<float>(z)}; }
+engine::Vector3 World(int x, int z) {
+    return {static_cast<float>(x), 0.0f, static_cast<float>(z)};
+}
 
 // One notation for boards drawn as text, shared with the solver and the
 // catalogue's sources.
@@ -87,10 +91,10 @@ BoardState CaptureBoardState(const PuzzleManager& board) {
     for (const auto& [position, obstacle] : obstacles) {
         engine::GameObject& object = obstacle->GetGameObject();
         if (const Crate* crate = object.GetComponent<Crate>()) {
-            state.movables.push_back({"crate@" + std::to_string(position.x) + "," + std::to_string(position.z),
-                                      Milli(object.GetTransform().Position()),
-                                      static_cast<int>(crate->GetObjectiveType()),
-                                      static_cast<int>(crate->GetObjectiveBelowType())});
+            state.movables.push_back(
+                {"crate@" + std::to_string(position.x) + "," + std::to_string(position.z),
+                 Milli(object.GetTransform().Position()), static_cast<int>(crate->GetObjectiveType()),
+                 static_cast<int>(crate->GetObjectiveBelowType())});
         } else if (const auto* blocker = object.GetComponent<ToggleBlocker>()) {
             state.fixed.push_back({position, "toggle", blocker->IsUp() ? 1 : 0});
         } else if (const auto* blocker = object.GetComponent<PassThroughBlocker>()) {
@@ -110,7 +114,8 @@ std::string BoardState::ToString() const {
     for (const Movable& m : movables) {
         out << m.name << " at (" << Thousandths(m.milli.x) << ", " << Thousandths(m.milli.y) << ", "
             << Thousandths(m.milli.z) << ")";
-        if (m.name != "player") out << " colour " << m.objectiveType << " below " << m.objectiveBelowType;
+        if (m.name != "player")
+            out << " colour " << m.objectiveType << " below " << m.objectiveBelowType;
         out << "\n";
     }
     for (const Fixed& f : fixed) {
@@ -126,7 +131,9 @@ std::string BoardState::ToString() const {
     return out.str();
 }
 
-void PrintTo(const BoardState& state, std::ostream* os) { *os << "\n" << state.ToString(); }
+void PrintTo(const BoardState& state, std::ostream* os) {
+    *os << "\n" << state.ToString();
+}
 
 // ---------------------------------------------------------------------------
 // Live board.
@@ -134,13 +141,16 @@ void PrintTo(const BoardState& state, std::ostream* os) { *os << "\n" << state.T
 LiveBoard::LiveBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras)
     : LiveBoard(rows, extras, Options{}) {}
 
-LiveBoard::LiveBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras, Options options) {
+LiveBoard::LiveBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras,
+                     Options options) {
     Build(ParseBoard(rows, extras), options);
 }
 
 LiveBoard::LiveBoard(const PuzzleDescription& description) : LiveBoard(description, Options{}) {}
 
-LiveBoard::LiveBoard(const PuzzleDescription& description, Options options) { Build(description, options); }
+LiveBoard::LiveBoard(const PuzzleDescription& description, Options options) {
+    Build(description, options);
+}
 
 LiveBoard::~LiveBoard() {
     _runtime.reset();
@@ -154,14 +164,21 @@ void LiveBoard::Build(const PuzzleDescription& description, Options options) {
     _board = PuzzleScene::Build();
     GameManager::Instance->SetGameSpeed(options.gameSpeed);
     _runtime->RunFrame();  // the screen's first run builds the board
-    if (!options.keepEntrance) _runtime->Tweens().KillAll(true);
+    if (!options.keepEntrance)
+        _runtime->Tweens().KillAll(true);
 }
 
-PhysicsManager& LiveBoard::Physics() const { return *PhysicsManager::Instance; }
+PhysicsManager& LiveBoard::Physics() const {
+    return *PhysicsManager::Instance;
+}
 
-engine::GameObject& LiveBoard::PlayerObject() const { return *_board->Player(); }
+engine::GameObject& LiveBoard::PlayerObject() const {
+    return *_board->Player();
+}
 
-MovableObject& LiveBoard::Player() const { return *PlayerObject().GetComponent<MovableObject>(); }
+MovableObject& LiveBoard::Player() const {
+    return *PlayerObject().GetComponent<MovableObject>();
+}
 
 Obstacle* LiveBoard::ObstacleAt(int x, int z) const {
     Obstacle* obstacle = nullptr;
@@ -171,12 +188,16 @@ Obstacle* LiveBoard::ObstacleAt(int x, int z) const {
 
 MovableObject& LiveBoard::CrateFrom(int x, int z) const {
     Obstacle* obstacle = ObstacleAt(x, z);
-    MovableObject* movable = obstacle != nullptr ? obstacle->GetGameObject().GetComponent<MovableObject>() : nullptr;
-    if (movable == nullptr) Bad("no crate started at " + std::to_string(x) + "," + std::to_string(z));
+    MovableObject* movable =
+        obstacle != nullptr ? obstacle->GetGameObject().GetComponent<MovableObject>() : nullptr;
+    if (movable == nullptr)
+        Bad("no crate started at " + std::to_string(x) + "," + std::to_string(z));
     return *movable;
 }
 
-Crate& LiveBoard::CrateColorsFrom(int x, int z) const { return *CrateFrom(x, z).GetGameObject().GetComponent<Crate>(); }
+Crate& LiveBoard::CrateColorsFrom(int x, int z) const {
+    return *CrateFrom(x, z).GetGameObject().GetComponent<Crate>();
+}
 
 void LiveBoard::Push(MovableObject& object, Direction direction) {
     object.SetMovement(direction, false, true);
@@ -201,6 +222,8 @@ int LiveBoard::Settle(int maxFrames) {
     return -1;
 }
 
-void LiveBoard::RunFrames(int frames) { _runtime->RunFrames(frames); }
+void LiveBoard::RunFrames(int frames) {
+    _runtime->RunFrames(frames);
+}
 
 }  // namespace sw::testing

@@ -41,7 +41,8 @@ class GameObject;
 
 namespace sw::testing {
 
-PuzzleDescription ParseBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras = {});
+PuzzleDescription ParseBoard(const std::vector<std::string>& rows,
+                             const std::vector<std::string>& extras = {});
 
 // The catalogue record of a description: its compact string, a fresh guid
 // (the decoder keeps every decoded puzzle by guid) and its tile count.
@@ -50,10 +51,10 @@ std::shared_ptr<PuzzleData> MakePuzzleData(const PuzzleDescription& description)
 // One board object's state, for comparisons.
 struct BoardState {
     struct Movable {
-        std::string name;              // "player", or "crate@x,z" with its start tile
-        engine::Vector3Int milli;      // position in thousandths of a tile
-        int objectiveType = 0;         // crates only
-        int objectiveBelowType = 0;    // crates only
+        std::string name;            // "player", or "crate@x,z" with its start tile
+        engine::Vector3Int milli;    // position in thousandths of a tile
+        int objectiveType = 0;       // crates only
+        int objectiveBelowType = 0;  // crates only
         friend bool operator==(const Movable&, const Movable&) = default;
     };
     struct Fixed {

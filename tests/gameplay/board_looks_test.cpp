@@ -26,9 +26,11 @@ namespace {
 int ShownLook(const engine::GameObject& object, const char* prefix, int count) {
     int shown = 0;
     for (int i = 1; i <= count; ++i) {
-        engine::Transform* look = object.GetTransform().Find(std::string("Visual/") + prefix + std::to_string(i));
+        engine::Transform* look =
+            object.GetTransform().Find(std::string("Visual/") + prefix + std::to_string(i));
         if (look != nullptr && look->GetGameObject().ActiveSelf()) {
-            if (shown != 0) return -1;  // more than one
+            if (shown != 0)
+                return -1;  // more than one
             shown = i;
         }
     }
@@ -53,9 +55,7 @@ TEST(PuzzleScreen, LoadsAsASceneWithItsTemplatesAsleep) {
 }
 
 TEST(BoardLooks, ObjectivesTeleportersAndColorersShowTheLookOfTheirKind) {
-    LiveBoard board({"......",
-                     "P.ABCD"},
-                    {"tp 0 1 1 1 type1", "tp 2 1 3 1 type3", "co 4 1 2", "co 5 1 0"});
+    LiveBoard board({"......", "P.ABCD"}, {"tp 0 1 1 1 type1", "tp 2 1 3 1 type3", "co 4 1 2", "co 5 1 0"});
     for (int colour = 1; colour <= 4; ++colour)
         EXPECT_EQ(ShownLook(board.ObstacleAt(colour + 1, 0)->GetGameObject(), "Objective", 4), colour);
     EXPECT_EQ(ShownLook(board.ObstacleAt(0, 1)->GetGameObject(), "Type", 3), 1);
@@ -69,7 +69,8 @@ TEST(BoardLooks, BeltsFaceTheirDirectionAndTurnWhenReversed) {
     const float angles[4] = {0.0f, 90.0f, 180.0f, 270.0f};
     for (int i = 0; i < 4; ++i) {
         auto& belt = *board.ObstacleAt(i + 1, 0)->GetGameObject().GetComponent<ConveyorBelt>();
-        EXPECT_NEAR(engine::EulerAngles(belt.GetTransform().Find("Visual")->LocalRotation()).y, angles[i], 1e-3f);
+        EXPECT_NEAR(engine::EulerAngles(belt.GetTransform().Find("Visual")->LocalRotation()).y, angles[i],
+                    1e-3f);
     }
     auto& up = *board.ObstacleAt(1, 0)->GetGameObject().GetComponent<ConveyorBelt>();
     up.Toggle();
@@ -88,7 +89,8 @@ TEST(BoardLooks, AllBeltsRollInStep) {
     EXPECT_NEAR(a->LocalRotation().w, b->LocalRotation().w, 1e-6f);
     const float before = ConveyorBeltSynchronizer::ConveyorBeltRotationAngle;
     board.RunFrames(6);  // 0.1 s
-    EXPECT_NEAR(std::fmod(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle - before + 360.0f, 360.0f), 10.0f, 1e-2f);
+    EXPECT_NEAR(std::fmod(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle - before + 360.0f, 360.0f),
+                10.0f, 1e-2f);
 }
 
 }  // namespace

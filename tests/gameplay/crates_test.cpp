@@ -20,7 +20,9 @@
 namespace sw::testing {
 namespace {
 
-engine::Vector3 PositionOf(const MovableObject& object) { return object.GetTransform().Position(); }
+engine::Vector3 PositionOf(const MovableObject& object) {
+    return object.GetTransform().Position();
+}
 
 struct Landing {
     const char* row;

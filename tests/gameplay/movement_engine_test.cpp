@@ -18,7 +18,9 @@
 namespace sw::testing {
 namespace {
 
-engine::Vector3 PositionOf(const MovableObject& object) { return object.GetTransform().Position(); }
+engine::Vector3 PositionOf(const MovableObject& object) {
+    return object.GetTransform().Position();
+}
 
 TEST(MovementEngine, PushedCrateCrossesOneTileEveryTwentyFramesAndArrivesOnlyAtTicks) {
     LiveBoard board({"P.c...."});
@@ -77,7 +79,8 @@ TEST(MovementEngine, CratesInLineMoveFrontFirstAndKeepTheirSpacing) {
         board.Push(back, c.direction);
         board.Push(front, c.direction);
         const auto& order = PhysicsManager::_movableObjects;
-        EXPECT_LT(std::find(order.begin(), order.end(), &front), std::find(order.begin(), order.end(), &back));
+        EXPECT_LT(std::find(order.begin(), order.end(), &front),
+                  std::find(order.begin(), order.end(), &back));
         for (int frame = 0; frame < 15; ++frame) {
             board.RunFrames(1);
             EXPECT_FLOAT_EQ(std::abs(PositionOf(front).x - PositionOf(back).x), 1.0f) << "frame " << frame;
@@ -89,9 +92,7 @@ TEST(MovementEngine, CratesInLineMoveFrontFirstAndKeepTheirSpacing) {
 }
 
 TEST(MovementEngine, SortPutsObjectsFurthestAheadFirstOnBothAxes) {
-    LiveBoard board({"....",
-                     "c.c.",
-                     "P..."});
+    LiveBoard board({"....", "c.c.", "P..."});
     MovableObject& left = board.CrateFrom(0, 1);
     MovableObject& right = board.CrateFrom(2, 1);
     left._direction = right._direction = DirectionStep(Direction::Right);

@@ -20,7 +20,9 @@
 namespace sw::testing {
 namespace {
 
-engine::Vector3 PositionOf(const MovableObject& object) { return object.GetTransform().Position(); }
+engine::Vector3 PositionOf(const MovableObject& object) {
+    return object.GetTransform().Position();
+}
 
 TEST(ObjectStates, EveryStatefulObjectRegistersAndIsCapturedInRegistrationOrder) {
     LiveBoard board({"P.1>sT"});
@@ -64,10 +66,7 @@ TEST(ObjectStates, SnapshotsFollowThePlays) {
 }
 
 TEST(ObjectStates, RestoringPutsTheWholeBoardBackWithoutSettingAnythingMoving) {
-    LiveBoard board({"....#",
-                     "P.2>#",
-                     "..sT.",
-                     "c..Bt"});
+    LiveBoard board({"....#", "P.2>#", "..sT.", "c..Bt"});
     UndoManager& undo = *UndoManager::Instance;
     undo.AddPlayerAction(PlayerAction::Move, Direction::Up);
     const BoardState start = board.State();
@@ -137,9 +136,7 @@ TEST(ObjectStates, ShakingAndPulledObjectsComeBackToTheirRestingLook) {
 }
 
 TEST(ObjectStates, PendingTeleportIsPartOfTheRecord) {
-    LiveBoard board({"c.....",
-                     "P.c.#."},
-                    {"tp 3 0 1 1 type1"});
+    LiveBoard board({"c.....", "P.c.#."}, {"tp 3 0 1 1 type1"});
     MovableObject& occupant = board.CrateFrom(0, 1);
     occupant.GetTransform().SetPosition(World(1, 1));
     occupant.SnapTilesToPosition();

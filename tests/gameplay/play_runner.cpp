@@ -13,8 +13,8 @@
 
 namespace sw::testing {
 
-std::unique_ptr<LiveBoard> MakePlayBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras,
-                                         const PlayOptions& options) {
+std::unique_ptr<LiveBoard> MakePlayBoard(const std::vector<std::string>& rows,
+                                         const std::vector<std::string>& extras, const PlayOptions& options) {
     LiveBoard::Options boardOptions;
     boardOptions.framesPerSecond = options.framesPerSecond;
     boardOptions.gameSpeed = options.gameSpeed;
@@ -23,16 +23,20 @@ std::unique_ptr<LiveBoard> MakePlayBoard(const std::vector<std::string>& rows, c
 
 Player& PlayerOf(const LiveBoard& board) {
     Player* player = board.PlayerObject().GetComponent<Player>();
-    if (player == nullptr) throw std::logic_error("the board's player object has no Player");
+    if (player == nullptr)
+        throw std::logic_error("the board's player object has no Player");
     return *player;
 }
 
 namespace {
 
-PlayResult RunPlayWith(Player& player, const std::function<void()>& runFrame, const std::function<BoardState()>& state,
-                       PlayerAction action, Direction direction, const PlayOptions& options) {
-    if (GameManager::Instance != nullptr) GameManager::Instance->SetGameSpeed(options.gameSpeed);
-    if (PlayerToolsManager::Instance == nullptr) throw std::logic_error("the puzzle screen has no PlayerToolsManager");
+PlayResult RunPlayWith(Player& player, const std::function<void()>& runFrame,
+                       const std::function<BoardState()>& state, PlayerAction action, Direction direction,
+                       const PlayOptions& options) {
+    if (GameManager::Instance != nullptr)
+        GameManager::Instance->SetGameSpeed(options.gameSpeed);
+    if (PlayerToolsManager::Instance == nullptr)
+        throw std::logic_error("the puzzle screen has no PlayerToolsManager");
     PlayerToolsManager::Instance->SelectAction(action);
 
     const int finishedBefore = player.FinishedPlayCount();
@@ -49,7 +53,8 @@ PlayResult RunPlayWith(Player& player, const std::function<void()>& runFrame, co
             break;
         }
     }
-    if (!result.finished) result.message = "did not finish after " + std::to_string(result.frames) + " frames";
+    if (!result.finished)
+        result.message = "did not finish after " + std::to_string(result.frames) + " frames";
     result.state = state();
     return result;
 }
@@ -58,15 +63,17 @@ PlayResult RunPlayWith(Player& player, const std::function<void()>& runFrame, co
 
 PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, const PlayOptions& options) {
     return RunPlayWith(
-        PlayerOf(board), [&board] { board.RunFrames(1); }, [&board] { return board.State(); }, action, direction,
-        options);
+        PlayerOf(board), [&board] { board.RunFrames(1); }, [&board] { return board.State(); }, action,
+        direction, options);
 }
 
 PlayResult RunPlayOnScreen(PlayerAction action, Direction direction, const PlayOptions& options) {
     PuzzleManager* screen = PuzzleManager::Instance;
-    if (screen == nullptr || screen->Player() == nullptr) throw std::logic_error("no puzzle screen with a player is open");
+    if (screen == nullptr || screen->Player() == nullptr)
+        throw std::logic_error("no puzzle screen with a player is open");
     Player* player = screen->Player()->GetComponent<Player>();
-    if (player == nullptr) throw std::logic_error("the board's player object has no Player");
+    if (player == nullptr)
+        throw std::logic_error("the board's player object has no Player");
     return RunPlayWith(
         *player, [] { engine::Runtime::Current().RunFrame(); },
         [] { return CaptureBoardState(*PuzzleManager::Instance); }, action, direction, options);
@@ -87,7 +94,8 @@ PlayResult RunPlays(const std::vector<std::string>& rows, const std::vector<std:
             break;
         }
     }
-    if (plays.empty()) result.state = board->State();
+    if (plays.empty())
+        result.state = board->State();
     return result;
 }
 

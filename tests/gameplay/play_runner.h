@@ -41,15 +41,16 @@ struct Play {
 };
 
 // A live board at the options' frame rate and game speed.
-std::unique_ptr<LiveBoard> MakePlayBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras,
-                                         const PlayOptions& options);
+std::unique_ptr<LiveBoard> MakePlayBoard(const std::vector<std::string>& rows,
+                                         const std::vector<std::string>& extras, const PlayOptions& options);
 
 // The board's player component.
 Player& PlayerOf(const LiveBoard& board);
 
 // One play. The game speed of the options is applied to the board first; the
 // frame rate is the board's own.
-PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction, const PlayOptions& options = {});
+PlayResult RunPlay(LiveBoard& board, PlayerAction action, Direction direction,
+                   const PlayOptions& options = {});
 
 // One play on the puzzle screen open in the current runtime
 // (PuzzleManager::Instance), for tests that build the screen themselves.

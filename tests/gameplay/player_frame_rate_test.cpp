@@ -36,73 +36,60 @@ constexpr Direction LEFT = Direction::Left;
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"crate onto its objective",
-         {"......",
-          "P..1.A",
-          "......"},
+         {"......", "P..1.A", "......"},
          {},
          {{PUSH, RIGHT}, {MOVE, RIGHT}, {MOVE, UP}}},
         {"pull across a hole, push it in, walk over it",
-         {".......",
-          "P.O..c.",
-          "......."},
+         {".......", "P.O..c.", "......."},
          {},
          {{PULL, RIGHT}, {PUSH, RIGHT}, {MOVE, RIGHT}}},
         {"dragged towards a wall over a hole, then into a belt",
-         {"..>....",
-          "PO...#.",
-          "......."},
+         {"..>....", "PO...#.", "......."},
          {},
          {{PULL, RIGHT}, {MOVE, UP}, {MOVE, LEFT}, {MOVE, UP}}},
         {"teleporter, bump switch and toggle blocker",
-         {"...t..b",
-          "P.c....",
-          "......."},
+         {"...t..b", "P.c....", "......."},
          {"tp 4 1 4 2 type1"},
          {{PUSH, RIGHT}, {MOVE, UP}, {MOVE, RIGHT}, {PUSH, RIGHT}}},
         {"a crate on a belt fires a ground switch",
-         {".c>s...",
-          "P......",
-          "......."},
+         {".c>s...", "P......", "......."},
          {},
          {{MOVE, UP}, {PUSH, RIGHT}, {MOVE, DOWN}}},
         {"pass-through blockers and a rough patch",
-         {"....:..",
-          "P.U.c..",
-          "..u...."},
+         {"....:..", "P.U.c..", "..u...."},
          {},
          {{PUSH, RIGHT}, {PULL, RIGHT}, {MOVE, UP}, {MOVE, RIGHT}}},
         // The crate keeps its speed on the belt, waiting for the wall to go;
         // the play must still end, however coarse the steps (on an even column
         // a half-tile tick rounds it back onto its own tile).
-        {"a crate waiting on a belt",
-         {"P..c>#.",
-          "......."},
-         {},
-         {{PUSH, RIGHT}, {MOVE, DOWN}}},
+        {"a crate waiting on a belt", {"P..c>#.", "......."}, {}, {{PUSH, RIGHT}, {MOVE, DOWN}}},
         // The tool's first hit test comes earlier with smaller steps; at 144
         // frames per second it would reach back to the crate behind the player.
         {"crate right behind the player and a colorer",
-         {"cP..c...",
-          "........"},
+         {"cP..c...", "........"},
          {"co 6 1 2"},
          {{PUSH, RIGHT}, {PULL, LEFT}, {PUSH, LEFT}, {MOVE, RIGHT}}},
     };
     return cases;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayerFrameRateTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PlayerFrameRateTest, EndsTheSameWhateverTheFrameRateAndSpeed) {
     const Case& c = GetParam();
-    const PlayResult reference = RunPlays(c.rows, c.extras, c.plays, {.framesPerSecond = 60.0f, .gameSpeed = 1.0f});
+    const PlayResult reference =
+        RunPlays(c.rows, c.extras, c.plays, {.framesPerSecond = 60.0f, .gameSpeed = 1.0f});
     ASSERT_TRUE(reference.finished) << reference.message;
     const BoardState expected = OnGrid(reference.state);
     for (float fps : {30.0f, 60.0f, 144.0f}) {
         for (float speed : {1.0f, 3.0f}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " fps, speed " + std::to_string(speed));
-            const PlayResult result = RunPlays(c.rows, c.extras, c.plays, {.framesPerSecond = fps, .gameSpeed = speed});
+            const PlayResult result =
+                RunPlays(c.rows, c.extras, c.plays, {.framesPerSecond = fps, .gameSpeed = speed});
             ASSERT_TRUE(result.finished) << result.message;
             EXPECT_EQ(OnGrid(result.state), expected);
         }
@@ -113,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, PlayerFrameRateTest, ::testing::ValuesIn(Cases(
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
                              return name;
                          });
 

@@ -31,7 +31,9 @@ using engine::Vector3;
 
 constexpr float EPS = 1e-4f;
 
-Vector3 PositionOf(const engine::GameObject& object) { return object.GetTransform().Position(); }
+Vector3 PositionOf(const engine::GameObject& object) {
+    return object.GetTransform().Position();
+}
 
 // A play started by hand and watched frame by frame.
 class WatchedPlay {
@@ -46,8 +48,10 @@ public:
     bool RunUntil(const std::function<bool()>& until, int maxFrames = 1200) {
         for (int i = 0; i < maxFrames; ++i) {
             _board.RunFrames(1);
-            if (until()) return true;
-            if (!PlayerOf(_board).IsPlayInProgress()) return false;
+            if (until())
+                return true;
+            if (!PlayerOf(_board).IsPlayInProgress())
+                return false;
         }
         return false;
     }
@@ -63,7 +67,8 @@ private:
 TEST(PlayerMoveTest, MovingOffTheBoardShakesAndFinishesThePlay) {
     LiveBoard board({"P.."});
     std::vector<std::pair<int, int>> atPosition;
-    TutorialManager::OnPlayerAtPosition.Subscribe([&](int x, int z) { atPosition.emplace_back(x, z); }, &board);
+    TutorialManager::OnPlayerAtPosition.Subscribe([&](int x, int z) { atPosition.emplace_back(x, z); },
+                                                  &board);
 
     WatchedPlay play(board, PlayerAction::Move, Direction::Left);
     EXPECT_TRUE(PuzzleUIManager::Instance->IsDuringPlay());
@@ -145,7 +150,8 @@ TEST(PlayerMoveTest, AnUnknownDirectionPlaysUpAndIsRecordedAsUp) {
     std::vector<float> raised;
     TutorialManager::OnGameEventRaised.Subscribe(
         [&](TutorialManager::GameEvent event, const std::vector<float>& parameters) {
-            if (event == TutorialManager::GameEvent::PlayerAction) raised = parameters;
+            if (event == TutorialManager::GameEvent::PlayerAction)
+                raised = parameters;
         },
         &board);
     PlayerToolsManager::Instance->SelectMoveAction();

@@ -75,9 +75,11 @@ TEST_F(PlayerToolsTest, PulsesOnlyWhileTheScreenWaitsForAPlay) {
 TEST_F(PlayerToolsTest, ToolChangeShrinksEveryHolderAndGrowsItBack) {
     tools->DoToolChangeAnimation(0.1f);
     runtime.RunFrames(6);
-    for (Direction direction : DIRECTIONS) EXPECT_NEAR(tools->ToolHolder(direction)->LocalScale().x, 0.0f, 1e-5f);
+    for (Direction direction : DIRECTIONS)
+        EXPECT_NEAR(tools->ToolHolder(direction)->LocalScale().x, 0.0f, 1e-5f);
     runtime.RunFrames(6);
-    for (Direction direction : DIRECTIONS) EXPECT_NEAR(tools->ToolHolder(direction)->LocalScale().x, 1.0f, 1e-5f);
+    for (Direction direction : DIRECTIONS)
+        EXPECT_NEAR(tools->ToolHolder(direction)->LocalScale().x, 1.0f, 1e-5f);
     EXPECT_FALSE(tools->IsToolChangeAnimating());
 }
 
@@ -87,7 +89,8 @@ TEST_F(PlayerToolsTest, AContextChangeCancelsTheToolChangeAtFullSize) {
     EXPECT_LT(tools->ToolHolder(Direction::Left)->LocalScale().x, 0.9f);
     contexts->ChangeContext(&PuzzleUIManager::DuringPlayContext());
     EXPECT_FALSE(tools->IsToolChangeAnimating());
-    for (Direction direction : DIRECTIONS) EXPECT_FLOAT_EQ(tools->ToolHolder(direction)->LocalScale().x, 1.0f);
+    for (Direction direction : DIRECTIONS)
+        EXPECT_FLOAT_EQ(tools->ToolHolder(direction)->LocalScale().x, 1.0f);
 }
 
 TEST_F(PlayerToolsTest, TheIndicatorFollowsThePlayerWithoutItsTurns) {

@@ -23,8 +23,8 @@
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
 #include "puzzle/puzzle_serializer.h"
-#include "undo/undo_manager.h"
 #include "ui/ui_contexts_manager.h"
+#include "undo/undo_manager.h"
 
 namespace sw::testing {
 namespace {
@@ -40,8 +40,7 @@ bool HasObstacleAt(const PuzzleDescription& d, engine::Vector3Int p) {
 }
 
 TEST(PuzzleBoard, BuildsOneObjectPerTileAndObstacleAtItsGridPosition) {
-    LiveBoard board({"#:O.",
-                     "P.cA"});
+    LiveBoard board({"#:O.", "P.cA"});
     PuzzleManager& pm = board.Board();
     EXPECT_EQ(pm.PositionToTile().size(), 8u);
     EXPECT_EQ(pm.PositionToObstacle().size(), 4u);
@@ -75,8 +74,7 @@ TEST(PuzzleBoard, AskingForTheTileTypeWhereThereIsNoTileIsAnError) {
 }
 
 TEST(PuzzleBoard, RetiredPassThroughBlockerGoesWithItsTileAlsoFromTheSharedDescription) {
-    const PuzzleDescription drawn = ParseBoard({"..X",
-                                                "P.."});
+    const PuzzleDescription drawn = ParseBoard({"..X", "P.."});
     ASSERT_TRUE(HasObstacleAt(drawn, {2, 0, 1}));
     LiveBoard board(drawn);
     PuzzleManager& pm = board.Board();
@@ -84,8 +82,8 @@ TEST(PuzzleBoard, RetiredPassThroughBlockerGoesWithItsTileAlsoFromTheSharedDescr
     EXPECT_FALSE(pm.IsOnObstacle({2, 0, 1}));
     EXPECT_EQ(pm.PositionToTile().size(), 5u);
     // Everyone who asks the decoder for this puzzle gets the same, mended description.
-    const auto shared = PuzzleSerializer::FromZippedShortPuzzleDescription(PuzzleManager::CurrentPuzzleData->m_guid,
-                                                                           PuzzleManager::CurrentPuzzleData->m_jsonZipped);
+    const auto shared = PuzzleSerializer::FromZippedShortPuzzleDescription(
+        PuzzleManager::CurrentPuzzleData->m_guid, PuzzleManager::CurrentPuzzleData->m_jsonZipped);
     EXPECT_EQ(shared, pm.CurrentPuzzleDescription());
     EXPECT_FALSE(HasTileAt(*shared, {2, 0, 1}));
     EXPECT_FALSE(HasObstacleAt(*shared, {2, 0, 1}));
@@ -122,51 +120,67 @@ TEST(PuzzleBoard, DescriptionsWithKindsOutOfRangeAreRefused) {
         std::function<void(PuzzleDescription&)> spoil;
         const char* message;
     } cases[] = {
-        {"blocker type 7", [](PuzzleDescription& d) {
+        {"blocker type 7",
+         [](PuzzleDescription& d) {
              auto b = std::make_shared<BlockerDescription>();
              b->m_position = {1, 0, 0};
              b->m_blockerType = static_cast<BlockerType>(7);
              d.m_obstacleDescriptions.push_back(b);
-         }, "blocker type 7"},
-        {"blocker type -1", [](PuzzleDescription& d) {
+         },
+         "blocker type 7"},
+        {"blocker type -1",
+         [](PuzzleDescription& d) {
              auto b = std::make_shared<BlockerDescription>();
              b->m_position = {1, 0, 0};
              b->m_blockerType = static_cast<BlockerType>(-1);
              d.m_obstacleDescriptions.push_back(b);
-         }, "blocker type -1"},
-        {"switch type 2", [](PuzzleDescription& d) {
+         },
+         "blocker type -1"},
+        {"switch type 2",
+         [](PuzzleDescription& d) {
              auto s = std::make_shared<SwitchDescription>();
              s->m_position = {1, 0, 0};
              s->m_switchType = static_cast<SwitchType>(2);
              d.m_obstacleDescriptions.push_back(s);
-         }, "switch type 2"},
-        {"tile type 2", [](PuzzleDescription& d) { d.m_tileDescriptions[1].m_type = static_cast<TileType>(2); },
+         },
+         "switch type 2"},
+        {"tile type 2",
+         [](PuzzleDescription& d) { d.m_tileDescriptions[1].m_type = static_cast<TileType>(2); },
          "tile type 2"},
-        {"crate colour 5", [](PuzzleDescription& d) {
+        {"crate colour 5",
+         [](PuzzleDescription& d) {
              auto c = std::make_shared<CrateDescription>();
              c->m_position = {1, 0, 0};
              c->m_objectiveType = static_cast<ObjectiveType>(5);
              d.m_obstacleDescriptions.push_back(c);
-         }, "objective type 5"},
-        {"teleporter type 3", [](PuzzleDescription& d) {
+         },
+         "objective type 5"},
+        {"teleporter type 3",
+         [](PuzzleDescription& d) {
              auto t = std::make_shared<TeleporterDescription>();
              t->m_position = {1, 0, 0};
              t->m_teleporterType = static_cast<TeleporterType>(3);
              d.m_obstacleDescriptions.push_back(t);
-         }, "teleporter type 3"},
-        {"belt direction 4", [](PuzzleDescription& d) {
+         },
+         "teleporter type 3"},
+        {"belt direction 4",
+         [](PuzzleDescription& d) {
              auto b = std::make_shared<ConveyorBeltDescription>();
              b->m_position = {1, 0, 0};
              b->m_direction = static_cast<Direction>(4);
              d.m_obstacleDescriptions.push_back(b);
-         }, "direction 4"},
-        {"colorer colour 9", [](PuzzleDescription& d) {
+         },
+         "direction 4"},
+        {"colorer colour 9",
+         [](PuzzleDescription& d) {
              auto c = std::make_shared<ColorerDescription>();
              c->m_position = {1, 0, 0};
              c->m_colorerObjectiveType = static_cast<ObjectiveType>(9);
              d.m_obstacleDescriptions.push_back(c);
-         }, "colorer objective type 9"},
-        {"missing obstacle", [](PuzzleDescription& d) { d.m_obstacleDescriptions.push_back(nullptr); }, "missing"},
+         },
+         "colorer objective type 9"},
+        {"missing obstacle", [](PuzzleDescription& d) { d.m_obstacleDescriptions.push_back(nullptr); },
+         "missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +321,7 @@ TEST(PuzzleBoard, LeavingTheScreenShrinksTheBoardAway) {
 }
 
 TEST(PuzzleBoard, SolvedWhenEveryColouredCrateRestsOnAnObjectiveOfItsColour) {
-    LiveBoard board({"P.1A#",
-                     "..1A#"});
+    LiveBoard board({"P.1A#", "..1A#"});
     PuzzleManager& pm = board.Board();
     EXPECT_FALSE(pm.CheckForPuzzleSolved());
     board.Push(board.CrateFrom(2, 1), Direction::Right);

@@ -21,18 +21,21 @@
 namespace sw::testing {
 namespace {
 
-engine::Vector3 PositionOf(const MovableObject& object) { return object.GetTransform().Position(); }
+engine::Vector3 PositionOf(const MovableObject& object) {
+    return object.GetTransform().Position();
+}
 
 template <class T>
 T& ComponentAt(LiveBoard& board, int x, int z) {
     return *board.ObstacleAt(x, z)->GetGameObject().GetComponent<T>();
 }
 
-engine::GameObject* ObjectAt(LiveBoard& board, int x, int z) { return &board.ObstacleAt(x, z)->GetGameObject(); }
+engine::GameObject* ObjectAt(LiveBoard& board, int x, int z) {
+    return &board.ObstacleAt(x, z)->GetGameObject();
+}
 
 TEST(Switches, TwoCratesReachingTwoGroundSwitchesInOneTickFireThemOnce) {
-    LiveBoard board({"P..cs.",
-                     "...cs."});
+    LiveBoard board({"P..cs.", "...cs."});
     board.Push(board.CrateFrom(3, 1), Direction::Right);
     board.Push(board.CrateFrom(3, 0), Direction::Right);
     board.RunFrames(20);
@@ -63,9 +66,7 @@ TEST(Switches, CrateAboutToBeTeleportedDoesNotBumpTheSwitchAhead) {
     } cases[] = {{false, 0, World(5, 1)}, {true, 1, World(4, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partnerTaken ? "partner taken" : "partner free");
-        LiveBoard board({"c.....",
-                         "P.c..b"},
-                        {"tp 4 0 1 1 type1"});
+        LiveBoard board({"c.....", "P.c..b"}, {"tp 4 0 1 1 type1"});
         if (c.partnerTaken) {
             MovableObject& occupant = board.CrateFrom(0, 1);
             occupant.GetTransform().SetPosition(World(1, 1));
@@ -94,7 +95,8 @@ TEST(Switches, PressAnimationShrinksAndRestoresTheSwitch) {
 TEST(Switches, StateSwapsTheTwoColourSlots) {
     LiveBoard board({"P.s"});
     Switch& sw = ComponentAt<Switch>(board, 2, 0);
-    auto* renderer = sw.GetTransform().Find("Visual")->GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
+    auto* renderer =
+        sw.GetTransform().Find("Visual")->GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     const engine::Material& material = *renderer->sharedMaterial;
     EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), DefaultPalette::SwitchWhite());
@@ -116,8 +118,9 @@ TEST(Blockers, StartStatesFollowTheDescription) {
     EXPECT_TRUE(PhysicsManager::IsColliding(ObjectAt(board, 6, 0)));
     EXPECT_FLOAT_EQ(ComponentAt<ToggleBlocker>(board, 2, 0).GetTransform().Find("Visual")->LocalPosition().y,
                     ToggleBlocker::LOWERED_HEIGHT);
-    EXPECT_FLOAT_EQ(ComponentAt<PassThroughBlocker>(board, 4, 0).GetTransform().Find("Visual")->LocalPosition().y,
-                    PassThroughBlocker::LOWERED_HEIGHT);
+    EXPECT_FLOAT_EQ(
+        ComponentAt<PassThroughBlocker>(board, 4, 0).GetTransform().Find("Visual")->LocalPosition().y,
+        PassThroughBlocker::LOWERED_HEIGHT);
     EXPECT_EQ(SwitchesManager::Instance->Togglables().size(), 4u);
 }
 
@@ -217,7 +220,8 @@ TEST(Blockers, ScrewHeadsTurnWhileAPassThroughBlockerMovesAndRestAfter) {
     EXPECT_GT(std::abs(engine::EulerAngles(head->LocalRotation()).y - engine::EulerAngles(rest).y), 1.0f);
     board.RunFrames(20);
     EXPECT_NEAR(head->LocalRotation().w, rest.w, 1e-5f);
-    EXPECT_FLOAT_EQ(blocker.GetTransform().Find("Visual")->LocalPosition().y, PassThroughBlocker::LOWERED_HEIGHT);
+    EXPECT_FLOAT_EQ(blocker.GetTransform().Find("Visual")->LocalPosition().y,
+                    PassThroughBlocker::LOWERED_HEIGHT);
 }
 
 }  // namespace

@@ -33,10 +33,18 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-engine::Camera& MainCamera() { return *engine::Camera::Main(); }
-Vector3 CameraPosition() { return MainCamera().GetTransform().Position(); }
-Vector3 Forward() { return glm::normalize(MainCamera().GetTransform().Forward()); }
-Vector3 Viewport(Vector3 world) { return MainCamera().WorldToViewportPoint(world); }
+engine::Camera& MainCamera() {
+    return *engine::Camera::Main();
+}
+Vector3 CameraPosition() {
+    return MainCamera().GetTransform().Position();
+}
+Vector3 Forward() {
+    return glm::normalize(MainCamera().GetTransform().Forward());
+}
+Vector3 Viewport(Vector3 world) {
+    return MainCamera().WorldToViewportPoint(world);
+}
 Vector3 PlayerGround(const InputBoard& screen) {
     const Vector3 p = screen.PlayerPosition();
     return {p.x, 0.0f, p.z};
@@ -50,7 +58,8 @@ std::vector<std::string> Rect(int width, int depth, int px, int pz) {
     std::vector<std::string> rows;
     for (int z = depth - 1; z >= 0; --z) {
         std::string row(static_cast<std::size_t>(width), '.');
-        if (z == pz) row[static_cast<std::size_t>(px)] = 'P';
+        if (z == pz)
+            row[static_cast<std::size_t>(px)] = 'P';
         rows.push_back(row);
     }
     return rows;
@@ -95,15 +104,17 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
 
     EXPECT_TRUE(InBand(Viewport(PlayerGround(screen)), 0.15f, 0.85f, 0.15f, 0.85f))
         << "player at " << Viewport(PlayerGround(screen)).x << ", " << Viewport(PlayerGround(screen)).y;
-    if (c.capped) return;
+    if (c.capped)
+        return;
     const Vector3 focus = camera.WorldFocusPoint();
     const auto hull = PuzzleGeometryUtils::GetPuzzleHull(*screen.Board().Board().CurrentPuzzleDescription());
     for (const engine::Vector3Int& p : hull.m_hullPoints) {
-        const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f), 0.0f,
+        const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
+                             0.0f,
                              static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
         const Vector3 v = Viewport(corner);
-        EXPECT_TRUE(InBand(v, 0.0f, 0.95f, 0.075f, 0.95f)) << "corner of " << p.x << "," << p.z << " at " << v.x
-                                                            << ", " << v.y;
+        EXPECT_TRUE(InBand(v, 0.0f, 0.95f, 0.075f, 0.95f))
+            << "corner of " << p.x << "," << p.z << " at " << v.x << ", " << v.y;
     }
     // Not farther than it takes: one step closer, some corner would be out.
     if (distance > CameraController::START_DISTANCE) {
@@ -112,8 +123,9 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
         MainCamera().GetTransform().SetPosition(focus - Forward() * (distance - step));
         bool someOut = false;
         for (const engine::Vector3Int& p : hull.m_hullPoints) {
-            const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f), 0.0f,
-                                 static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
+            const Vector3 corner(
+                static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f), 0.0f,
+                static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
             someOut = someOut || !InBand(Viewport(corner), 0.0f, 0.95f, 0.075f, 0.95f, 0.0f);
         }
         EXPECT_TRUE(someOut);
@@ -144,7 +156,8 @@ TEST(CameraOpeningTest, TheCameraComesInAlongItsAxisWhileInputWaits) {
     std::vector<std::vector<float>> intros;
     const auto id = TutorialManager::OnGameEventRaised.Subscribe(
         [&](TutorialManager::GameEvent e, const std::vector<float>& parameters) {
-            if (e == TutorialManager::GameEvent::PuzzleIntroFinished) intros.push_back(parameters);
+            if (e == TutorialManager::GameEvent::PuzzleIntroFinished)
+                intros.push_back(parameters);
         });
     LiveBoard::Options options;
     options.keepEntrance = true;
@@ -213,7 +226,8 @@ TEST(CameraFollowTest, APlayerSlidingToTheEdgeOfTheViewIsFollowedFrameByFrame) {
         screen.Person().Frames();
         ++frames;
         const Vector3 v = Viewport(PlayerGround(screen));
-        ASSERT_TRUE(InBand(v, 0.2f, 0.8f, 0.15f, 0.85f, 0.01f)) << "frame " << frames << ": " << v.x << ", " << v.y;
+        ASSERT_TRUE(InBand(v, 0.2f, 0.8f, 0.15f, 0.85f, 0.01f))
+            << "frame " << frames << ": " << v.x << ", " << v.y;
     }
     EXPECT_FALSE(screen.ThePlayer().IsPlayInProgress());
     EXPECT_NEAR(PlayerGround(screen).x, 59.0f, 1e-3f);
@@ -357,7 +371,9 @@ TEST(CameraShakeTest, AShakeIgnoresGesturesAndComesBackHomeExactly) {
     EXPECT_FALSE(camera.IsShaking());
 }
 
-TEST(CameraShakeTest, AShakeIsTheSameOnEveryRun) { EXPECT_EQ(ShakePath(), ShakePath()); }
+TEST(CameraShakeTest, AShakeIsTheSameOnEveryRun) {
+    EXPECT_EQ(ShakePath(), ShakePath());
+}
 
 }  // namespace
 }  // namespace sw::testing

@@ -45,7 +45,9 @@ const std::vector<std::string> OPEN_BOARD = {
 };
 constexpr int PX = 4, PZ = 4;
 
-Vector3 CameraPosition() { return engine::Camera::Main()->GetTransform().Position(); }
+Vector3 CameraPosition() {
+    return engine::Camera::Main()->GetTransform().Position();
+}
 
 // --- Taps ------------------------------------------------------------------
 
@@ -73,8 +75,9 @@ TEST_P(TapDirectionTest, ATapInLineWithThePlayerPlaysThatWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, TapDirectionTest,
-                         ::testing::Values(TapCase{"NextAbove", PX, PZ + 1, 0}, TapCase{"FarRight", PX + 4, PZ, 1},
-                                           TapCase{"FarBelow", PX, 0, 2}, TapCase{"NextLeft", PX - 1, PZ, 3},
+                         ::testing::Values(TapCase{"NextAbove", PX, PZ + 1, 0},
+                                           TapCase{"FarRight", PX + 4, PZ, 1}, TapCase{"FarBelow", PX, 0, 2},
+                                           TapCase{"NextLeft", PX - 1, PZ, 3},
                                            // Past the board's edge still counts: only the line matters.
                                            TapCase{"OffTheBoardAbove", PX, PZ + 12, 0},
                                            TapCase{"Diagonal", PX + 1, PZ + 1, -1},
@@ -242,7 +245,8 @@ TEST(InputManagerTest, TheMouseWheelZoomsAsAPinchDoes) {
     screen.Person().Scroll({0.0f, 1.0f});
     EXPECT_LT(CameraController::Instance->CameraDistance(), start);
     for (int i = 0; i < 100; ++i) screen.Person().Scroll({0.0f, -1.0f});
-    EXPECT_FLOAT_EQ(CameraController::Instance->CameraDistance(), CameraController::Instance->_cameraMaxDistance);
+    EXPECT_FLOAT_EQ(CameraController::Instance->CameraDistance(),
+                    CameraController::Instance->_cameraMaxDistance);
 }
 
 // --- The interface and blocked input -------------------------------------------------
@@ -316,7 +320,8 @@ TEST(InputManagerTest, BeforeTheCameraOpeningEndsTapsDoNothing) {
 TEST(InputManagerTest, WhileEditingATapGoesToTheEditorWithItsCell) {
     InputBoard screen(OPEN_BOARD);
     std::vector<engine::Vector3Int> clicks;
-    const auto id = InputManager::OnEditorClickAtPosition.Subscribe([&](engine::Vector3Int p) { clicks.push_back(p); });
+    const auto id =
+        InputManager::OnEditorClickAtPosition.Subscribe([&](engine::Vector3Int p) { clicks.push_back(p); });
     GameManager::Instance->m_isEditingPuzzle = true;
     screen.TapCell(PX + 1, PZ + 3);
     GameManager::Instance->m_isEditingPuzzle = false;

@@ -20,15 +20,21 @@ InputBoard::~InputBoard() {
     _board.reset();
 }
 
-Player& InputBoard::ThePlayer() const { return *_board->PlayerObject().GetComponent<Player>(); }
+Player& InputBoard::ThePlayer() const {
+    return *_board->PlayerObject().GetComponent<Player>();
+}
 
-engine::Vector3 InputBoard::PlayerPosition() const { return _board->PlayerObject().GetTransform().Position(); }
+engine::Vector3 InputBoard::PlayerPosition() const {
+    return _board->PlayerObject().GetTransform().Position();
+}
 
 engine::Vector2 InputBoard::ScreenOf(float x, float z, float height) {
     return engine::Vector2(engine::Camera::Main()->WorldToScreenPoint({x, height, z}));
 }
 
-void InputBoard::TapCell(int x, int z) { _person->Tap(ScreenOf(static_cast<float>(x), static_cast<float>(z))); }
+void InputBoard::TapCell(int x, int z) {
+    _person->Tap(ScreenOf(static_cast<float>(x), static_cast<float>(z)));
+}
 
 bool InputBoard::FinishPlay(int maxFrames) {
     for (int i = 0; i < maxFrames && ThePlayer().IsPlayInProgress(); ++i) _board->RunFrames(1);

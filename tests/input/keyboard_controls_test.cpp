@@ -29,7 +29,9 @@ const std::vector<std::string> BOARD = {
     ".....",  //
 };
 
-Vector3Int Cell(const InputBoard& screen) { return ExtensionMethods::ToVector3IntZeroY(screen.PlayerPosition()); }
+Vector3Int Cell(const InputBoard& screen) {
+    return ExtensionMethods::ToVector3IntZeroY(screen.PlayerPosition());
+}
 
 struct KeyCase {
     const char* name;
@@ -158,8 +160,7 @@ TEST(KeyboardControlsTest, KeysFollowAPendingHintAsTapsDo) {
 TEST(KeyboardControlsTest, NoKeyActsWhileInputIsIgnoredOrTheInterfaceHasTheFocus) {
     InputBoard screen(BOARD);
     InputManager::Instance->IgnoreInput();
-    for (Key key : {Key::Tab, Key::D, Key::R})
-        screen.Person().KeyPress(key);
+    for (Key key : {Key::Tab, Key::D, Key::R}) screen.Person().KeyPress(key);
     EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Move);
     EXPECT_FALSE(screen.ThePlayer().IsPlayInProgress());
     InputManager::Instance->AllowInput();

@@ -30,7 +30,8 @@ using Mode = PlayerToolsManager::PlayerControlMode;
 class PlayerToolsManagerTest : public ::testing::Test {
 protected:
     void Open(int storedMode = -1) {
-        if (storedMode >= 0) runtime.Settings().SetInt(std::string(PlayerToolsManager::PLAYER_CONTROL_MODE_KEY), storedMode);
+        if (storedMode >= 0)
+            runtime.Settings().SetInt(std::string(PlayerToolsManager::PLAYER_CONTROL_MODE_KEY), storedMode);
         player = CreatePlayerObject()->GetComponent<Player>();
         manager = engine::CreateGameObject("Tools")->AddComponent<PlayerToolsManager>();
         runtime.RunFrame();  // Start
@@ -120,7 +121,8 @@ const std::vector<std::string> BOARD = {
 
 std::unique_ptr<InputBoard> ScreenIn(Mode mode) {
     auto screen = std::make_unique<InputBoard>(BOARD);
-    if (mode != Mode::OneButton) PlayerToolsManager::Instance->SetPlayerControlMode(mode);
+    if (mode != Mode::OneButton)
+        PlayerToolsManager::Instance->SetPlayerControlMode(mode);
     return screen;
 }
 
@@ -189,12 +191,14 @@ TEST(ChangeToolTest, TheButtonGoesDownTakesItsNewToolAtTheBottomAndComesBack) {
     std::vector<std::vector<float>> changes;
     const auto id = TutorialManager::OnGameEventRaised.Subscribe(
         [&](TutorialManager::GameEvent e, const std::vector<float>& parameters) {
-            if (e == TutorialManager::GameEvent::PlayerChangedTool) changes.push_back(parameters);
+            if (e == TutorialManager::GameEvent::PlayerChangedTool)
+                changes.push_back(parameters);
         });
 
     PlayerToolsManager::Instance->ChangeTool(true);
     EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Push);
-    EXPECT_EQ(renderer->sharedMaterial->name, "MoveTool") << "the button shows the new tool only at the bottom";
+    EXPECT_EQ(renderer->sharedMaterial->name, "MoveTool")
+        << "the button shows the new tool only at the bottom";
     screen->Person().Frames(3);
     EXPECT_LT(button->LocalPosition().y, rest.y - 0.02f);
     screen->Person().Frames(4);

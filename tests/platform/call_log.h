@@ -31,7 +31,8 @@ private:
     void Note(const char* method, const std::function<void(Recorder&)>& action) {
         m_log->push_back(m_label + "." + method);
         // A copy: the action may replace itself.
-        if (auto run = action) run(*this);
+        if (auto run = action)
+            run(*this);
     }
     std::vector<std::string>* m_log;
     std::string m_label;

@@ -22,8 +22,8 @@ protected:
 
     // A board camera: tilted down by `tiltDeg` about x, turned by `yawDeg`,
     // standing `distance` back from the focus point along its view.
-    Camera* MakeCamera(bool orthographic, float tiltDeg = 50.0f, float yawDeg = 0.0f, Vector3 focus = {2, 0, 3},
-                       float distance = 10.0f) {
+    Camera* MakeCamera(bool orthographic, float tiltDeg = 50.0f, float yawDeg = 0.0f,
+                       Vector3 focus = {2, 0, 3}, float distance = 10.0f) {
         GameObject* object = m_world.CreateGameObject("Camera");
         Camera* camera = object->AddComponent<Camera>();
         camera->orthographic = orthographic;
@@ -46,7 +46,8 @@ class CameraRoundTrip : public CameraTest, public ::testing::WithParamInterface<
 
 TEST_P(CameraRoundTrip, ScreenPointsAndRaysAgree) {
     Camera* camera = MakeCamera(GetParam().orthographic, GetParam().tilt, GetParam().yaw);
-    for (const Vector3 p : {Vector3{2, 0, 3}, Vector3{-1.5f, 0, 5}, Vector3{4, 0.5f, 1}, Vector3{0.25f, 1, 2}}) {
+    for (const Vector3 p :
+         {Vector3{2, 0, 3}, Vector3{-1.5f, 0, 5}, Vector3{4, 0.5f, 1}, Vector3{0.25f, 1, 2}}) {
         const Vector3 screen = camera->WorldToScreenPoint(p);
         EXPECT_GT(screen.z, camera->nearClipPlane);
         EXPECT_LT(DistanceToRay(camera->ScreenPointToRay(Vector2(screen)), p), 1e-3f);

@@ -31,8 +31,10 @@ protected:
     void TearDown() override {
         files::SetDataFolder({});
         for (auto& [name, value] : m_saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -66,9 +68,12 @@ TEST_F(DataFolderTest, ResolutionOrder) {
         {"home", false, nullptr, nullptr, "home", "home/.local/share/slidewise"},
     };
     auto set = [this](const char* var, const char* value) {
-        if (value == nullptr) ::unsetenv(var);
-        else if (*value == '\0') ::setenv(var, "", 1);
-        else ::setenv(var, (root / value).c_str(), 1);
+        if (value == nullptr)
+            ::unsetenv(var);
+        else if (*value == '\0')
+            ::setenv(var, "", 1);
+        else
+            ::setenv(var, (root / value).c_str(), 1);
     };
     for (const Case& c : cases) {
         set("SLIDEWISE_DATA_DIR", c.dataDir);

@@ -83,8 +83,10 @@ TEST(EaseTest, OutCurvesMirrorInCurves) {
         const auto out = static_cast<Ease>(first + 1);
         const auto inOut = static_cast<Ease>(first + 2);
         for (float t : {0.1f, 0.3f, 0.6f, 0.85f}) {
-            EXPECT_NEAR(EaseValue(out, t), 1.0f - EaseValue(in, 1.0f - t), 1e-5f) << EaseName(out) << " at " << t;
-            EXPECT_NEAR(EaseValue(inOut, t) + EaseValue(inOut, 1.0f - t), 1.0f, 1e-5f) << EaseName(inOut) << " at " << t;
+            EXPECT_NEAR(EaseValue(out, t), 1.0f - EaseValue(in, 1.0f - t), 1e-5f)
+                << EaseName(out) << " at " << t;
+            EXPECT_NEAR(EaseValue(inOut, t) + EaseValue(inOut, 1.0f - t), 1.0f, 1e-5f)
+                << EaseName(inOut) << " at " << t;
         }
     }
 }

@@ -76,7 +76,8 @@ TEST(EventTest, NestedInvoke) {
     std::vector<int> seen;
     e.Subscribe([&](int depth) {
         seen.push_back(depth);
-        if (depth == 0) e.Invoke(1);
+        if (depth == 0)
+            e.Invoke(1);
     });
     e.Subscribe([&](int depth) { seen.push_back(10 + depth); });
     e.Invoke(0);

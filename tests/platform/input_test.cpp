@@ -27,9 +27,10 @@ public:
     Key watched = Key::Z;
     std::vector<Seen>* frames = nullptr;
     void Update(float) override {
-        frames->push_back({Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(), Input::PointerPosition(),
-                           Input::Touches(), Input::GetKeyDown(watched), Input::GetKey(watched),
-                           Input::GetKeyUp(watched), Input::MouseScrollDelta(), Input::InputString()});
+        frames->push_back({Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
+                           Input::PointerPosition(), Input::Touches(), Input::GetKeyDown(watched),
+                           Input::GetKey(watched), Input::GetKeyUp(watched), Input::MouseScrollDelta(),
+                           Input::InputString()});
     }
 };
 
@@ -87,7 +88,8 @@ TEST_F(InputTest, DragMovesThePointerWhileHeld) {
     ASSERT_EQ(m_frames.size(), 5u);
     EXPECT_TRUE(m_frames[0].down);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_TRUE(m_frames[static_cast<std::size_t>(i)].held && !m_frames[static_cast<std::size_t>(i)].down);
+        EXPECT_TRUE(m_frames[static_cast<std::size_t>(i)].held &&
+                    !m_frames[static_cast<std::size_t>(i)].down);
         EXPECT_EQ(m_frames[static_cast<std::size_t>(i)].pointer, Vector2(30.0f * i, 10.0f * i));
     }
     EXPECT_TRUE(m_frames[4].up);
@@ -109,9 +111,12 @@ TEST_F(InputTest, TouchPhasesFollowTheFinger) {
         {PhaseStep::Up, {15, 7}, TouchPhase::Ended, {1, 0}},
     };
     for (const PhaseStep& step : steps) {
-        if (step.action == PhaseStep::Down) m_input.TouchDown(7, step.position);
-        if (step.action == PhaseStep::Move) m_input.TouchMove(7, step.position);
-        if (step.action == PhaseStep::Up) m_input.TouchUp(7, step.position);
+        if (step.action == PhaseStep::Down)
+            m_input.TouchDown(7, step.position);
+        if (step.action == PhaseStep::Move)
+            m_input.TouchMove(7, step.position);
+        if (step.action == PhaseStep::Up)
+            m_input.TouchUp(7, step.position);
         m_input.Frames();
         const Seen& seen = m_frames.back();
         ASSERT_EQ(seen.touches.size(), 1u);

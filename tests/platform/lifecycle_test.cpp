@@ -20,7 +20,9 @@ protected:
     headless::HeadlessRuntime runtime;
     World& world = runtime.GetWorld();
 
-    Recorder* Add(GameObject* o, const std::string& label) { return o->AddComponent<Recorder>(&calls, label); }
+    Recorder* Add(GameObject* o, const std::string& label) {
+        return o->AddComponent<Recorder>(&calls, label);
+    }
     Calls Take() { return std::exchange(calls, {}); }
 };
 
@@ -36,7 +38,8 @@ TEST_F(LifecycleTest, FirstFramesRunInOrder) {
     EXPECT_EQ(Take(), (Calls{"a1.Start", "a2.Start", "b.Start", "a1.Update", "a2.Update", "b.Update",
                              "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
     runtime.RunFrame();
-    EXPECT_EQ(Take(), (Calls{"a1.Update", "a2.Update", "b.Update", "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a1.Update", "a2.Update", "b.Update", "a1.LateUpdate", "a2.LateUpdate",
+                             "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
@@ -71,7 +74,8 @@ TEST_F(LifecycleTest, DestroyDuringUpdateIsDeferredToEndOfFrame) {
     };
     runtime.RunFrame();
     // Marked objects get no more updates; destruction comes last, disables first.
-    EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate", "b.OnDisable", "c.OnDisable", "b.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate", "b.OnDisable", "c.OnDisable", "b.OnDestroy",
+                             "c.OnDestroy"}));
     EXPECT_EQ(world.ObjectCount(), 1u);
     EXPECT_EQ(world.Find("b"), nullptr);
 }
@@ -111,8 +115,8 @@ TEST_F(LifecycleTest, SetActiveOfParentReachesActiveChildrenOnly) {
     c2->SetActive(true);  // first time active: Awake now, Start next frame
     EXPECT_EQ(Take(), (Calls{"c2.Awake", "c2.OnEnable"}));
     runtime.RunFrame();
-    EXPECT_EQ(Take(), (Calls{"c2.Start", "p.Update", "c1.Update", "c2.Update", "p.LateUpdate", "c1.LateUpdate",
-                             "c2.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"c2.Start", "p.Update", "c1.Update", "c2.Update", "p.LateUpdate",
+                             "c1.LateUpdate", "c2.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentDisabledBeforeStartStartsWhenEnabled) {

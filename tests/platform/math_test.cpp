@@ -13,7 +13,8 @@ TEST(ColorTest, EqualityToleratesOnlyFloatNoise) {
     EXPECT_NE(c, (Color{0.5f + 1e-4f, 0.25f, 1.0f, 1.0f}));
     EXPECT_EQ(Lerp(Color{0, 0, 0, 0}, Color{1, 1, 1, 1}, 0.25f), (Color{0.25f, 0.25f, 0.25f, 0.25f}));
     EXPECT_EQ(Lerp(Color{0, 0, 0, 0}, Color{1, 1, 1, 1}, 2.0f), (Color{1, 1, 1, 1}));
-    EXPECT_EQ((Color{0.5f, 1, 1, 1} * Color{0.5f, 0.5f, 1, 1} + Color{0.25f, 0, 0, 0}), (Color{0.5f, 0.5f, 1, 1}));
+    EXPECT_EQ((Color{0.5f, 1, 1, 1} * Color{0.5f, 0.5f, 1, 1} + Color{0.25f, 0, 0, 0}),
+              (Color{0.5f, 0.5f, 1, 1}));
 }
 
 TEST(EulerTest, AppliesZThenXThenY) {

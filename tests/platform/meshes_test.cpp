@@ -18,7 +18,8 @@ Key3 Quantise(Vector3 p) {
 double SignedVolume(const MeshData& m) {
     double v = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                      c = m.positions[m.indices[t + 2]];
         v += glm::dot(a, glm::cross(b, c)) / 6.0;
     }
     return v;
@@ -107,34 +108,53 @@ const double ARROW_AREA = 0.36 * 0.5 + 0.5 * 1.0 * 0.5;
 const float STAR_X = 0.5f * static_cast<float>(std::cos(PI / 10));
 const float STAR_Z = 0.25f * static_cast<float>(1 - std::sin(PI / 2 + 4 * PI / 5));
 const double STAR_AREA = 10 * 0.5 * 0.5 * (0.5 * meshes::STAR_INNER_RATIO) * std::sin(PI / 5);
-const double CROSS_AREA = 4 * meshes::CROSS_HALF_WIDTH - 4 * meshes::CROSS_HALF_WIDTH * meshes::CROSS_HALF_WIDTH;
+const double CROSS_AREA =
+    4 * meshes::CROSS_HALF_WIDTH - 4 * meshes::CROSS_HALF_WIDTH * meshes::CROSS_HALF_WIDTH;
 const double FRAME_AREA = 1 - 4 * meshes::FRAME_INNER_HALF_WIDTH * meshes::FRAME_INNER_HALF_WIDTH;
 const float OCTAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 8));
 const float HEXAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 6));
-double HexagonArea(double radius) { return 1.5 * std::sqrt(3.0) * radius * radius; }
+double HexagonArea(double radius) {
+    return 1.5 * std::sqrt(3.0) * radius * radius;
+}
 // The plate, and the studs that start halfway down into it.
-const double ROUGH_VOLUME = meshes::ROUGH_PLATE_HEIGHT + meshes::ROUGH_STUDS_PER_SIDE * meshes::ROUGH_STUDS_PER_SIDE *
-                                                             HexagonArea(meshes::ROUGH_STUD_RADIUS) *
-                                                             (1 - meshes::ROUGH_PLATE_HEIGHT / 2);
+const double ROUGH_VOLUME = meshes::ROUGH_PLATE_HEIGHT +
+                            meshes::ROUGH_STUDS_PER_SIDE * meshes::ROUGH_STUDS_PER_SIDE *
+                                HexagonArea(meshes::ROUGH_STUD_RADIUS) * (1 - meshes::ROUGH_PLATE_HEIGHT / 2);
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, BuiltinMesh,
-    ::testing::Values(Case{"tile", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE, 1e-4},
-                      Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE - HOLE_PIT, 1e-4},
-                      Case{"box", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4},
-                      Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.015},
-                      Case{"ring", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::RING_HEIGHT, 0.5f}, RING_AREA * meshes::RING_HEIGHT, 0.015},
-                      Case{"arrow", {-0.5f, 0.0f, -0.5f}, {0.5f, meshes::ARROW_HEIGHT, 0.5f}, ARROW_AREA * meshes::ARROW_HEIGHT, 1e-4},
-                      Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.06},
-                      Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
-                      Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
-                      Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
-                      Case{"cross", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, CROSS_AREA, 1e-4},
-                      Case{"frame", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, FRAME_AREA, 1e-4},
-                      Case{"roller", {-0.5f, -OCTAGON_APOTHEM, -OCTAGON_APOTHEM}, {0.5f, OCTAGON_APOTHEM, OCTAGON_APOTHEM},
-                           2.0 * std::sqrt(2.0) * 0.25, 1e-4},
-                      Case{"rope", {-0.5f, -HEXAGON_APOTHEM, 0.0f}, {0.5f, HEXAGON_APOTHEM, 1.0f}, HexagonArea(0.5), 1e-4},
-                      Case{"rough", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ROUGH_VOLUME, 1e-4}),
+    ::testing::Values(
+        Case{"tile", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE, 1e-4},
+        Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE - HOLE_PIT, 1e-4},
+        Case{"box",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL),
+             1e-4},
+        Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.015},
+        Case{"ring",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, meshes::RING_HEIGHT, 0.5f},
+             RING_AREA* meshes::RING_HEIGHT,
+             0.015},
+        Case{"arrow",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, meshes::ARROW_HEIGHT, 0.5f},
+             ARROW_AREA* meshes::ARROW_HEIGHT,
+             1e-4},
+        Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.06},
+        Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
+        Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
+        Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
+        Case{"cross", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, CROSS_AREA, 1e-4},
+        Case{"frame", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, FRAME_AREA, 1e-4},
+        Case{"roller",
+             {-0.5f, -OCTAGON_APOTHEM, -OCTAGON_APOTHEM},
+             {0.5f, OCTAGON_APOTHEM, OCTAGON_APOTHEM},
+             2.0 * std::sqrt(2.0) * 0.25,
+             1e-4},
+        Case{"rope", {-0.5f, -HEXAGON_APOTHEM, 0.0f}, {0.5f, HEXAGON_APOTHEM, 1.0f}, HexagonArea(0.5), 1e-4},
+        Case{"rough", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ROUGH_VOLUME, 1e-4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {

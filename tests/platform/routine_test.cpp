@@ -103,9 +103,11 @@ TEST_F(RoutineTest, StopsWithItsOwner) {
         int ticks;  // steps run by the end
     };
     const Case cases[] = {
-        {"StopRoutine", [](RoutineTest& t, RoutineHandle h) { t.runtime.Routines().StopRoutine(h); }, true, 2},
+        {"StopRoutine", [](RoutineTest& t, RoutineHandle h) { t.runtime.Routines().StopRoutine(h); }, true,
+         2},
         {"StopAllRoutines", [](RoutineTest& t, RoutineHandle) { StopAllRoutines(t.owner); }, true, 2},
-        {"Destroy", [](RoutineTest& t, RoutineHandle) { t.world.Destroy(t.object); }, true, 3},  // at the end of the frame
+        {"Destroy", [](RoutineTest& t, RoutineHandle) { t.world.Destroy(t.object); }, true,
+         3},  // at the end of the frame
         {"deactivate object", [](RoutineTest& t, RoutineHandle) { t.object->SetActive(false); }, true, 2},
         {"disable component", [](RoutineTest& t, RoutineHandle) { t.owner->SetEnabled(false); }, false, 4},
     };

@@ -58,7 +58,8 @@ TEST(RuntimeTest, FrameStepsRunInOrder) {
     StartRoutine(nullptr, routine());
     DelayedCall(0.0f, [&] { log.push_back("tween"); });
     runtime.RunFrame();
-    EXPECT_EQ(log, (std::vector<std::string>{"scene built", "start", "update", "routine", "tween", "late", "destroy"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"scene built", "start", "update", "routine", "tween", "late",
+                                             "destroy"}));
 }
 
 TEST(RuntimeTest, TimeStaticsFollowTheClock) {

@@ -32,7 +32,8 @@ protected:
                 CreateGameObject("child", &root->GetTransform());
             });
         }
-        scenes.OnSceneActivated.Subscribe([this](const std::string& n) { calls.push_back("activated " + n); });
+        scenes.OnSceneActivated.Subscribe(
+            [this](const std::string& n) { calls.push_back("activated " + n); });
     }
     Calls Take() { return std::exchange(calls, {}); }
 };

@@ -59,7 +59,7 @@ TEST_F(SequenceTest, JoinInsertAndIntervalsPlaceItemsInTime) {
     Sequence sequence = NewSeq();
     sequence.Append(Linear(1.0f, 1.0f, &a))
         .Append(Linear(1.0f, 1.0f, &b))
-        .Join(Linear(1.0f, 2.0f, &c))            // starts with b at 1
+        .Join(Linear(1.0f, 2.0f, &c))                         // starts with b at 1
         .Insert(0.5f, Linear(1.0f, 1.0f, &d).SetDelay(0.5f))  // 0.5 + its delay
         .AppendInterval(0.5f)
         .PrependInterval(1.0f);
@@ -136,7 +136,8 @@ TEST_F(SequenceTest, YoyoLoopsPlayTheTimeLineBackwards) {
 
 TEST_F(SequenceTest, EndlessLoopingSequenceKeepsGoing) {
     int passes = 0;
-    Sequence sequence = NewSeq().AppendCallback([&] { ++passes; }).Append(Linear(1.0f, 0.5f)).AppendInterval(0.5f);
+    Sequence sequence =
+        NewSeq().AppendCallback([&] { ++passes; }).Append(Linear(1.0f, 0.5f)).AppendInterval(0.5f);
     sequence.SetLoops(-1);
     for (int i = 0; i < 600; ++i) tweens.Update(1.0f / 60.0f);
     EXPECT_TRUE(sequence.IsPlaying());
@@ -159,13 +160,15 @@ TEST_F(SequenceTest, KillCompletingSetsEveryEndValueWithoutInnerCallbacks) {
 }
 
 TEST_F(SequenceTest, CompleteWithCallbacksFiresTheInnerOnes) {
-    Sequence sequence = NewSeq().Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner")).OnComplete(Note("complete"));
+    Sequence sequence =
+        NewSeq().Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner")).OnComplete(Note("complete"));
     sequence.Complete(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"inner", "complete"}));
 }
 
 TEST_F(SequenceTest, KillWithoutCompletingStopsEverything) {
-    Sequence sequence = NewSeq().Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner")).OnComplete(Note("complete"));
+    Sequence sequence =
+        NewSeq().Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner")).OnComplete(Note("complete"));
     tweens.Update(0.5f);
     sequence.Kill();
     tweens.Update(5.0f);
@@ -183,7 +186,8 @@ TEST_F(SequenceTest, ACallbackThatKillsItsSequenceStopsTheRestOfTheStep) {
 
 TEST_F(SequenceTest, NestedSequencesRunOnTheParentTimeLine) {
     float other = 0.0f;
-    Sequence inner = NewSeq().AppendInterval(0.5f).Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner end"));
+    Sequence inner =
+        NewSeq().AppendInterval(0.5f).Append(Linear(1.0f, 1.0f)).AppendCallback(Note("inner end"));
     Sequence outer = NewSeq();
     outer.Append(Linear(1.0f, 1.0f, &other)).Append(inner).AppendCallback(Note("outer end"));
     EXPECT_FLOAT_EQ(outer.Duration(), 2.5f);
@@ -230,7 +234,10 @@ TEST_F(SequenceTest, ItemsCannotBeAddedOnceItRunsOrTwice) {
 
 TEST_F(SequenceTest, RestartPlaysTheWholeTimeLineAgain) {
     Sequence sequence = NewSeq();
-    sequence.AppendCallback(Note("start")).Append(Linear(1.0f, 1.0f)).Append(Linear(2.0f, 1.0f)).SetAutoKill(false);
+    sequence.AppendCallback(Note("start"))
+        .Append(Linear(1.0f, 1.0f))
+        .Append(Linear(2.0f, 1.0f))
+        .SetAutoKill(false);
     tweens.Update(3.0f);
     EXPECT_TRUE(sequence.IsComplete());
     sequence.Restart();

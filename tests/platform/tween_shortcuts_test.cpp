@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_components.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/log.h"
 
@@ -100,8 +100,8 @@ TEST_F(TweenTest, LoopTypes) {
             .SetLoops(c.loops, c.type)
             .OnStepComplete([&] { ++steps; });
         manager.Update(c.time);
-        EXPECT_NEAR(v, c.expected, 1e-4f) << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at "
-                                          << c.time;
+        EXPECT_NEAR(v, c.expected, 1e-4f)
+            << "type " << static_cast<int>(c.type) << " loops " << c.loops << " at " << c.time;
         EXPECT_EQ(steps, std::min(c.loops, static_cast<int>(c.time))) << "at " << c.time;
     }
 }
@@ -118,9 +118,10 @@ TEST_F(TweenTest, DelayComesOnceBeforeTheFirstLoop) {
 
 TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndCannotBeCompleted) {
     int completions = 0, kills = 0;
-    Tween tween = FloatTo(1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++completions; }).OnKill([&] {
-        ++kills;
-    });
+    Tween tween =
+        FloatTo(1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++completions; }).OnKill([&] {
+            ++kills;
+        });
     Frames(600);
     EXPECT_TRUE(tween.IsPlaying());
     EXPECT_TRUE(std::isinf(tween.Duration()));
@@ -211,7 +212,8 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
 TEST_F(TweenTest, GlobalTimeScaleAndTweensThatIgnoreIt) {
     float real = 0.0f;
     Tween scaled = FloatTo(1.0f, 1.0f);
-    Tween unscaled = tweens.To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f).SetIgnoreTimeScale(true);
+    Tween unscaled =
+        tweens.To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f).SetIgnoreTimeScale(true);
     tweens.timeScale = 2.0f;
     tweens.Update(0.5f);
     EXPECT_FALSE(scaled.IsActive());
@@ -226,7 +228,8 @@ TEST_F(TweenTest, KillingAndCreatingFromCallbacksDuringUpdateIsSafe) {
     Tween follower;
     FloatTo(1.0f, 0.1f).OnComplete([&] {
         victim.Kill();
-        follower = tweens.To([&] { return third; }, [&](float v) { third = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+        follower =
+            tweens.To([&] { return third; }, [&](float v) { third = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
     });
     victim = tweens.To([&] { return second; }, [&](float v) { second = v; }, 1.0f, 1.0f);
     tweens.Update(0.2f);

@@ -115,8 +115,9 @@ TEST_F(WorldTest, InstantiateCopiesCallOrderAfterOriginal) {
     GameObject* copy = world.Instantiate(*tmpl);
     copy->GetComponent<Recorder>()->SetLabel("copy");
     runtime.RunFrame();
-    EXPECT_EQ(calls, (Calls{"first.Awake", "first.OnEnable", "t.Awake", "t.OnEnable", "first.Start", "copy.Start",
-                            "first.Update", "copy.Update", "first.LateUpdate", "copy.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (Calls{"first.Awake", "first.OnEnable", "t.Awake", "t.OnEnable", "first.Start", "copy.Start",
+                     "first.Update", "copy.Update", "first.LateUpdate", "copy.LateUpdate"}));
 }
 
 TEST_F(WorldTest, InstanceIdsAreNeverReused) {
@@ -165,7 +166,8 @@ TEST_F(WorldTest, DestroyKillsTweensOfTheObjectAndItsTransform) {
     GameObject* a = world.CreateGameObject("a");
     GameObject* child = world.CreateGameObject("child", &a->GetTransform());
     float x = 0, y = 0, z = 0;
-    Tween onTransform = To([&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f).SetTarget(&child->GetTransform());
+    Tween onTransform =
+        To([&] { return x; }, [&](float v) { x = v; }, 1.0f, 1.0f).SetTarget(&child->GetTransform());
     Tween onObject = To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 1.0f).SetTarget(a);
     Tween unrelated = To([&] { return z; }, [&](float v) { z = v; }, 1.0f, 1.0f).SetTarget(&z);
     runtime.RunFrame();

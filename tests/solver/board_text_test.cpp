@@ -17,7 +17,8 @@ std::string Serialized(const PuzzleDescription& description) {
 
 TEST(BoardTextTest, ReadsBoardsAsTheGameplayFixturesDo) {
     const BoardText text{{"#:tTuU<.", "c1234^..", "ABCDv>sb", "P.O....."}, {"tp 7 3 1 0 type2", "co 6 2 3"}};
-    EXPECT_EQ(Serialized(ParseBoardText(text).description), Serialized(testing::ParseBoard(text.rows, text.extras)));
+    EXPECT_EQ(Serialized(ParseBoardText(text).description),
+              Serialized(testing::ParseBoard(text.rows, text.extras)));
 }
 
 TEST(BoardTextTest, DrawsWhatItReads) {

@@ -30,13 +30,15 @@ TEST(PuzzleGeneratorTest, CandidatesSolveInTheirLengthAndNeedTheirMechanics) {
         EXPECT_EQ(candidate->record.m_solution->size(), length);
         EXPECT_TRUE(candidate->mechanics.count(Mechanic::BumpSwitches));
         // The replay at 60 frames per second agrees.
-        const VerifyResult replay = SolutionVerifier::Verify(candidate->record.m_jsonZipped, candidate->solution);
+        const VerifyResult replay =
+            SolutionVerifier::Verify(candidate->record.m_jsonZipped, candidate->solution);
         EXPECT_EQ(replay.solvedAfter, static_cast<int>(length));
         // Without its switches the puzzle has no solution or a longer one.
         SolveOptions plain;
         plain.recheck = false;
         const SolveResult without = PuzzleSolver::Solve(
-            testing::MakePuzzleData(WithoutMechanic(candidate->description, Mechanic::BumpSwitches))->m_jsonZipped,
+            testing::MakePuzzleData(WithoutMechanic(candidate->description, Mechanic::BumpSwitches))
+                ->m_jsonZipped,
             plain);
         EXPECT_TRUE(without.status == SolveResult::Status::Exhausted || without.solution.size() > length)
             << without.Describe();
@@ -63,8 +65,8 @@ TEST(PuzzleGeneratorTest, FillsTheOpenCellsOfATemplate) {
 
 TEST(PuzzleGeneratorTest, MechanicsComeOffAsPlainGround) {
     const PuzzleDescription board = testing::ParseBoard({"P>O.b", "..t1A"}, {"co 0 0 1"});
-    EXPECT_EQ(MechanicsOf(board), (std::set<Mechanic>{Mechanic::Holes, Mechanic::Belts, Mechanic::BumpSwitches,
-                                                      Mechanic::Colorers}));
+    EXPECT_EQ(MechanicsOf(board), (std::set<Mechanic>{Mechanic::Holes, Mechanic::Belts,
+                                                      Mechanic::BumpSwitches, Mechanic::Colorers}));
     const PuzzleDescription flat = WithoutMechanic(WithoutMechanic(board, Mechanic::Holes), Mechanic::Belts);
     EXPECT_EQ(MechanicsOf(flat), (std::set<Mechanic>{Mechanic::BumpSwitches, Mechanic::Colorers}));
     EXPECT_EQ(flat.m_tileDescriptions.size(), board.m_tileDescriptions.size());
@@ -102,8 +104,8 @@ TEST(PuzzleGeneratorTest, SearchesAtTheSearchStepReachWhatSearchesAtSixtyReach) 
         const std::optional<Candidate> candidate = generator.Next();
         ASSERT_TRUE(candidate.has_value());
         const SolverLimits limits{3000, 60.0};
-        const SolveResult coarse = PuzzleSolver::Search(candidate->record.m_jsonZipped,
-                                                        SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, limits, 60.0f);
+        const SolveResult coarse = PuzzleSolver::Search(
+            candidate->record.m_jsonZipped, SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, limits, 60.0f);
         const SolveResult fine = PuzzleSolver::Search(candidate->record.m_jsonZipped, 60.0f, limits, 60.0f);
         const BoardText board = DrawBoardText(candidate->description);
         SCOPED_TRACE(::testing::PrintToString(board.rows));

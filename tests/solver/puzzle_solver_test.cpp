@@ -22,7 +22,8 @@ namespace sw::solver {
 namespace {
 
 std::string Compact(const std::vector<std::string>& rows, const std::vector<std::string>& extras = {}) {
-    return StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(testing::ParseBoard(rows, extras)));
+    return StringZipper::ZipString(
+        PuzzleSerializer::GetShortSerialization(testing::ParseBoard(rows, extras)));
 }
 
 struct Fixture {
@@ -39,52 +40,33 @@ struct Fixture {
 
 const std::vector<Fixture>& Fixtures() {
     static const std::vector<Fixture> fixtures = {
-        {"one push onto the objective",
-         {"......",
-          "P..1.A",
-          "......"},
-         {}, 1, {11}},
+        {"one push onto the objective", {"......", "P..1.A", "......"}, {}, 1, {11}},
         // Across the hole only the claw can carry the player: it grabs the
         // wall and drags the player over the hole, which does not swallow a
         // dragged object; from there the crate is pulled onto its objective.
-        {"dragged by the claw across a hole",
-         {"   1",
-          "   A",
-          "PO..#"},
-         {}, 2, {21, 20}},
+        {"dragged by the claw across a hole", {"   1", "   A", "PO..#"}, {}, 2, {21, 20}},
         // The right half is reachable only through the teleporter, which
         // sends the sliding player on in its direction (the push tool cannot
         // reach across the gap).
-        {"through a teleporter",
-         {"P..    ..1A"},
-         {"tp 2 0 7 0 type1"}, 2, {1, 11}},
+        {"through a teleporter", {"P..    ..1A"}, {"tp 2 0 7 0 type1"}, 2, {1, 11}},
         // Running into the bump switch raises t; bumping it again lowers it
         // so that the player can stand behind the crate.
-        {"a bump switch fired twice",
-         {"  P  ",
-          "  .. ",
-          " T..b",
-          "A.1t#"},
-         {}, 5, {2, 1, 1, 2, 13}, 2},
+        {"a bump switch fired twice", {"  P  ", "  .. ", " T..b", "A.1t#"}, {}, 5, {2, 1, 1, 2, 13}, 2},
         // A colorer paints a crate pushed over it, never a pulled one.
         {"a colorer paints the pushed crate",
-         {"....",
-          ".#..",
-          "c.AP",
-          "..#."},
-         {"co 1 1 1"}, 3, {23, 13, 23}},
+         {"....", ".#..", "c.AP", "..#."},
+         {"co 1 1 1"},
+         3,
+         {23, 13, 23}},
         // Moves into either hole are dead ends; the push is the way.
-        {"holes around the player",
-         {"..P..",
-          ".O.O.",
-          "..1..",
-          "..A.."},
-         {}, 1, {12}},
+        {"holes around the player", {"..P..", ".O.O.", "..1..", "..A.."}, {}, 1, {12}},
     };
     return fixtures;
 }
 
-void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fixture& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class PuzzleSolverFixtureTest : public ::testing::TestWithParam<Fixture> {};
 
@@ -107,7 +89,8 @@ TEST_P(PuzzleSolverFixtureTest, FindsTheKnownShortestSolution) {
 
     if (f.toggles >= 0) {
         SolverBoard board(compact, {});
-        for (const PlayerPlay& play : result.solution) ASSERT_EQ(board.Play(play).kind, PlayOutcome::Kind::Rested);
+        for (const PlayerPlay& play : result.solution)
+            ASSERT_EQ(board.Play(play).kind, PlayOutcome::Kind::Rested);
         EXPECT_EQ(SwitchesManager::Instance->ToggleCount(), f.toggles);
     }
 }
@@ -116,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, PuzzleSolverFixtureTest, ::testing::ValuesIn(Fi
                          [](const ::testing::TestParamInfo<Fixture>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
                              return name;
                          });
 
@@ -187,7 +171,8 @@ TEST(PuzzleSolverTest, SearchesAgainAtSixtyWhenTheReplayDisagrees) {
     EXPECT_TRUE(result.recheckedAtReferenceRate);
     EXPECT_EQ(result.Codes(), std::vector<int32_t>{11});
     EXPECT_EQ(result.recheckNote,
-              "at 10 frames per second the search found 1 play, but the replay at 60 did not solve; searched again at 60");
+              "at 10 frames per second the search found 1 play, but the replay at 60 did not solve; searched "
+              "again at 60");
     EXPECT_EQ(replays, 2);
 }
 
@@ -196,7 +181,9 @@ TEST(PuzzleSolverTest, RefusesAStringThatIsNoPuzzle) {
 }
 
 TEST(SolverBoardTest, PlaysThatReturnToAStateGiveItsKey) {
-    SolverBoard board(Compact({"P...#", "..1.A"}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
+    SolverBoard board(
+        Compact({"P...#", "..1.A"}),
+        {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     StateKeyWriter start;
     board.WriteKey(board.Capture(), start);
     ASSERT_EQ(board.Play({PlayerAction::Move, Direction::Right}).kind, PlayOutcome::Kind::Rested);
@@ -210,7 +197,9 @@ TEST(SolverBoardTest, PlaysThatReturnToAStateGiveItsKey) {
 }
 
 TEST(SolverBoardTest, RestoringAStatePutsTheBoardBack) {
-    SolverBoard board(Compact({"P.1..", "....A"}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
+    SolverBoard board(
+        Compact({"P.1..", "....A"}),
+        {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     const ObjectStateList start = board.Capture();
     ASSERT_EQ(board.Play({PlayerAction::Push, Direction::Right}).kind, PlayOutcome::Kind::Rested);
     board.Restore(start);
@@ -227,9 +216,12 @@ TEST(SolverBoardTest, RestoringAStatePutsTheBoardBack) {
 TEST(SolverBoardTest, AMovableObjectsKeyHoldsWhatDecidesItsNextPlays) {
     // The crate rides onto the belt and waits there against the wall, still
     // meaning to move on.
-    SolverBoard board(Compact({"P.1>#", "....."}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
+    SolverBoard board(
+        Compact({"P.1>#", "....."}),
+        {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
     ASSERT_EQ(board.Play({PlayerAction::Push, Direction::Right}).kind, PlayOutcome::Kind::Rested);
-    const MovableObject& crate = *board.Board().ObjectiveCrates().front()->GetGameObject().GetComponent<MovableObject>();
+    const MovableObject& crate =
+        *board.Board().ObjectiveCrates().front()->GetGameObject().GetComponent<MovableObject>();
     const ObjectStateRecord record = crate.GetCurrentState();
     const auto& waiting = *ObjectStateCast<MovableObject::MovableObjectState>(record.get());
     ASSERT_GT(waiting.m_speed, 0.0f);
@@ -278,10 +270,12 @@ TEST(SolverBoardTest, PlaysEndAtTheSearchStepAsAtSixty) {
     };
     const std::vector<Case> cases = {
         // Dragged onto a belt that carries the player into the crate: it waits there.
-        {"waiting on a belt", {"P.1", ">^.", ">.A", "#.."},
+        {"waiting on a belt",
+         {"P.1", ">^.", ">.A", "#.."},
          {{PlayerAction::Pull, Direction::Right}, {PlayerAction::Move, Direction::Down}}},
         // Moving off a belt into a wall: the play ends before the belt turns the player.
-        {"blocked on a belt from the start", {"  ..#", "...P>", ".A.<1"},
+        {"blocked on a belt from the start",
+         {"  ..#", "...P>", ".A.<1"},
          {{PlayerAction::Move, Direction::Right}, {PlayerAction::Move, Direction::Up}}},
     };
     for (const Case& c : cases) {
@@ -291,7 +285,8 @@ TEST(SolverBoardTest, PlaysEndAtTheSearchStepAsAtSixty) {
         const float rates[2] = {SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, 60.0f};
         for (int i = 0; i < 2; ++i) {
             SolverBoard board(compact, {.framesPerSecond = rates[i], .keepHistory = false});
-            for (const PlayerPlay& play : c.plays) ASSERT_EQ(board.Play(play).kind, PlayOutcome::Kind::Rested);
+            for (const PlayerPlay& play : c.plays)
+                ASSERT_EQ(board.Play(play).kind, PlayOutcome::Kind::Rested);
             StateKeyWriter key;
             board.WriteKey(board.Capture(), key);
             keys[i] = key.Bytes();
@@ -301,7 +296,8 @@ TEST(SolverBoardTest, PlaysEndAtTheSearchStepAsAtSixty) {
 }
 
 TEST(SolverBoardTest, APlayerInAHoleIsADeadEndNotAHang) {
-    SolverBoard board(Compact({"P.O.."}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND, .keepHistory = false});
+    SolverBoard board(Compact({"P.O.."}), {.framesPerSecond = SolveOptions::DEFAULT_SEARCH_FRAMES_PER_SECOND,
+                                           .keepHistory = false});
     const PlayOutcome outcome = board.Play({PlayerAction::Move, Direction::Right});
     EXPECT_EQ(outcome.kind, PlayOutcome::Kind::PlayerInHole);
     EXPECT_LT(outcome.frames, board.MaxPlayFrames());
@@ -309,8 +305,8 @@ TEST(SolverBoardTest, APlayerInAHoleIsADeadEndNotAHang) {
 
 TEST(SolutionVerifierTest, SaysAfterWhichPlayTheBoardIsSolved) {
     const std::string compact = Compact({"P..1.A"});
-    const VerifyResult early = SolutionVerifier::Verify(compact, {{PlayerAction::Push, Direction::Right},
-                                                                  {PlayerAction::Move, Direction::Left}});
+    const VerifyResult early = SolutionVerifier::Verify(
+        compact, {{PlayerAction::Push, Direction::Right}, {PlayerAction::Move, Direction::Left}});
     EXPECT_TRUE(early.solved);
     EXPECT_EQ(early.solvedAfter, 1);
     EXPECT_EQ(early.playsRun, 1);
@@ -319,8 +315,9 @@ TEST(SolutionVerifierTest, SaysAfterWhichPlayTheBoardIsSolved) {
     EXPECT_FALSE(wrong.solved);
     EXPECT_EQ(wrong.playsRun, 1);
 
-    const VerifyResult fall = SolutionVerifier::Verify(Compact({"P.O.1A"}), {{PlayerAction::Move, Direction::Right},
-                                                                            {PlayerAction::Push, Direction::Right}});
+    const VerifyResult fall = SolutionVerifier::Verify(
+        Compact({"P.O.1A"}),
+        {{PlayerAction::Move, Direction::Right}, {PlayerAction::Push, Direction::Right}});
     EXPECT_FALSE(fall.solved);
     EXPECT_EQ(fall.unfinishedPlay, 1);
     EXPECT_EQ(fall.unfinishedReason, "the player fell into a hole");

@@ -52,8 +52,9 @@ TEST_F(SolverCommandsTest, SolveSaysWhyThereIsNoSolution) {
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(none.out, "no solution: every reachable state explored (2 states)\n");
 
-    const Outcome limited = Run("solve " + Compact({"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."}) +
-                                " --max-states 10");
+    const Outcome limited =
+        Run("solve " + Compact({"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."}) +
+            " --max-states 10");
     EXPECT_EQ(limited.exitCode, 2);
     EXPECT_EQ(limited.out, "no solution within 10 states\n");
 }

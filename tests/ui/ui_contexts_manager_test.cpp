@@ -16,7 +16,9 @@ protected:
     UIContextsManagerTest() {
         manager = engine::CreateGameObject("UI")->AddComponent<UIContextsManager>();
         UIContextsManager::OnMainContextChanged.Subscribe(
-            [this](const UIContext* previous, const UIContext* current) { changes.emplace_back(previous, current); },
+            [this](const UIContext* previous, const UIContext* current) {
+                changes.emplace_back(previous, current);
+            },
             this);
     }
     ~UIContextsManagerTest() override { UIContextsManager::OnMainContextChanged.UnsubscribeOwner(this); }

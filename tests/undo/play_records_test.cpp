@@ -24,8 +24,7 @@
 namespace sw::testing {
 namespace {
 
-const std::vector<std::string> ROWS = {".....",
-                                       "P.c.."};
+const std::vector<std::string> ROWS = {".....", "P.c.."};
 
 std::vector<PlayerPlay> Plays(const std::vector<std::string>& names) {
     std::vector<PlayerPlay> plays;
@@ -121,9 +120,10 @@ TEST_P(HintShares, GiveTheFloorOfTheShareAndAtLeastOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayRecords, HintShares,
-                         ::testing::Values(HintShare{7, 0.3f, 2}, HintShare{5, 0.1f, 1}, HintShare{4, 0.5f, 2},
-                                           HintShare{6, 1.0f, 6}, HintShare{3, 0.0f, 1},
-                                           HintShare{3, 2.0f, 3}, HintShare{3, std::nanf(""), 1}));
+                         ::testing::Values(HintShare{7, 0.3f, 2}, HintShare{5, 0.1f, 1},
+                                           HintShare{4, 0.5f, 2}, HintShare{6, 1.0f, 6},
+                                           HintShare{3, 0.0f, 1}, HintShare{3, 2.0f, 3},
+                                           HintShare{3, std::nanf(""), 1}));
 
 TEST(PlayRecords, ForcedHintsAreMarkedShownAtTheFirstTileAndFollowedToolByTool) {
     TempDataFolder folder;
@@ -162,7 +162,8 @@ TEST(PlayRecords, NoHintsWithoutASolutionAndNoMarkOfHintsUsed) {
     board.Undo().ShowHints(0.5f, true);
     EXPECT_EQ(board.Undo().ActionCount(), 0);
     EXPECT_TRUE(board.Log().Contains(engine::LogLevel::Error, "no solution to give hints from"));
-    EXPECT_EQ(PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid), nullptr);
+    EXPECT_EQ(PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid),
+              nullptr);
 }
 
 TEST(PlayRecords, HintsOfTheirOwnPuzzleDoNotCountAsUsed) {
@@ -172,7 +173,8 @@ TEST(PlayRecords, HintsOfTheirOwnPuzzleDoNotCountAsUsed) {
     GameManager::Instance->m_currentGameMode = GameManager::GameMode::CreatedPuzzles;
     board.Undo().ShowHints(1.0f, false);
     EXPECT_EQ(board.Undo().ActionCount(), 1);
-    EXPECT_EQ(PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid), nullptr);
+    EXPECT_EQ(PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid),
+              nullptr);
     GameManager::Instance->m_currentGameMode = GameManager::GameMode::NormalPuzzles;
 }
 

@@ -15,11 +15,12 @@ namespace {
 
 using Color = UndoActionUI::LocatorColor;
 
-const std::vector<std::string> ROWS = {".....",
-                                       "P.c.."};
+const std::vector<std::string> ROWS = {".....", "P.c.."};
 
 // Lets the width and slide-in animations end.
-void FinishAnimations(UndoBoard& board) { board.Board().Runtime().RunFrames(30); }
+void FinishAnimations(UndoBoard& board) {
+    board.Board().Runtime().RunFrames(30);
+}
 
 TEST(UndoActionUITest, LoadedEntriesAreUnplayedUntilRedoneAndTheMarkerFollowsTheBoard) {
     UndoBoard board(ROWS);
@@ -61,7 +62,8 @@ TEST(UndoActionUITest, ShowsItsPlayAndNumber) {
     const struct {
         const char* sprite;
         float rotation;
-    } expected[] = {{"MoveAction", 0.0f}, {"PushAction", -90.0f}, {"PullAction", -180.0f}, {"PullAction", -270.0f}};
+    } expected[] = {
+        {"MoveAction", 0.0f}, {"PushAction", -90.0f}, {"PullAction", -180.0f}, {"PullAction", -270.0f}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].GetActionImage().m_sprite, expected[i].sprite);
         EXPECT_EQ(entries[i].GetActionImage().m_rotationZ, expected[i].rotation);
@@ -121,7 +123,8 @@ TEST(UndoActionUITest, StripScrollsToKeepTheCurrentMarkerInView) {
     EXPECT_TRUE(undo.IsPositioningScrollView());
     board.Board().Runtime().RunFrames(120);
     EXPECT_FALSE(undo.IsPositioningScrollView());
-    EXPECT_NEAR(undo.ActionsDoneScrollRect().m_verticalNormalizedPosition, 1.0f, 1.0f / (10 * UndoActionUI::HEIGHT));
+    EXPECT_NEAR(undo.ActionsDoneScrollRect().m_verticalNormalizedPosition, 1.0f,
+                1.0f / (10 * UndoActionUI::HEIGHT));
     // Back at the start the strip goes back to its bottom end.
     undo.ResetPuzzle(UndoManager::ResetMode::DontClearActions);
     EXPECT_EQ(undo.ScrollTarget(), 0.0f);

@@ -15,8 +15,8 @@
 #include "input/player_tools_manager.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/transform.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "puzzle/extension_methods.h"
 #include "undo/undo_manager.h"
@@ -27,10 +27,11 @@ namespace {
 
 using ResetMode = UndoManager::ResetMode;
 
-const std::vector<std::string> ROWS = {".....",
-                                       "P.c.."};
+const std::vector<std::string> ROWS = {".....", "P.c.."};
 
-PlayerAction SelectedTool() { return PlayerToolsManager::Instance->m_selectedAction; }
+PlayerAction SelectedTool() {
+    return PlayerToolsManager::Instance->m_selectedAction;
+}
 
 TEST(UndoManagerTest, ReturningToTheLastSnapshotRunsTheSolveCheck) {
     // Push Right puts the crate on its objective at the end of the row.
@@ -73,8 +74,7 @@ TEST(UndoManagerTest, PlayerLyingInAHoleIsCancelledBackToTheStart) {
 }
 
 TEST(UndoManagerTest, FallingIntoAHoleAfterAPlayIsUndoneToThePlayBefore) {
-    UndoBoard board({"..O..",
-                     "P...."});
+    UndoBoard board({"..O..", "P...."});
     ASSERT_TRUE(board.Do("MU"));
     PlayerToolsManager::Instance->SelectMoveAction();
     board.Board().GetPlayer().OnPlay(static_cast<int>(Direction::Right));
@@ -97,7 +97,9 @@ struct ResetCase {
     PlayerAction tool;
 };
 
-void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResetModes : public ::testing::TestWithParam<ResetCase> {};
 
@@ -250,7 +252,8 @@ TEST(UndoManagerTest, DisabledObjectsGetTheirRecordBackAndDestroyedOnesAreForgot
     ASSERT_TRUE(board.Do("MU"));
     ASSERT_EQ(board.Undo().SnapshotCount(), 3);
     EXPECT_EQ(ExtensionMethods::ToVector3IntZeroY(crate.GetTransform().Position()).x, 4);
-    const std::vector<ObjectWithState*> parts = {crate.GetComponent<Crate>(), crate.GetComponent<MovableObject>()};
+    const std::vector<ObjectWithState*> parts = {crate.GetComponent<Crate>(),
+                                                 crate.GetComponent<MovableObject>()};
     engine::Runtime::Current().GetWorld().DestroyImmediate(&crate);
     for (const UndoManager::PuzzleSnapshot& snapshot : board.Undo().Snapshots())
         for (std::size_t i = 0; i < snapshot.Count(); ++i)

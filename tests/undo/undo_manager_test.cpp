@@ -19,8 +19,7 @@ namespace {
 // x = 2. Push Right sends the crate to the far end (x = 4); Move Up takes the
 // player to (0, 1); Move Right takes it to x = 3, or to x = 1 while the crate
 // still stands at x = 2.
-const std::vector<std::string> ROWS = {".....",
-                                       "P.c.."};
+const std::vector<std::string> ROWS = {".....", "P.c.."};
 
 struct HistoryCase {
     const char* name;
@@ -32,7 +31,9 @@ struct HistoryCase {
     int crateX;
 };
 
-void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UndoHistoryTable : public ::testing::TestWithParam<HistoryCase> {};
 

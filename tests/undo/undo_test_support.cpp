@@ -13,26 +13,44 @@
 namespace sw::testing {
 
 PlayerPlay ParsePlay(const std::string& text) {
-    if (text.size() != 2) throw std::invalid_argument("not a play: '" + text + "'");
+    if (text.size() != 2)
+        throw std::invalid_argument("not a play: '" + text + "'");
     PlayerPlay play;
     switch (text[0]) {
-        case 'M': play.m_playerAction = PlayerAction::Move; break;
-        case 'P': play.m_playerAction = PlayerAction::Push; break;
-        case 'G': play.m_playerAction = PlayerAction::Pull; break;
-        default: throw std::invalid_argument("not a tool: '" + text + "'");
+        case 'M':
+            play.m_playerAction = PlayerAction::Move;
+            break;
+        case 'P':
+            play.m_playerAction = PlayerAction::Push;
+            break;
+        case 'G':
+            play.m_playerAction = PlayerAction::Pull;
+            break;
+        default:
+            throw std::invalid_argument("not a tool: '" + text + "'");
     }
     switch (text[1]) {
-        case 'U': play.m_playDirection = Direction::Up; break;
-        case 'R': play.m_playDirection = Direction::Right; break;
-        case 'D': play.m_playDirection = Direction::Down; break;
-        case 'L': play.m_playDirection = Direction::Left; break;
-        default: throw std::invalid_argument("not a direction: '" + text + "'");
+        case 'U':
+            play.m_playDirection = Direction::Up;
+            break;
+        case 'R':
+            play.m_playDirection = Direction::Right;
+            break;
+        case 'D':
+            play.m_playDirection = Direction::Down;
+            break;
+        case 'L':
+            play.m_playDirection = Direction::Left;
+            break;
+        default:
+            throw std::invalid_argument("not a direction: '" + text + "'");
     }
     return play;
 }
 
 UndoBoard::UndoBoard(const std::vector<std::string>& rows, const std::vector<std::string>& extras)
-    : _board(std::make_unique<HeadlessBoard>(MakePuzzleData(ParseBoard(rows, extras)), HeadlessBoard::Options{})) {}
+    : _board(std::make_unique<HeadlessBoard>(MakePuzzleData(ParseBoard(rows, extras)),
+                                             HeadlessBoard::Options{})) {}
 
 UndoBoard::UndoBoard(const std::vector<std::string>& rows, const std::vector<int32_t>& solution) {
     std::shared_ptr<PuzzleData> data = MakePuzzleData(ParseBoard(rows));
@@ -40,7 +58,9 @@ UndoBoard::UndoBoard(const std::vector<std::string>& rows, const std::vector<int
     _board = std::make_unique<HeadlessBoard>(std::move(data), HeadlessBoard::Options{});
 }
 
-UndoManager& UndoBoard::Undo() const { return _board->Undo(); }
+UndoManager& UndoBoard::Undo() const {
+    return _board->Undo();
+}
 
 ::testing::AssertionResult UndoBoard::Do(const std::string& operation) {
     const int maxFrames = _board->FramesFor(MAX_SECONDS);
@@ -60,7 +80,8 @@ UndoManager& UndoBoard::Undo() const { return _board->Undo(); }
         Undo().ClearSnapshots();
     } else if (operation.size() > 1 && operation[0] == 'T') {
         UndoActionUI* entry = Undo().GetActionUI(std::stoi(operation.substr(1)));
-        if (entry == nullptr) return ::testing::AssertionFailure() << "no entry for '" << operation << "'";
+        if (entry == nullptr)
+            return ::testing::AssertionFailure() << "no entry for '" << operation << "'";
         entry->OnClick();
     } else if (operation.rfind("L:", 0) == 0) {
         std::vector<PlayerPlay> plays;
@@ -84,7 +105,8 @@ UndoManager& UndoBoard::Undo() const { return _board->Undo(); }
 ::testing::AssertionResult UndoBoard::DoAll(const std::vector<std::string>& operations) {
     for (const std::string& operation : operations) {
         ::testing::AssertionResult result = Do(operation);
-        if (!result) return result;
+        if (!result)
+            return result;
     }
     return ::testing::AssertionSuccess();
 }

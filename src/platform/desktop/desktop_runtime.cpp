@@ -20,7 +20,8 @@ namespace sw::engine::desktop {
 namespace {
 
 std::unique_ptr<FrameClock> MakeClock(const DesktopOptions& options) {
-    if (options.fixedFramesPerSecond > 0) return std::make_unique<FixedStepClock>(options.fixedFramesPerSecond);
+    if (options.fixedFramesPerSecond > 0)
+        return std::make_unique<FixedStepClock>(options.fixedFramesPerSecond);
     return std::make_unique<RealClock>();
 }
 
@@ -74,9 +75,11 @@ void DesktopRuntime::PumpEvents() {
     m_input.SetWindowMetrics(m_window->WindowSize(), m_window->DrawableSize());
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) m_quit = true;
+        if (event.type == SDL_QUIT)
+            m_quit = true;
         // Full screen is the desktop's own business, whatever screen is open.
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            event.key.keysym.scancode == SDL_SCANCODE_F11)
             Display::SetFullScreen(!Display::FullScreen());
         m_input.Translate(event);
     }
@@ -103,7 +106,8 @@ RenderTarget& DesktopRuntime::TargetOfSize(std::unique_ptr<RenderTarget>& target
 }
 
 void DesktopRuntime::DrawInto(RenderTarget* target, int width, int height) {
-    if (target != nullptr) target->Bind();
+    if (target != nullptr)
+        target->Bind();
     const Camera* camera = Camera::Main();
     if (camera != nullptr)
         m_renderer->Render(GetWorld(), *camera, width, height);
@@ -140,8 +144,8 @@ void DesktopRuntime::Pace() {
         const double seconds = std::chrono::duration<double>(clock::now() - m_rateSince).count();
         if (seconds >= 1.0) {
             LogInfo(std::to_string(static_cast<int>(m_framesSince / seconds + 0.5)) + " fps, " +
-                    std::to_string(LastStats().drawCalls) + " draw calls, " + std::to_string(LastStats().instances) +
-                    " objects");
+                    std::to_string(LastStats().drawCalls) + " draw calls, " +
+                    std::to_string(LastStats().instances) + " objects");
             m_rateSince = clock::now();
             m_framesSince = 0;
         }
@@ -153,18 +157,22 @@ void DesktopRuntime::Pace() {
         m_nextFrame = clock::now();
         return;
     }
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+    const auto period =
+        std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
     m_nextFrame += period;
     const auto now = clock::now();
     // After a stall, start afresh rather than rushing to catch up.
-    if (m_nextFrame < now - period) m_nextFrame = now;
+    if (m_nextFrame < now - period)
+        m_nextFrame = now;
     std::this_thread::sleep_until(m_nextFrame);
 }
 
 std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int width, int height) {
-    if (width <= 0 || height <= 0) return std::nullopt;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
     RenderTarget target(width, height, m_options.offscreenSamples);
-    if (!target.Valid()) return std::nullopt;
+    if (!target.Valid())
+        return std::nullopt;
     target.Bind();
     m_renderer->Render(GetWorld(), camera, width, height);
     Image image = target.ReadPixels();
@@ -172,10 +180,13 @@ std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int wid
     return image;
 }
 
-void DesktopRuntime::WaitForGpu() const { glFinish(); }
+void DesktopRuntime::WaitForGpu() const {
+    glFinish();
+}
 
 Image DesktopRuntime::CaptureFrame() const {
-    if (!m_options.offscreenSize || !m_frameTarget) return {};
+    if (!m_options.offscreenSize || !m_frameTarget)
+        return {};
     return m_frameTarget->ReadPixels();
 }
 

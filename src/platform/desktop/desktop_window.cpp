@@ -68,7 +68,8 @@ void DesktopWindow::Open(const WindowOptions& options, int wantedSamples) {
             SDL_DestroyWindow(m_window);
             m_window = nullptr;
         }
-        if (samples == 0) break;
+        if (samples == 0)
+            break;
     }
     if (m_window == nullptr || m_context == nullptr) {
         const std::string error = SDL_GetError();
@@ -83,15 +84,18 @@ void DesktopWindow::Open(const WindowOptions& options, int wantedSamples) {
 }
 
 void DesktopWindow::Close() {
-    if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
-    if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    if (m_context != nullptr)
+        SDL_GL_DeleteContext(m_context);
+    if (m_window != nullptr)
+        SDL_DestroyWindow(m_window);
     m_context = nullptr;
     m_window = nullptr;
 }
 
 bool DesktopWindow::IsSoftwareRenderer() const {
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-        if (m_rendererName.find(software) != std::string::npos) return true;
+        if (m_rendererName.find(software) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -100,7 +104,9 @@ DesktopWindow::~DesktopWindow() {
     SDL_Quit();
 }
 
-void DesktopWindow::Swap() { SDL_GL_SwapWindow(m_window); }
+void DesktopWindow::Swap() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 glm::ivec2 DesktopWindow::DrawableSize() const {
     int w = 0, h = 0;
@@ -142,7 +148,8 @@ void DesktopWindow::SetFullScreen(bool fullScreen) {
 }
 
 void DesktopWindow::SetTitle(const std::string& title) {
-    if (m_window != nullptr) SDL_SetWindowTitle(m_window, title.c_str());
+    if (m_window != nullptr)
+        SDL_SetWindowTitle(m_window, title.c_str());
 }
 
 }  // namespace sw::engine::desktop

@@ -131,10 +131,12 @@ GlRenderer::~GlRenderer() {
 // Uploads a built-in mesh the first time it is asked for; SIZE_MAX for a name
 // that is no mesh (reported once).
 std::size_t GlRenderer::MeshIndex(const std::string& name) {
-    if (const auto it = m_meshByName.find(name); it != m_meshByName.end()) return it->second;
+    if (const auto it = m_meshByName.find(name); it != m_meshByName.end())
+        return it->second;
     const MeshData* data = meshes::Builtin(name);
     if (data == nullptr) {
-        if (m_unknownMeshes.insert(name).second) LogWarning("no mesh is called \"" + name + "\"; it is not drawn");
+        if (m_unknownMeshes.insert(name).second)
+            LogWarning("no mesh is called \"" + name + "\"; it is not drawn");
         return SIZE_MAX;
     }
     std::vector<float> vertices;
@@ -162,8 +164,9 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glGenBuffers(1, &mesh.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                 data->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)), data->indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 0; a < INSTANCE_ATTRIBUTES; ++a) {
         glEnableVertexAttribArray(INSTANCE_LOCATION + a);
         glVertexAttribDivisor(INSTANCE_LOCATION + a, 1);
@@ -178,7 +181,8 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
 
 void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view) {
     GameObject& object = transform.GetGameObject();
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.LocalPosition()) *
                             glm::mat4_cast(transform.LocalRotation()) *
                             glm::scale(glm::mat4(1.0f), transform.LocalScale());
@@ -186,24 +190,30 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
 
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.GetComponentAt(i);
-        if (!component->Enabled()) continue;
+        if (!component->Enabled())
+            continue;
         if (auto* light = dynamic_cast<DirectionalLight*>(component)) {
-            if (m_light == nullptr) m_light = light;
+            if (m_light == nullptr)
+                m_light = light;
             continue;
         }
         auto* renderer = dynamic_cast<MeshRenderer*>(component);
-        if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial) continue;
+        if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial)
+            continue;
         const std::size_t mesh = MeshIndex(renderer->mesh);
-        if (mesh == SIZE_MAX) continue;
+        if (mesh == SIZE_MAX)
+            continue;
         const GpuMesh& gpu = m_meshes[mesh];
         const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                       glm::length(glm::vec3(world[2]))});
-        if (!InView(Vector3(world * glm::vec4(gpu.boundsCentre, 1.0f)), gpu.boundsRadius * scale)) continue;
+        if (!InView(Vector3(world * glm::vec4(gpu.boundsCentre, 1.0f)), gpu.boundsRadius * scale))
+            continue;
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
-        CopyColor(instance.color, material.HasColor(renderer->colorProperty) ? material.GetColor(renderer->colorProperty)
-                                                                              : Color{1, 1, 1, 1});
+        CopyColor(instance.color, material.HasColor(renderer->colorProperty)
+                                      ? material.GetColor(renderer->colorProperty)
+                                      : Color{1, 1, 1, 1});
         CopyColor(instance.emission, material.HasColor(Material::EMISSION_COLOR)
                                          ? material.GetColor(Material::EMISSION_COLOR)
                                          : Color{0, 0, 0, 0});
@@ -219,20 +229,24 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
 
 bool GlRenderer::InView(Vector3 centre, float radius) const {
     for (const glm::vec4& plane : m_frustum)
-        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+            return false;
     return true;
 }
 
 void GlRenderer::Upload(const std::vector<Instance>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     const std::size_t bytes = instances.size() * sizeof(Instance);
-    if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+    if (bytes > m_instanceCapacity)
+        m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
     // A fresh store each frame: the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance) {
+void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs,
+                          std::size_t firstInstance) {
     std::size_t offset = firstInstance;
     for (const auto& [meshIndex, count] : runs) {
         const GpuMesh& mesh = m_meshes[meshIndex];
@@ -240,8 +254,9 @@ void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
         const std::size_t base = offset * sizeof(Instance);
         for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(INSTANCE_LOCATION + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * 16));
+            glVertexAttribPointer(
+                INSTANCE_LOCATION + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * 16));
         glVertexAttribPointer(INSTANCE_LOCATION + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(INSTANCE_LOCATION + 5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -287,7 +302,8 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     // hides a tile, the tile's pixels fail the depth test before shading.
     for (const bool ground : {false, true})
         for (std::size_t mesh = 0; mesh < m_opaque.size(); ++mesh) {
-            if (m_opaque[mesh].empty() || m_meshes[mesh].ground != ground) continue;
+            if (m_opaque[mesh].empty() || m_meshes[mesh].ground != ground)
+                continue;
             opaqueRuns.emplace_back(mesh, m_opaque[mesh].size());
             m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
         }
@@ -298,16 +314,20 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     // parts that share a colour blend the same in any order. Meshes whose
     // farthest part is farther go first; ground pieces (shadows) before all.
     m_meshFarthest.assign(m_meshes.size(), -1e30f);
-    for (const Transparent& t : m_transparent) m_meshFarthest[t.mesh] = std::max(m_meshFarthest[t.mesh], t.depth);
-    std::stable_sort(m_transparent.begin(), m_transparent.end(), [this](const Transparent& a, const Transparent& b) {
-        if (a.mesh != b.mesh) {
-            const bool groundA = m_meshes[a.mesh].ground, groundB = m_meshes[b.mesh].ground;
-            if (groundA != groundB) return groundA;
-            if (m_meshFarthest[a.mesh] != m_meshFarthest[b.mesh]) return m_meshFarthest[a.mesh] > m_meshFarthest[b.mesh];
-            return a.mesh < b.mesh;
-        }
-        return a.depth > b.depth;
-    });
+    for (const Transparent& t : m_transparent)
+        m_meshFarthest[t.mesh] = std::max(m_meshFarthest[t.mesh], t.depth);
+    std::stable_sort(m_transparent.begin(), m_transparent.end(),
+                     [this](const Transparent& a, const Transparent& b) {
+                         if (a.mesh != b.mesh) {
+                             const bool groundA = m_meshes[a.mesh].ground, groundB = m_meshes[b.mesh].ground;
+                             if (groundA != groundB)
+                                 return groundA;
+                             if (m_meshFarthest[a.mesh] != m_meshFarthest[b.mesh])
+                                 return m_meshFarthest[a.mesh] > m_meshFarthest[b.mesh];
+                             return a.mesh < b.mesh;
+                         }
+                         return a.depth > b.depth;
+                     });
     for (const Transparent& t : m_transparent) {
         if (transparentRuns.empty() || transparentRuns.back().first != t.mesh)
             transparentRuns.emplace_back(t.mesh, 0);

@@ -11,7 +11,8 @@ namespace sw::engine::desktop {
 
 namespace {
 void Append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
 }
 }  // namespace
 
@@ -19,8 +20,8 @@ void WritePng(const std::filesystem::path& path, const Image& image) {
     if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         throw std::runtime_error("cannot write " + path.string() + ": the picture is empty");
     std::string bytes;
-    if (stbi_write_png_to_func(Append, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4) ==
-        0)
+    if (stbi_write_png_to_func(Append, &bytes, image.width, image.height, 4, image.pixels.data(),
+                               image.width * 4) == 0)
         throw std::runtime_error("cannot write " + path.string() + ": the picture cannot be encoded");
     files::WriteFileAtomic(path, bytes);
 }

@@ -55,10 +55,12 @@ RenderTarget::RenderTarget(int width, int height, int samples)
 }
 
 RenderTarget::~RenderTarget() {
-    if (m_drawFramebuffer != m_resolveFramebuffer) glDeleteFramebuffers(1, &m_drawFramebuffer);
+    if (m_drawFramebuffer != m_resolveFramebuffer)
+        glDeleteFramebuffers(1, &m_drawFramebuffer);
     glDeleteFramebuffers(1, &m_resolveFramebuffer);
     glDeleteTextures(1, &m_colorTexture);
-    if (m_msColor != 0) glDeleteRenderbuffers(1, &m_msColor);
+    if (m_msColor != 0)
+        glDeleteRenderbuffers(1, &m_msColor);
     glDeleteRenderbuffers(1, &m_depth);
 }
 
@@ -68,7 +70,8 @@ void RenderTarget::Bind() const {
 }
 
 void RenderTarget::Resolve() const {
-    if (m_drawFramebuffer == m_resolveFramebuffer) return;
+    if (m_drawFramebuffer == m_resolveFramebuffer)
+        return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFramebuffer);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

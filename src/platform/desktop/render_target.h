@@ -33,7 +33,7 @@ public:
 private:
     int m_width, m_height, m_samples;
     bool m_valid = false;
-    unsigned m_drawFramebuffer = 0;    // where drawing goes (multisampled or not)
+    unsigned m_drawFramebuffer = 0;     // where drawing goes (multisampled or not)
     unsigned m_resolveFramebuffer = 0;  // holds the texture; the same as draw without multisampling
     unsigned m_colorTexture = 0;
     unsigned m_msColor = 0;

@@ -31,21 +31,30 @@ bool Plane::Raycast(const Ray& ray, float& enter) const {
 }
 
 Camera* Camera::Main() {
-    if (!Runtime::HasCurrent()) return nullptr;
+    if (!Runtime::HasCurrent())
+        return nullptr;
     for (GameObject* object : Runtime::Current().GetWorld().FindGameObjectsWithTag(MAIN_CAMERA_TAG)) {
         for (Camera* camera : object->GetComponents<Camera>())
-            if (camera->IsActiveAndEnabled()) return camera;
+            if (camera->IsActiveAndEnabled())
+                return camera;
     }
     return nullptr;
 }
 
-int Camera::PixelWidth() const { return m_targetSize ? m_targetSize->x : Display::Width(); }
-int Camera::PixelHeight() const { return m_targetSize ? m_targetSize->y : Display::Height(); }
+int Camera::PixelWidth() const {
+    return m_targetSize ? m_targetSize->x : Display::Width();
+}
+int Camera::PixelHeight() const {
+    return m_targetSize ? m_targetSize->y : Display::Height();
+}
 
-void Camera::SetTargetSize(int width, int height) { m_targetSize = glm::ivec2(std::max(width, 1), std::max(height, 1)); }
+void Camera::SetTargetSize(int width, int height) {
+    m_targetSize = glm::ivec2(std::max(width, 1), std::max(height, 1));
+}
 
 float Camera::Aspect() const {
-    if (m_aspect && *m_aspect > 0.0f) return *m_aspect;
+    if (m_aspect && *m_aspect > 0.0f)
+        return *m_aspect;
     const int h = PixelHeight();
     return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.0f;
 }
@@ -60,7 +69,8 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    if (!(aspect > 0.0f)) aspect = 1.0f;
+    if (!(aspect > 0.0f))
+        aspect = 1.0f;
     const float nearPlane = nearClipPlane;
     const float farPlane = std::max(farClipPlane, nearClipPlane + 1e-3f);
     if (orthographic) {
@@ -92,7 +102,8 @@ Ray Camera::ViewportPointToRay(Vector2 viewport) const {
     Ray ray;
     ray.origin = nearPoint;
     // The orthographic direction is exact; the perspective one leaves from the eye.
-    ray.direction = orthographic ? glm::normalize(GetTransform().Forward()) : glm::normalize(farPoint - nearPoint);
+    ray.direction =
+        orthographic ? glm::normalize(GetTransform().Forward()) : glm::normalize(farPoint - nearPoint);
     return ray;
 }
 
@@ -108,7 +119,9 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, -eye.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Ray ray = ViewportPointToRay(Vector2(viewport));
@@ -120,6 +133,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     return ray.GetPoint(t);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 }  // namespace sw::engine

@@ -5,12 +5,16 @@
 
 namespace sw::engine {
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (m_enabled == enabled) return;
+    if (m_enabled == enabled)
+        return;
     m_enabled = enabled;
-    if (m_gameObject == nullptr) return;
+    if (m_gameObject == nullptr)
+        return;
     World& world = m_gameObject->GetWorld();
     World::DispatchScope scope(world);
     world.Sync(*this);

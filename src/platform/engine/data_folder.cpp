@@ -23,7 +23,8 @@ std::filesystem::path& Override() {
 }
 
 std::filesystem::path FromEnvironment() {
-    if (const char* dir = std::getenv(DATA_DIR_ENV); dir != nullptr && *dir != '\0') return dir;
+    if (const char* dir = std::getenv(DATA_DIR_ENV); dir != nullptr && *dir != '\0')
+        return dir;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
         return std::filesystem::path(xdg) / "slidewise";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
@@ -40,26 +41,33 @@ std::filesystem::path DataFolder() {
     std::filesystem::path folder = Override().empty() ? FromEnvironment() : Override();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) LogError("Cannot create the data folder " + folder.string() + ": " + ec.message());
+    if (ec)
+        LogError("Cannot create the data folder " + folder.string() + ": " + ec.message());
     return folder;
 }
 
-void SetDataFolder(const std::filesystem::path& path) { Override() = path; }
+void SetDataFolder(const std::filesystem::path& path) {
+    Override() = path;
+}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return std::move(bytes).str();
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string tempName = (folder / ("." + path.filename().string() + ".tmpXXXXXX")).string();
     const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) Fail(path, "cannot create a temporary file", errno);
+    if (fd < 0)
+        Fail(path, "cannot create a temporary file", errno);
 
     auto abandon = [&](const char* what, int error) {
         ::close(fd);
@@ -71,7 +79,8 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             abandon("write failed", errno);
         }
         data += n;
@@ -80,8 +89,10 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     // Readable like a file written the ordinary way (mkstemp makes it private).
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) abandon("cannot set permissions", errno);
-    if (::fsync(fd) != 0) abandon("cannot flush to disk", errno);
+    if (::fchmod(fd, 0666 & ~mask) != 0)
+        abandon("cannot set permissions", errno);
+    if (::fsync(fd) != 0)
+        abandon("cannot flush to disk", errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempName.c_str());

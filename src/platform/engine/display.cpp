@@ -14,7 +14,8 @@ int ScaledRounded(int size, float scale) {
 }  // namespace
 
 ScreenRect Display::SafeArea() {
-    if (s_hasSafeArea) return s_safeArea;
+    if (s_hasSafeArea)
+        return s_safeArea;
     return {0.0f, 0.0f, static_cast<float>(s_width), static_cast<float>(s_height)};
 }
 
@@ -23,8 +24,12 @@ void Display::SetRenderScale(float scale) {
     s_renderScale = std::isfinite(scale) ? std::clamp(scale, MIN_RENDER_SCALE, 1.0f) : 1.0f;
 }
 
-int Display::RenderWidth() { return ScaledRounded(s_width, s_renderScale); }
-int Display::RenderHeight() { return ScaledRounded(s_height, s_renderScale); }
+int Display::RenderWidth() {
+    return ScaledRounded(s_width, s_renderScale);
+}
+int Display::RenderHeight() {
+    return ScaledRounded(s_height, s_renderScale);
+}
 
 void Display::SetScreenSize(int width, int height, float dpiScale) {
     s_width = std::max(width, 1);

@@ -36,7 +36,8 @@ public:
     }
 
     void UnsubscribeOwner(const void* owner) {
-        if (owner == nullptr) return;
+        if (owner == nullptr)
+            return;
         RemoveIf([owner](const Handler& h) { return h.owner == owner; });
     }
 
@@ -45,7 +46,8 @@ public:
         struct Guard {
             Event& e;
             ~Guard() {
-                if (--e.m_invoking == 0) e.Compact();
+                if (--e.m_invoking == 0)
+                    e.Compact();
             }
         } guard{*this};
         ++m_invoking;
@@ -53,13 +55,14 @@ public:
         for (std::size_t i = 0; i < count && i < m_handlers.size(); ++i) {
             // Held by a copy of the pointer: the handler may clear this event.
             std::shared_ptr<Handler> h = m_handlers[i];
-            if (h->alive) h->fn(args...);
+            if (h->alive)
+                h->fn(args...);
         }
     }
 
     std::size_t Count() const {
-        return static_cast<std::size_t>(std::count_if(m_handlers.begin(), m_handlers.end(),
-                                                      [](const auto& h) { return h->alive; }));
+        return static_cast<std::size_t>(
+            std::count_if(m_handlers.begin(), m_handlers.end(), [](const auto& h) { return h->alive; }));
     }
 
     void Clear() {
@@ -77,8 +80,10 @@ private:
     template <class Pred>
     void RemoveIf(Pred pred) {
         for (auto& h : m_handlers)
-            if (h->alive && pred(*h)) h->alive = false;
-        if (m_invoking == 0) Compact();
+            if (h->alive && pred(*h))
+                h->alive = false;
+        if (m_invoking == 0)
+            Compact();
     }
 
     void Compact() {

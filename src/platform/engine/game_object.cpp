@@ -10,13 +10,15 @@ GameObject::GameObject(World& world, std::string name, int instanceId)
 GameObject::~GameObject() = default;
 
 bool GameObject::ActiveInHierarchy() const {
-    if (!m_activeSelf || m_held != 0 || m_dying) return false;
+    if (!m_activeSelf || m_held != 0 || m_dying)
+        return false;
     const Transform* parent = m_transform.Parent();
     return parent == nullptr || parent->GetGameObject().ActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
-    if (m_activeSelf == active) return;
+    if (m_activeSelf == active)
+        return;
     m_activeSelf = active;
     m_world->SyncSubtree(*this);
 }
@@ -36,7 +38,8 @@ std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
         const Transform* t = stack.back();
         stack.pop_back();
         GameObject& o = t->GetGameObject();
-        if (!includeInactive && !o.ActiveInHierarchy()) continue;
+        if (!includeInactive && !o.ActiveInHierarchy())
+            continue;
         out.push_back(&o);
         for (auto it = t->m_children.rbegin(); it != t->m_children.rend(); ++it) stack.push_back(*it);
     }

@@ -48,7 +48,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
 
@@ -56,7 +57,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
 
@@ -64,7 +66,8 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         for (GameObject* o : Subtree(includeInactive))
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         return nullptr;
     }
 
@@ -81,8 +84,10 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const {
         for (const Transform* t = &m_transform; t != nullptr; t = t->Parent()) {
             const GameObject& o = t->GetGameObject();
-            if (!includeInactive && !o.ActiveInHierarchy()) continue;
-            if (T* found = o.GetComponent<T>()) return found;
+            if (!includeInactive && !o.ActiveInHierarchy())
+                continue;
+            if (T* found = o.GetComponent<T>())
+                return found;
         }
         return nullptr;
     }

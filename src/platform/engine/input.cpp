@@ -47,11 +47,14 @@ InputState& State() {
     return state;
 }
 
-bool IsOver(const Touch& touch) { return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled; }
+bool IsOver(const Touch& touch) {
+    return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+}
 
 Touch* FindTouch(InputState& s, int fingerId) {
     for (Touch& t : s.touches)
-        if (t.fingerId == fingerId) return &t;
+        if (t.fingerId == fingerId)
+            return &t;
     return nullptr;
 }
 
@@ -71,8 +74,10 @@ void Advance(InputState& s) {
 
 // Applies a press or release; false when it would undo an edge of this frame.
 bool ApplyEdge(Edges& e, bool down) {
-    if (e.held == down) return true;  // repeated report: nothing changes
-    if (down ? e.up : e.down) return false;
+    if (e.held == down)
+        return true;  // repeated report: nothing changes
+    if (down ? e.up : e.down)
+        return false;
     e.held = down;
     (down ? e.down : e.up) = true;
     return true;
@@ -86,34 +91,41 @@ bool Apply(InputState& s, const QueuedEvent& ev) {
             s.mousePosition = ev.vector;
             return true;
         case Type::MouseButton:
-            if (ev.code < 0 || ev.code >= Input::MOUSE_BUTTON_COUNT) return true;
+            if (ev.code < 0 || ev.code >= Input::MOUSE_BUTTON_COUNT)
+                return true;
             return ApplyEdge(s.mouse[static_cast<std::size_t>(ev.code)], ev.down);
         case Type::Scroll:
             s.scroll += ev.vector;
             return true;
         case Type::Key:
-            if (ev.code < 0 || ev.code >= static_cast<int>(KEY_COUNT)) return true;
+            if (ev.code < 0 || ev.code >= static_cast<int>(KEY_COUNT))
+                return true;
             return ApplyEdge(s.keys[static_cast<std::size_t>(ev.code)], ev.down);
         case Type::Text:
             s.text += ev.text;
             return true;
         case Type::TouchDown: {
-            if (Touch* t = FindTouch(s, ev.code)) return !IsOver(*t);  // an id reused in one frame waits
+            if (Touch* t = FindTouch(s, ev.code))
+                return !IsOver(*t);  // an id reused in one frame waits
             s.touches.push_back(Touch{ev.code, ev.vector, Vector2(0.0f), TouchPhase::Began});
             return true;
         }
         case Type::TouchMove: {
             Touch* t = FindTouch(s, ev.code);
-            if (t == nullptr || IsOver(*t)) return true;
+            if (t == nullptr || IsOver(*t))
+                return true;
             t->deltaPosition += ev.vector - t->position;
             t->position = ev.vector;
-            if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+            if (t->phase != TouchPhase::Began)
+                t->phase = TouchPhase::Moved;
             return true;
         }
         case Type::TouchUp: {
             Touch* t = FindTouch(s, ev.code);
-            if (t == nullptr || IsOver(*t)) return true;
-            if (t->phase == TouchPhase::Began) return false;
+            if (t == nullptr || IsOver(*t))
+                return true;
+            if (t->phase == TouchPhase::Began)
+                return false;
             t->deltaPosition += ev.vector - t->position;
             t->position = ev.vector;
             t->phase = TouchPhase::Ended;
@@ -127,7 +139,8 @@ bool Apply(InputState& s, const QueuedEvent& ev) {
                 std::any_of(s.keys.begin(), s.keys.end(), pressedNow))
                 return false;
             for (Touch& t : s.touches)
-                if (!IsOver(t)) t.phase = TouchPhase::Canceled;
+                if (!IsOver(t))
+                    t.phase = TouchPhase::Canceled;
             for (Edges& e : s.mouse) ApplyEdge(e, false);
             for (Edges& e : s.keys) ApplyEdge(e, false);
             return true;
@@ -138,7 +151,8 @@ bool Apply(InputState& s, const QueuedEvent& ev) {
 
 void UpdatePointer(InputState& s) {
     if (!s.touches.empty()) {
-        s.pointerHeld = std::any_of(s.touches.begin(), s.touches.end(), [](const Touch& t) { return !IsOver(t); });
+        s.pointerHeld =
+            std::any_of(s.touches.begin(), s.touches.end(), [](const Touch& t) { return !IsOver(t); });
         s.pointerPosition = s.touches.front().position;
     } else {
         s.pointerHeld = s.mouse[0].held;
@@ -149,7 +163,8 @@ void UpdatePointer(InputState& s) {
 InputState& Synced() {
     InputState& s = State();
     const int frame = Time::FrameCount();
-    if (s.synced && s.syncedFrame == frame) return s;
+    if (s.synced && s.syncedFrame == frame)
+        return s;
     s.synced = true;
     s.syncedFrame = frame;
     Advance(s);
@@ -158,69 +173,119 @@ InputState& Synced() {
     return s;
 }
 
-void Queue(QueuedEvent ev) { State().queue.push_back(std::move(ev)); }
+void Queue(QueuedEvent ev) {
+    State().queue.push_back(std::move(ev));
+}
 
 const Edges& MouseEdges(int button) {
     static const Edges none{};
-    if (button < 0 || button >= Input::MOUSE_BUTTON_COUNT) return none;
+    if (button < 0 || button >= Input::MOUSE_BUTTON_COUNT)
+        return none;
     return Synced().mouse[static_cast<std::size_t>(button)];
 }
 
 const Edges& KeyEdges(Key key) {
     static const Edges none{};
     const auto index = static_cast<std::size_t>(key);
-    if (index >= KEY_COUNT) return none;
+    if (index >= KEY_COUNT)
+        return none;
     return Synced().keys[index];
 }
 
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return MouseEdges(button).down; }
-bool Input::GetMouseButton(int button) { return MouseEdges(button).held; }
-bool Input::GetMouseButtonUp(int button) { return MouseEdges(button).up; }
-Vector2 Input::MousePosition() { return Synced().mousePosition; }
-Vector2 Input::MouseScrollDelta() { return Synced().scroll; }
+bool Input::GetMouseButtonDown(int button) {
+    return MouseEdges(button).down;
+}
+bool Input::GetMouseButton(int button) {
+    return MouseEdges(button).held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return MouseEdges(button).up;
+}
+Vector2 Input::MousePosition() {
+    return Synced().mousePosition;
+}
+Vector2 Input::MouseScrollDelta() {
+    return Synced().scroll;
+}
 
-std::size_t Input::TouchCount() { return Synced().touches.size(); }
+std::size_t Input::TouchCount() {
+    return Synced().touches.size();
+}
 
 Touch Input::GetTouch(std::size_t index) {
     const auto& touches = Synced().touches;
     return index < touches.size() ? touches[index] : Touch{};
 }
 
-const std::vector<Touch>& Input::Touches() { return Synced().touches; }
+const std::vector<Touch>& Input::Touches() {
+    return Synced().touches;
+}
 
 bool Input::PointerDown() {
     const InputState& s = Synced();
     return s.pointerHeld && !s.pointerWasHeld;
 }
 
-bool Input::PointerHeld() { return Synced().pointerHeld; }
+bool Input::PointerHeld() {
+    return Synced().pointerHeld;
+}
 
 bool Input::PointerUp() {
     const InputState& s = Synced();
     return !s.pointerHeld && s.pointerWasHeld;
 }
 
-Vector2 Input::PointerPosition() { return Synced().pointerPosition; }
+Vector2 Input::PointerPosition() {
+    return Synced().pointerPosition;
+}
 
-bool Input::GetKeyDown(Key key) { return KeyEdges(key).down; }
-bool Input::GetKey(Key key) { return KeyEdges(key).held; }
-bool Input::GetKeyUp(Key key) { return KeyEdges(key).up; }
-const std::string& Input::InputString() { return Synced().text; }
+bool Input::GetKeyDown(Key key) {
+    return KeyEdges(key).down;
+}
+bool Input::GetKey(Key key) {
+    return KeyEdges(key).held;
+}
+bool Input::GetKeyUp(Key key) {
+    return KeyEdges(key).up;
+}
+const std::string& Input::InputString() {
+    return Synced().text;
+}
 
 using Type = QueuedEvent::Type;
 
-void Input::QueueMouseMove(Vector2 position) { Queue({Type::MouseMove, 0, false, position, {}}); }
-void Input::QueueMouseButton(int button, bool down) { Queue({Type::MouseButton, button, down, {}, {}}); }
-void Input::QueueScroll(Vector2 delta) { Queue({Type::Scroll, 0, false, delta, {}}); }
-void Input::QueueKey(Key key, bool down) { Queue({Type::Key, static_cast<int>(key), down, {}, {}}); }
-void Input::QueueText(std::string_view utf8) { Queue({Type::Text, 0, false, {}, std::string(utf8)}); }
-void Input::QueueTouchDown(int fingerId, Vector2 position) { Queue({Type::TouchDown, fingerId, true, position, {}}); }
-void Input::QueueTouchMove(int fingerId, Vector2 position) { Queue({Type::TouchMove, fingerId, true, position, {}}); }
-void Input::QueueTouchUp(int fingerId, Vector2 position) { Queue({Type::TouchUp, fingerId, false, position, {}}); }
-void Input::QueueCancelAll() { Queue({Type::CancelAll, 0, false, {}, {}}); }
+void Input::QueueMouseMove(Vector2 position) {
+    Queue({Type::MouseMove, 0, false, position, {}});
+}
+void Input::QueueMouseButton(int button, bool down) {
+    Queue({Type::MouseButton, button, down, {}, {}});
+}
+void Input::QueueScroll(Vector2 delta) {
+    Queue({Type::Scroll, 0, false, delta, {}});
+}
+void Input::QueueKey(Key key, bool down) {
+    Queue({Type::Key, static_cast<int>(key), down, {}, {}});
+}
+void Input::QueueText(std::string_view utf8) {
+    Queue({Type::Text, 0, false, {}, std::string(utf8)});
+}
+void Input::QueueTouchDown(int fingerId, Vector2 position) {
+    Queue({Type::TouchDown, fingerId, true, position, {}});
+}
+void Input::QueueTouchMove(int fingerId, Vector2 position) {
+    Queue({Type::TouchMove, fingerId, true, position, {}});
+}
+void Input::QueueTouchUp(int fingerId, Vector2 position) {
+    Queue({Type::TouchUp, fingerId, false, position, {}});
+}
+void Input::QueueCancelAll() {
+    Queue({Type::CancelAll, 0, false, {}, {}});
+}
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    State() = InputState{};
+}
 
 }  // namespace sw::engine

@@ -4,6 +4,8 @@
 
 namespace sw::engine {
 
-Vector3 DirectionalLight::Direction() const { return glm::normalize(GetTransform().Forward()); }
+Vector3 DirectionalLight::Direction() const {
+    return glm::normalize(GetTransform().Forward());
+}
 
 }  // namespace sw::engine

@@ -19,10 +19,13 @@ std::vector<LogCapture*>& Captures() {
 }
 LogLevel InitialStderrLevel() {
     const char* env = std::getenv("SLIDEWISE_LOG");
-    if (env == nullptr) return LogLevel::Warning;
+    if (env == nullptr)
+        return LogLevel::Warning;
     const std::string value(env);
-    if (value == "info") return LogLevel::Info;
-    if (value == "error") return LogLevel::Error;
+    if (value == "info")
+        return LogLevel::Info;
+    if (value == "error")
+        return LogLevel::Error;
     return LogLevel::Warning;
 }
 LogLevel& StderrLevel() {
@@ -31,9 +34,12 @@ LogLevel& StderrLevel() {
 }
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -47,7 +53,8 @@ void Log(LogLevel level, std::string_view message) {
         silenced = silenced || capture->m_silence;
     }
     if (!silenced && level >= StderrLevel()) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
+                     message.data());
     }
 }
 
@@ -66,9 +73,15 @@ bool IsLogged(LogLevel level) {
     return !Captures().empty() || level >= StderrLevel();
 }
 
-void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
-void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
-void LogError(std::string_view message) { Log(LogLevel::Error, message); }
+void LogInfo(std::string_view message) {
+    Log(LogLevel::Info, message);
+}
+void LogWarning(std::string_view message) {
+    Log(LogLevel::Warning, message);
+}
+void LogError(std::string_view message) {
+    Log(LogLevel::Error, message);
+}
 
 LogCapture::LogCapture(bool silence) : m_silence(silence) {
     std::lock_guard lock(LogMutex());
@@ -87,8 +100,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view substring) const {
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {
-    return static_cast<std::size_t>(
-        std::count_if(m_entries.begin(), m_entries.end(), [level](const LogEntry& e) { return e.level == level; }));
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                                  [level](const LogEntry& e) { return e.level == level; }));
 }
 
 }  // namespace sw::engine

@@ -12,9 +12,13 @@ Color LerpUnclamped(Color from, Color to, float t) {
             from.a + (to.a - from.a) * t};
 }
 
-Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, std::clamp(t, 0.0f, 1.0f)); }
+Color Lerp(Color from, Color to, float t) {
+    return LerpUnclamped(from, to, std::clamp(t, 0.0f, 1.0f));
+}
 
-Quaternion Identity() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
+Quaternion Identity() {
+    return Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 Quaternion Euler(float xDeg, float yDeg, float zDeg) {
     const Quaternion qx = glm::angleAxis(glm::radians(xDeg), Vector3(1, 0, 0));
@@ -24,13 +28,17 @@ Quaternion Euler(float xDeg, float yDeg, float zDeg) {
     return qy * qx * qz;
 }
 
-Quaternion Euler(Vector3 eulerDeg) { return Euler(eulerDeg.x, eulerDeg.y, eulerDeg.z); }
+Quaternion Euler(Vector3 eulerDeg) {
+    return Euler(eulerDeg.x, eulerDeg.y, eulerDeg.z);
+}
 
 namespace {
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0) d += 360.0f;
-    if (d >= 360.0f) d -= 360.0f;
+    if (d < 0)
+        d += 360.0f;
+    if (d >= 360.0f)
+        d -= 360.0f;
     return d;
 }
 }  // namespace

@@ -10,14 +10,16 @@
 namespace sw::engine {
 
 Vector3 MeshData::BoundsMin() const {
-    if (positions.empty()) return Vector3(0.0f);
+    if (positions.empty())
+        return Vector3(0.0f);
     Vector3 m(std::numeric_limits<float>::max());
     for (const Vector3& p : positions) m = glm::min(m, p);
     return m;
 }
 
 Vector3 MeshData::BoundsMax() const {
-    if (positions.empty()) return Vector3(0.0f);
+    if (positions.empty())
+        return Vector3(0.0f);
     Vector3 m(std::numeric_limits<float>::lowest());
     for (const Vector3& p : positions) m = glm::max(m, p);
     return m;
@@ -54,7 +56,8 @@ public:
             std::reverse(points.begin() + 1, points.end());  // keeps the fan's centre
             normal = -normal;
         }
-        if (glm::length(normal) < 1e-12f) return;
+        if (glm::length(normal) < 1e-12f)
+            return;
         const std::uint32_t first = Vertex(points[0], normal);
         std::uint32_t previous = Vertex(points[1], normal);
         for (std::size_t i = 2; i < points.size(); ++i) {
@@ -74,7 +77,8 @@ private:
 // bevel: 6 inset faces, 12 edge strips, 8 corner triangles. A square bottom
 // keeps the bottom edges sharp (ground pieces are never seen from below, and
 // every triangle counts on a software renderer).
-void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true, bool squareBottom = false) {
+void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true,
+                  bool squareBottom = false) {
     const Vector3 c = (lo + hi) * 0.5f;
     const Vector3 h = (hi - lo) * 0.5f;
     for (int sx = -1; sx <= 1; ++sx)
@@ -82,10 +86,14 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
             for (int sz = -1; sz <= 1; ++sz) {
                 const std::array<int, 3> s{sx, sy, sz};
                 std::vector<int> lead, free;
-                for (int axis = 0; axis < 3; ++axis) (s[static_cast<std::size_t>(axis)] != 0 ? lead : free).push_back(axis);
-                if (lead.empty()) continue;
-                if (!withTop && lead.size() == 1 && sy == 1) continue;
-                if (squareBottom && sy == -1) continue;
+                for (int axis = 0; axis < 3; ++axis)
+                    (s[static_cast<std::size_t>(axis)] != 0 ? lead : free).push_back(axis);
+                if (lead.empty())
+                    continue;
+                if (!withTop && lead.size() == 1 && sy == 1)
+                    continue;
+                if (squareBottom && sy == -1)
+                    continue;
                 // The point where `full` reaches the box's extent, the other
                 // signed axes are inset by the bevel and the free axes take
                 // the given signs.
@@ -111,7 +119,8 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
                     }
                 } else if (lead.size() == 2) {
                     const auto u = static_cast<std::size_t>(free[0]);
-                    for (auto [full, su] : {std::pair{lead[0], -1}, {lead[1], -1}, {lead[1], 1}, {lead[0], 1}}) {
+                    for (auto [full, su] :
+                         {std::pair{lead[0], -1}, {lead[1], -1}, {lead[1], 1}, {lead[0], 1}}) {
                         std::array<int, 3> fs{};
                         fs[u] = su;
                         polygon.push_back(point(full, fs));
@@ -125,12 +134,15 @@ void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop 
         // The footprint with its corners cut: an octagon.
         const auto at = [&](float dx, float dz) { return Vector3(c.x + dx, lo.y, c.z + dz); };
         const float x = h.x, z = h.z, xi = h.x - bevel, zi = h.z - bevel;
-        b.FlatPolygon({at(-xi, -z), at(xi, -z), at(x, -zi), at(x, zi), at(xi, z), at(-xi, z), at(-x, zi), at(-x, -zi)},
-                      {0, -1, 0});
+        b.FlatPolygon(
+            {at(-xi, -z), at(xi, -z), at(x, -zi), at(x, zi), at(xi, z), at(-xi, z), at(-x, zi), at(-x, -zi)},
+            {0, -1, 0});
     }
 }
 
-Vector3 OnCircle(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+Vector3 OnCircle(float radius, float angle, float y) {
+    return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
 
 float SegmentAngle(int i, int segments) {
     return 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
@@ -140,8 +152,8 @@ float SegmentAngle(int i, int segments) {
 // in the x-z plane that is star-shaped about `centre` (every point of it can
 // be seen from there). The caps are fanned from the centre, so concave
 // outlines such as a star or a cross work.
-void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1, Vector2 centre = Vector2(0.0f),
-           bool convex = false) {
+void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1,
+           Vector2 centre = Vector2(0.0f), bool convex = false) {
     const std::size_t n = outline.size();
     const auto at = [&](Vector2 p, float y) { return Vector3(p.x, y, p.y); };
     if (convex) {
@@ -164,7 +176,8 @@ void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1, 
         const Vector2 mid = (p + q) * 0.5f - centre;
         const Vector2 edge = q - p;
         Vector2 out(edge.y, -edge.x);
-        if (glm::dot(out, mid) < 0.0f) out = -out;
+        if (glm::dot(out, mid) < 0.0f)
+            out = -out;
         b.FlatPolygon({at(p, y0), at(q, y0), at(q, y1), at(p, y1)}, Vector3(out.x, 0.0f, out.y));
     }
 }
@@ -203,7 +216,8 @@ MeshData Hole() {
         // The pit's wall under this rim side faces the pit's centre.
         const Vector3 edgeMid = (inner[i] + inner[j]) * 0.5f;
         const Vector3 down(0, d, 0);
-        b.FlatPolygon({inner[i], inner[j], inner[j] + down, inner[i] + down}, -Vector3(edgeMid.x, 0, edgeMid.z));
+        b.FlatPolygon({inner[i], inner[j], inner[j] + down, inner[i] + down},
+                      -Vector3(edgeMid.x, 0, edgeMid.z));
     }
     b.FlatPolygon({inner[0] + Vector3(0, d, 0), inner[1] + Vector3(0, d, 0), inner[2] + Vector3(0, d, 0),
                    inner[3] + Vector3(0, d, 0)},
@@ -245,14 +259,18 @@ MeshData Ring(int segments) {
     const float R = 0.5f, r = RING_INNER_RADIUS, H = RING_HEIGHT;
     for (int i = 0; i < segments; ++i) {
         const float a0 = SegmentAngle(i, segments), a1 = SegmentAngle(i + 1, segments);
-        b.FlatPolygon({OnCircle(R, a0, H), OnCircle(R, a1, H), OnCircle(r, a1, H), OnCircle(r, a0, H)}, {0, 1, 0});
-        b.FlatPolygon({OnCircle(R, a0, 0), OnCircle(R, a1, 0), OnCircle(r, a1, 0), OnCircle(r, a0, 0)}, {0, -1, 0});
+        b.FlatPolygon({OnCircle(R, a0, H), OnCircle(R, a1, H), OnCircle(r, a1, H), OnCircle(r, a0, H)},
+                      {0, 1, 0});
+        b.FlatPolygon({OnCircle(R, a0, 0), OnCircle(R, a1, 0), OnCircle(r, a1, 0), OnCircle(r, a0, 0)},
+                      {0, -1, 0});
         // Walls with smooth normals: outwards on the outer side, inwards on the inner.
         for (const auto& [radius, sign] : {std::pair{R, 1.0f}, std::pair{r, -1.0f}}) {
             const Vector3 n0 = sign * Vector3(std::cos(a0), 0, std::sin(a0));
             const Vector3 n1 = sign * Vector3(std::cos(a1), 0, std::sin(a1));
-            const std::uint32_t v00 = b.Vertex(OnCircle(radius, a0, 0), n0), v10 = b.Vertex(OnCircle(radius, a1, 0), n1);
-            const std::uint32_t v01 = b.Vertex(OnCircle(radius, a0, H), n0), v11 = b.Vertex(OnCircle(radius, a1, H), n1);
+            const std::uint32_t v00 = b.Vertex(OnCircle(radius, a0, 0), n0),
+                                v10 = b.Vertex(OnCircle(radius, a1, 0), n1);
+            const std::uint32_t v01 = b.Vertex(OnCircle(radius, a0, H), n0),
+                                v11 = b.Vertex(OnCircle(radius, a1, H), n1);
             if (sign > 0) {
                 b.Triangle(v00, v01, v11);
                 b.Triangle(v00, v11, v10);
@@ -270,7 +288,7 @@ MeshData Arrow() {
     const float shaft = 0.18f, neck = 0.0f, H = ARROW_HEIGHT;
     // The outline counter-clockwise seen from above (x right, z away).
     const std::array<Vector2, 7> outline{Vector2{-shaft, -0.5f}, {shaft, -0.5f}, {shaft, neck}, {0.5f, neck},
-                                         {0.0f, 0.5f},          {-0.5f, neck}, {-shaft, neck}};
+                                         {0.0f, 0.5f},           {-0.5f, neck},  {-shaft, neck}};
     const auto at = [&](std::size_t i, float y) { return Vector3(outline[i].x, y, outline[i].y); };
     for (const float y : {0.0f, H}) {
         const Vector3 face(0, y > 0 ? 1.0f : -1.0f, 0);
@@ -304,10 +322,13 @@ MeshData Sphere(int slices, int stacks) {
     for (int i = 0; i < stacks; ++i)
         for (int j = 0; j < slices; ++j) {
             const auto I = static_cast<std::size_t>(i), J = static_cast<std::size_t>(j);
-            const std::uint32_t a = rows[I][J], b1 = rows[I][J + 1], c = rows[I + 1][J], d = rows[I + 1][J + 1];
+            const std::uint32_t a = rows[I][J], b1 = rows[I][J + 1], c = rows[I + 1][J],
+                                d = rows[I + 1][J + 1];
             // Row i is above row i + 1; angles grow from +x towards +z.
-            if (i != 0) b.Triangle(a, b1, d);
-            if (i != stacks - 1) b.Triangle(a, d, c);
+            if (i != 0)
+                b.Triangle(a, b1, d);
+            if (i != stacks - 1)
+                b.Triangle(a, d, c);
         }
     return b.Take();
 }
@@ -317,7 +338,6 @@ MeshData Quad() {
     b.FlatPolygon({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}}, {0, 1, 0});
     return b.Take();
 }
-
 
 MeshData Triangle() {
     // Pointing to +z; the centroid of an equilateral triangle whose tip is at
@@ -355,8 +375,19 @@ MeshData Star() {
 MeshData Cross() {
     Builder b;
     const float w = CROSS_HALF_WIDTH;
-    Prism(b, {{w, 0.5f}, {-w, 0.5f}, {-w, w}, {-0.5f, w}, {-0.5f, -w}, {-w, -w}, {-w, -0.5f}, {w, -0.5f}, {w, -w},
-              {0.5f, -w}, {0.5f, w}, {w, w}},
+    Prism(b,
+          {{w, 0.5f},
+           {-w, 0.5f},
+           {-w, w},
+           {-0.5f, w},
+           {-0.5f, -w},
+           {-w, -w},
+           {-w, -0.5f},
+           {w, -0.5f},
+           {w, -w},
+           {0.5f, -w},
+           {0.5f, w},
+           {w, w}},
           0.0f, 1.0f);
     return b.Take();
 }
@@ -370,7 +401,8 @@ MeshData Frame() {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t j = (i + 1) % 4;
         for (const float y : {0.0f, 1.0f})
-            b.FlatPolygon({at(outer[i], y), at(outer[j], y), at(inner[j], y), at(inner[i], y)}, {0, y > 0 ? 1.0f : -1.0f, 0});
+            b.FlatPolygon({at(outer[i], y), at(outer[j], y), at(inner[j], y), at(inner[i], y)},
+                          {0, y > 0 ? 1.0f : -1.0f, 0});
         const Vector2 side = (outer[i] + outer[j]) * 0.5f;
         b.FlatPolygon({at(outer[i], 0), at(outer[j], 0), at(outer[j], 1), at(outer[i], 1)}, at(side, 0));
         b.FlatPolygon({at(inner[i], 0), at(inner[j], 0), at(inner[j], 1), at(inner[i], 1)}, -at(side, 0));
@@ -400,26 +432,31 @@ MeshData TurnedPrism(const std::vector<Vector2>& section, float y0, float y1, Tu
 MeshData Roller() {
     // Octagonal: a smooth roller would look still while it turns. Its axis is
     // x: (x, y, z) -> (y, -x, z).
-    return TurnedPrism(RegularOutline(8, 0.5f, 22.5f), -0.5f, 0.5f,
-                       [](Vector3 p) { return Vector3{p.y, -p.x, p.z}; });
+    return TurnedPrism(RegularOutline(8, 0.5f, 22.5f), -0.5f, 0.5f, [](Vector3 p) {
+        return Vector3{p.y, -p.x, p.z};
+    });
 }
 
 MeshData Rope() {
     // Its axis is z, from 0 to 1: (x, y, z) -> (x, -z, y).
-    return TurnedPrism(RegularOutline(6, 0.5f, 0.0f), 0.0f, 1.0f,
-                       [](Vector3 p) { return Vector3{p.x, -p.z, p.y}; });
+    return TurnedPrism(RegularOutline(6, 0.5f, 0.0f), 0.0f, 1.0f, [](Vector3 p) {
+        return Vector3{p.x, -p.z, p.y};
+    });
 }
 
 MeshData Rough() {
     Builder b;
     // A thin plate with a 3 x 3 field of studs; the studs stand a little
     // into the plate so that no face lies on another.
-    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, ROUGH_PLATE_HEIGHT, {}, true);
+    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, ROUGH_PLATE_HEIGHT, {},
+          true);
     const float pitch = 1.0f / ROUGH_STUDS_PER_SIDE;
     for (int ix = 0; ix < ROUGH_STUDS_PER_SIDE; ++ix)
         for (int iz = 0; iz < ROUGH_STUDS_PER_SIDE; ++iz) {
-            const Vector2 c(-0.5f + pitch * (static_cast<float>(ix) + 0.5f), -0.5f + pitch * (static_cast<float>(iz) + 0.5f));
-            std::vector<Vector2> stud = RegularOutline(6, ROUGH_STUD_RADIUS, 30.0f * static_cast<float>((ix + iz) % 2));
+            const Vector2 c(-0.5f + pitch * (static_cast<float>(ix) + 0.5f),
+                            -0.5f + pitch * (static_cast<float>(iz) + 0.5f));
+            std::vector<Vector2> stud =
+                RegularOutline(6, ROUGH_STUD_RADIUS, 30.0f * static_cast<float>((ix + iz) % 2));
             for (Vector2& p : stud) p += c;
             Prism(b, stud, ROUGH_PLATE_HEIGHT * 0.5f, 1.0f, c, true);
         }
@@ -436,25 +473,27 @@ MeshData Grid(int cells) {
     const float y = 0.005f;
     for (int i = 0; i <= cells; ++i) {
         const float at = -half + static_cast<float>(i);
-        b.FlatPolygon({{at - w, y, -half}, {at + w, y, -half}, {at + w, y, half}, {at - w, y, half}}, {0, 1, 0});
-        b.FlatPolygon({{-half, y, at - w}, {half, y, at - w}, {half, y, at + w}, {-half, y, at + w}}, {0, 1, 0});
+        b.FlatPolygon({{at - w, y, -half}, {at + w, y, -half}, {at + w, y, half}, {at - w, y, half}},
+                      {0, 1, 0});
+        b.FlatPolygon({{-half, y, at - w}, {half, y, at - w}, {half, y, at + w}, {-half, y, at + w}},
+                      {0, 1, 0});
     }
     return b.Take();
 }
 
 const std::vector<std::string>& BuiltinNames() {
-    static const std::vector<std::string> names{"tile",   "hole",  "box",   "cylinder", "ring",  "arrow",
-                                                "sphere", "quad",  "triangle", "diamond", "star", "cross",
-                                                "frame",  "roller", "rope", "rough",   "grid"};
+    static const std::vector<std::string> names{"tile",   "hole",   "box",      "cylinder", "ring", "arrow",
+                                                "sphere", "quad",   "triangle", "diamond",  "star", "cross",
+                                                "frame",  "roller", "rope",     "rough",    "grid"};
     return names;
 }
 
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
-        {"tile", Tile()},       {"hole", Hole()}, {"box", Box()},       {"cylinder", Cylinder()},
-        {"ring", Ring()},       {"arrow", Arrow()}, {"sphere", Sphere()}, {"quad", Quad()},
-        {"triangle", Triangle()}, {"diamond", Diamond()}, {"star", Star()}, {"cross", Cross()},
-        {"frame", Frame()},     {"roller", Roller()}, {"rope", Rope()},     {"rough", Rough()},
+        {"tile", Tile()},          {"hole", Hole()},       {"box", Box()},       {"cylinder", Cylinder()},
+        {"ring", Ring()},          {"arrow", Arrow()},     {"sphere", Sphere()}, {"quad", Quad()},
+        {"triangle", Triangle()},  {"diamond", Diamond()}, {"star", Star()},     {"cross", Cross()},
+        {"frame", Frame()},        {"roller", Roller()},   {"rope", Rope()},     {"rough", Rough()},
         {"grid", Grid(GRID_CELLS)}};
     const auto it = cache.find(name);
     return it != cache.end() ? &it->second : nullptr;

@@ -34,7 +34,7 @@ namespace meshes {
 
 inline constexpr float TILE_THICKNESS = 0.3f;
 inline constexpr float TILE_BEVEL = 0.05f;
-inline constexpr float HOLE_DEPTH = 0.25f;      // pit floor below the ground
+inline constexpr float HOLE_DEPTH = 0.25f;       // pit floor below the ground
 inline constexpr float HOLE_HALF_WIDTH = 0.38f;  // half the pit's opening
 inline constexpr float BOX_BEVEL = 0.08f;
 inline constexpr float RING_INNER_RADIUS = 0.36f;

@@ -36,12 +36,14 @@ MeshRenderer& MeshRenderer::operator=(const MeshRenderer& other) {
 MeshRenderer::~MeshRenderer() {
     // A colour tween on our own material must not outlive it.
     if (HasMaterialInstance() && sharedMaterial.use_count() == 1)
-        if (TweenManager* tweens = TweenManager::Current()) tweens->KillTarget(sharedMaterial.get());
+        if (TweenManager* tweens = TweenManager::Current())
+            tweens->KillTarget(sharedMaterial.get());
 }
 
 Material& MeshRenderer::MaterialInstance() {
     if (!HasMaterialInstance()) {
-        auto instance = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+        auto instance =
+            sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
         instance->name += " (Instance)";
         sharedMaterial = std::move(instance);
         m_instance = sharedMaterial.get();

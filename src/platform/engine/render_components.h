@@ -46,7 +46,8 @@ public:
     MeshRenderer& operator=(const MeshRenderer& other);
     ~MeshRenderer() override;
 
-    std::string mesh;  // built-in mesh name: "tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", ...
+    std::string
+        mesh;  // built-in mesh name: "tile", "hole", "box", "cylinder", "ring", "arrow", "sphere", ...
     std::shared_ptr<Material> sharedMaterial;
     bool visible = true;
     // The material's colour this part is drawn with. Parts of one look can

@@ -12,13 +12,15 @@
 namespace sw::engine {
 
 namespace detail {
-int CurrentFrame() { return Time::FrameCount(); }
+int CurrentFrame() {
+    return Time::FrameCount();
+}
 }  // namespace detail
 
 namespace {
 // Float sums of frame times fall a hair short of round durations.
 constexpr float WAIT_TOLERANCE = 1e-5f;
-}
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
@@ -30,11 +32,14 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-RoutineRunner::~RoutineRunner() { StopAll(); }
+RoutineRunner::~RoutineRunner() {
+    StopAll();
+}
 
 RoutineHandle RoutineRunner::StartRoutine(Component* owner, Routine routine) {
     Routine::Handle handle = routine.Release();
-    if (!handle) return {};
+    if (!handle)
+        return {};
     if (owner != nullptr && !owner->GetGameObject().ActiveInHierarchy()) {
         LogError("Cannot start a routine on " + owner->GetGameObject().Name() + ": the object is inactive");
         handle.destroy();
@@ -58,7 +63,8 @@ bool RoutineRunner::Step(std::size_t index) {
     --m_updating;
     if (e.stopped || handle.done()) {
         e.stopped = true;
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
         e.handle = {};
         return false;
     }
@@ -79,7 +85,8 @@ void RoutineRunner::StopRoutine(RoutineHandle routine) {
 }
 
 void RoutineRunner::StopAllRoutines(const Component* owner) {
-    if (owner == nullptr) return;
+    if (owner == nullptr)
+        return;
     bool any = false;
     for (Entry& e : m_entries)
         if (e.owner == owner && !e.stopped) {
@@ -90,7 +97,8 @@ void RoutineRunner::StopAllRoutines(const Component* owner) {
                 e.handle = {};
             }
         }
-    if (any) Compact();
+    if (any)
+        Compact();
 }
 
 void RoutineRunner::StopAll() {
@@ -120,10 +128,12 @@ void RoutineRunner::Update(float dt) {
     ++m_updating;
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_entries[i].stopped) continue;
+        if (m_entries[i].stopped)
+            continue;
         RoutineWait& wait = m_entries[i].handle.promise().wait;
         // A routine that suspended during this frame waits at least until the next one.
-        if (wait.suspendedFrame == frame) continue;
+        if (wait.suspendedFrame == frame)
+            continue;
         bool resume = true;
         switch (wait.kind) {
             case RoutineWait::Kind::Seconds:
@@ -138,20 +148,26 @@ void RoutineRunner::Update(float dt) {
                 break;
         }
         // The condition may have stopped it.
-        if (resume && !m_entries[i].stopped) Step(i);
+        if (resume && !m_entries[i].stopped)
+            Step(i);
     }
     --m_updating;
     Compact();
 }
 
 void RoutineRunner::Compact() {
-    if (m_updating == 0) std::erase_if(m_entries, [](const Entry& e) { return e.stopped; });
+    if (m_updating == 0)
+        std::erase_if(m_entries, [](const Entry& e) { return e.stopped; });
 }
 
 RoutineHandle StartRoutine(Component* owner, Routine routine) {
     return Runtime::Current().Routines().StartRoutine(owner, std::move(routine));
 }
-void StopRoutine(RoutineHandle routine) { Runtime::Current().Routines().StopRoutine(routine); }
-void StopAllRoutines(Component* owner) { Runtime::Current().Routines().StopAllRoutines(owner); }
+void StopRoutine(RoutineHandle routine) {
+    Runtime::Current().Routines().StopRoutine(routine);
+}
+void StopAllRoutines(Component* owner) {
+    Runtime::Current().Routines().StopAllRoutines(owner);
+}
 
 }  // namespace sw::engine

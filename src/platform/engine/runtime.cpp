@@ -13,9 +13,12 @@ namespace sw::engine {
 
 Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<SettingsStore> settings)
     : m_clock(std::move(clock)), m_settings(std::move(settings)) {
-    if (s_current != nullptr) throw std::logic_error("A Runtime already exists in this process");
-    if (!m_clock) throw std::invalid_argument("Runtime needs a frame clock");
-    if (!m_settings) throw std::invalid_argument("Runtime needs a settings store");
+    if (s_current != nullptr)
+        throw std::logic_error("A Runtime already exists in this process");
+    if (!m_clock)
+        throw std::invalid_argument("Runtime needs a frame clock");
+    if (!m_settings)
+        throw std::invalid_argument("Runtime needs a settings store");
     m_tweens = std::make_unique<TweenManager>();
     m_routines = std::make_unique<RoutineRunner>();
     m_world = std::make_unique<World>(m_tweens.get(), m_routines.get());
@@ -37,7 +40,8 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-    if (s_current == nullptr) throw std::logic_error("No Runtime exists");
+    if (s_current == nullptr)
+        throw std::logic_error("No Runtime exists");
     return *s_current;
 }
 
@@ -59,7 +63,8 @@ void Runtime::RunFrames(int count) {
 
 bool Runtime::RunUntil(std::function<bool()> done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         RunFrame();
     }
     return done();

@@ -12,19 +12,30 @@ const std::string EMPTY_NAME;
 }
 
 float AsyncSceneLoad::Progress() const {
-    if (!m_state || m_state->failed) return 0.0f;
-    if (m_state->done) return 1.0f;
+    if (!m_state || m_state->failed)
+        return 0.0f;
+    if (m_state->done)
+        return 1.0f;
     return m_state->built ? 0.9f : 0.0f;
 }
 
 void AsyncSceneLoad::AllowSceneActivation(bool allow) {
-    if (m_state) m_state->allow = allow;
+    if (m_state)
+        m_state->allow = allow;
 }
 
-bool AsyncSceneLoad::AllowsSceneActivation() const { return m_state && m_state->allow; }
-bool AsyncSceneLoad::IsDone() const { return m_state && m_state->done; }
-bool AsyncSceneLoad::Failed() const { return m_state && m_state->failed; }
-const std::string& AsyncSceneLoad::SceneName() const { return m_state ? m_state->name : EMPTY_NAME; }
+bool AsyncSceneLoad::AllowsSceneActivation() const {
+    return m_state && m_state->allow;
+}
+bool AsyncSceneLoad::IsDone() const {
+    return m_state && m_state->done;
+}
+bool AsyncSceneLoad::Failed() const {
+    return m_state && m_state->failed;
+}
+const std::string& AsyncSceneLoad::SceneName() const {
+    return m_state ? m_state->name : EMPTY_NAME;
+}
 
 void SceneManager::Register(std::string name, std::function<void()> build) {
     m_builders[std::move(name)] = std::move(build);
@@ -50,11 +61,13 @@ void SceneManager::LoadScene(std::string name) {
     }
     AsyncSceneLoad::State load;
     load.name = std::move(name);
-    if (Build(load)) Activate(load);
+    if (Build(load))
+        Activate(load);
 }
 
 void SceneManager::Advance() {
-    if (m_queue.empty()) return;
+    if (m_queue.empty())
+        return;
     // Held by a copy: a builder or an activation callback may queue more loads.
     std::shared_ptr<AsyncSceneLoad::State> load = m_queue.front();
     if (!load->built && !Build(*load)) {

@@ -14,40 +14,57 @@ namespace sw::engine {
 
 int MemorySettingsStore::GetInt(const std::string& key, int def) const {
     auto it = m_values.find(key);
-    if (it == m_values.end()) return def;
+    if (it == m_values.end())
+        return def;
     const int* v = std::get_if<int>(&it->second);
     return v != nullptr ? *v : def;
 }
 
-void MemorySettingsStore::SetInt(const std::string& key, int value) { m_values[key] = value; }
+void MemorySettingsStore::SetInt(const std::string& key, int value) {
+    m_values[key] = value;
+}
 
 float MemorySettingsStore::GetFloat(const std::string& key, float def) const {
     auto it = m_values.find(key);
-    if (it == m_values.end()) return def;
+    if (it == m_values.end())
+        return def;
     const float* v = std::get_if<float>(&it->second);
     return v != nullptr ? *v : def;
 }
 
-void MemorySettingsStore::SetFloat(const std::string& key, float value) { m_values[key] = value; }
+void MemorySettingsStore::SetFloat(const std::string& key, float value) {
+    m_values[key] = value;
+}
 
 std::string MemorySettingsStore::GetString(const std::string& key, std::string def) const {
     auto it = m_values.find(key);
-    if (it == m_values.end()) return def;
+    if (it == m_values.end())
+        return def;
     const std::string* v = std::get_if<std::string>(&it->second);
     return v != nullptr ? *v : def;
 }
 
-void MemorySettingsStore::SetString(const std::string& key, std::string value) { m_values[key] = std::move(value); }
+void MemorySettingsStore::SetString(const std::string& key, std::string value) {
+    m_values[key] = std::move(value);
+}
 
-bool MemorySettingsStore::HasKey(const std::string& key) const { return m_values.count(key) != 0; }
+bool MemorySettingsStore::HasKey(const std::string& key) const {
+    return m_values.count(key) != 0;
+}
 
-void MemorySettingsStore::DeleteKey(const std::string& key) { m_values.erase(key); }
+void MemorySettingsStore::DeleteKey(const std::string& key) {
+    m_values.erase(key);
+}
 
-void MemorySettingsStore::DeleteAll() { m_values.clear(); }
+void MemorySettingsStore::DeleteAll() {
+    m_values.clear();
+}
 
 FileSettingsStore::FileSettingsStore() : FileSettingsStore(files::DataFolder() / FILE_NAME) {}
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path path) : m_path(std::move(path)) { Load(); }
+FileSettingsStore::FileSettingsStore(std::filesystem::path path) : m_path(std::move(path)) {
+    Load();
+}
 
 FileSettingsStore::~FileSettingsStore() {
     try {
@@ -59,15 +76,18 @@ FileSettingsStore::~FileSettingsStore() {
 
 void FileSettingsStore::Load() {
     const std::optional<std::string> text = files::ReadFile(m_path);
-    if (!text) return;
+    if (!text)
+        return;
     std::map<std::string, Value, std::less<>> values;
     try {
         const nlohmann::json json = nlohmann::json::parse(*text);
-        if (!json.is_object()) throw std::runtime_error("not a JSON object");
+        if (!json.is_object())
+            throw std::runtime_error("not a JSON object");
         for (const auto& [key, value] : json.items()) {
             if (value.is_number_integer()) {
                 const auto n = value.get<long long>();
-                if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("integer out of range for " + key);
+                if (n < INT32_MIN || n > INT32_MAX)
+                    throw std::runtime_error("integer out of range for " + key);
                 values[key] = static_cast<int>(n);
             } else if (value.is_number_float()) {
                 values[key] = static_cast<float>(value.get<double>());
@@ -83,8 +103,8 @@ void FileSettingsStore::Load() {
         aside += ".corrupt";
         std::error_code ec;
         std::filesystem::copy_file(m_path, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        LogError("Settings file " + m_path.string() + " is unreadable (" + e.what() + "); kept as " + aside.string() +
-                 ", starting with empty settings");
+        LogError("Settings file " + m_path.string() + " is unreadable (" + e.what() + "); kept as " +
+                 aside.string() + ", starting with empty settings");
         return;
     }
     m_values = std::move(values);
@@ -105,6 +125,8 @@ void FileSettingsStore::Save() {
     files::WriteFileAtomic(m_path, json.dump(2) + "\n");
 }
 
-SettingsStore& Settings() { return Runtime::Current().Settings(); }
+SettingsStore& Settings() {
+    return Runtime::Current().Settings();
+}
 
 }  // namespace sw::engine

@@ -26,7 +26,8 @@ void Time::Reset() {
 }
 
 void Time::BeginFrame(float unscaledDelta) {
-    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta))
+        unscaledDelta = 0;
     s_unscaledDeltaTime = unscaledDelta;
     s_deltaTime = unscaledDelta * s_timeScale;
     s_unscaledTimeSinceStart += unscaledDelta;

@@ -23,9 +23,13 @@ const glm::mat4& Transform::CachedLocalToWorld() const {
     return m_localToWorld;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const { return CachedLocalToWorld(); }
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return CachedLocalToWorld();
+}
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
     return Vector3(LocalToWorldMatrix() * glm::vec4(localPoint, 1.0f));
@@ -35,13 +39,22 @@ Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     return Vector3(WorldToLocalMatrix() * glm::vec4(worldPoint, 1.0f));
 }
 
-Vector3 Transform::TransformDirection(Vector3 localDirection) const { return Rotation() * localDirection; }
-Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
-Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::TransformDirection(Vector3 localDirection) const {
+    return Rotation() * localDirection;
+}
+Vector3 Transform::Forward() const {
+    return Rotation() * Vector3(0, 0, 1);
+}
+Vector3 Transform::Right() const {
+    return Rotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::Up() const {
+    return Rotation() * Vector3(0, 1, 0);
+}
 
 Vector3 Transform::Position() const {
-    if (m_parent == nullptr) return m_localPosition;
+    if (m_parent == nullptr)
+        return m_localPosition;
     return Vector3(m_parent->CachedLocalToWorld() * glm::vec4(m_localPosition, 1.0f));
 }
 
@@ -69,12 +82,14 @@ Transform& Transform::Root() {
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->m_parent)
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     return false;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_parent) return;
+    if (parent == m_parent)
+        return;
     if (parent != nullptr && parent->IsChildOf(*this)) {
         LogError("Cannot parent " + m_gameObject->Name() + " to " + parent->m_gameObject->Name() +
                  ": it is the object itself or one of its descendants");
@@ -85,9 +100,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 scale = LossyScale();
     const int heldBy = Root().m_gameObject->m_held;
 
-    if (m_parent != nullptr) std::erase(m_parent->m_children, this);
+    if (m_parent != nullptr)
+        std::erase(m_parent->m_children, this);
     m_parent = parent;
-    if (parent != nullptr) parent->m_children.push_back(this);
+    if (parent != nullptr)
+        parent->m_children.push_back(this);
     Invalidate();
 
     if (worldPositionStays) {
@@ -95,7 +112,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(rotation);
         const Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Vector3(1.0f);
         for (int i = 0; i < 3; ++i)
-            if (parentScale[i] != 0.0f) m_localScale[i] = scale[i] / parentScale[i];
+            if (parentScale[i] != 0.0f)
+                m_localScale[i] = scale[i] / parentScale[i];
         Invalidate();
     }
 
@@ -116,13 +134,15 @@ Transform* Transform::GetChild(std::size_t index) const {
 }
 
 std::size_t Transform::GetSiblingIndex() const {
-    if (m_parent == nullptr) return 0;
+    if (m_parent == nullptr)
+        return 0;
     const auto& siblings = m_parent->m_children;
     return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 Transform* Transform::Find(std::string_view path) const {
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
     const Transform* current = this;
     while (true) {
         const std::size_t slash = path.find('/');
@@ -133,8 +153,10 @@ Transform* Transform::Find(std::string_view path) const {
                 next = child;
                 break;
             }
-        if (next == nullptr) return nullptr;
-        if (slash == std::string_view::npos) return const_cast<Transform*>(next);
+        if (next == nullptr)
+            return nullptr;
+        if (slash == std::string_view::npos)
+            return const_cast<Transform*>(next);
         current = next;
         path = path.substr(slash + 1);
     }

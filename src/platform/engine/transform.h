@@ -78,7 +78,8 @@ private:
     // for its world position many times a frame. A dirty transform has only
     // dirty descendants, so invalidation stops at the first dirty node.
     void Invalidate() {
-        if (m_worldDirty) return;
+        if (m_worldDirty)
+            return;
         m_worldDirty = true;
         for (Transform* child : m_children) child->Invalidate();
     }

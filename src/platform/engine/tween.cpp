@@ -27,14 +27,16 @@ enum class Mode {
 constexpr std::int64_t MAX_LOOPS_PER_STEP = 1000;
 
 void Fire(std::function<void()>& slot) {
-    if (!slot) return;
+    if (!slot)
+        return;
     // Called from a moved-out copy so that a callback may replace itself (or
     // its tween may be destroyed by a handle) without pulling the function
     // from under its own feet; a nested fire of the same slot is skipped.
     std::function<void()> callback = std::move(slot);
     slot = nullptr;
     callback();
-    if (!slot) slot = std::move(callback);
+    if (!slot)
+        slot = std::move(callback);
 }
 
 double Sanitize(float value) {
@@ -50,7 +52,8 @@ public:
 
     int EffectiveLoops() const {
         // An endless loop of nothing would never get anywhere.
-        if (loops < 0 && LoopDuration() <= 0.0) return 1;
+        if (loops < 0 && LoopDuration() <= 0.0)
+            return 1;
         return loops == 0 ? 1 : loops;
     }
     double FullDuration() const {
@@ -82,7 +85,7 @@ public:
 
     // State.
     TweenCore* parent = nullptr;  // the sequence it belongs to
-    bool killed = false;  // inside a sequence also: silenced
+    bool killed = false;          // inside a sequence also: silenced
     bool playing = true;
     bool started = false;
     bool complete = false;
@@ -92,7 +95,15 @@ public:
 
     // Control calls that arrive while this root tween is being stepped (from
     // one of its own callbacks) run once the step is over.
-    enum class Deferred { None, Complete, CompleteWithCallbacks, KillCompleted, Goto, Restart, RestartNoDelay };
+    enum class Deferred {
+        None,
+        Complete,
+        CompleteWithCallbacks,
+        KillCompleted,
+        Goto,
+        Restart,
+        RestartNoDelay
+    };
     int applying = 0;
     Deferred deferred = Deferred::None;
     double deferredTime = 0.0;
@@ -105,17 +116,21 @@ protected:
 };
 
 void TweenCore::GotoFull(double to, Mode mode) {
-    if (killed) return;
+    if (killed)
+        return;
     if (!started) {
         started = true;
         Startup();
-        if (mode != Mode::Silent) Fire(onStart);
-        if (killed) return;
+        if (mode != Mode::Silent)
+            Fire(onStart);
+        if (killed)
+            return;
     }
     const double full = FullDuration();
     const double loopDuration = LoopDuration();
     const std::int64_t previousLoops = completedLoops;
-    if (!(to > 0.0)) to = 0.0;
+    if (!(to > 0.0))
+        to = 0.0;
     const bool atEnd = to >= full;
     std::int64_t loopIndex;
     double loopPosition;
@@ -126,24 +141,29 @@ void TweenCore::GotoFull(double to, Mode mode) {
         loopPosition = loopDuration;
     } else {
         const double loopsDone = std::floor(to / loopDuration);
-        loopIndex = loopsDone >= 9.0e15 ? static_cast<std::int64_t>(9.0e15) : static_cast<std::int64_t>(loopsDone);
+        loopIndex =
+            loopsDone >= 9.0e15 ? static_cast<std::int64_t>(9.0e15) : static_cast<std::int64_t>(loopsDone);
         loopPosition = std::clamp(to - static_cast<double>(loopIndex) * loopDuration, 0.0, loopDuration);
         completedLoops = loopIndex;
     }
     position = to;
-    if (!atEnd) complete = false;
+    if (!atEnd)
+        complete = false;
     ApplyAt(loopIndex, loopPosition, atEnd, mode);
-    if (killed) return;
+    if (killed)
+        return;
     if (mode == Mode::Silent) {
         complete = atEnd;
         return;
     }
     Fire(onUpdate);
-    if (killed) return;
+    if (killed)
+        return;
     const std::int64_t steps = std::min(completedLoops - previousLoops, MAX_LOOPS_PER_STEP);
     for (std::int64_t i = 0; i < steps; ++i) {
         Fire(onStepComplete);
-        if (killed) return;
+        if (killed)
+            return;
     }
     if (atEnd && !complete) {
         complete = true;
@@ -164,7 +184,8 @@ protected:
 
     void ApplyAt(std::int64_t loopIndex, double loopPosition, bool /*atEnd*/, Mode /*mode*/) override {
         double t = m_duration > 0.0 ? loopPosition / m_duration : 1.0;
-        if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) t = 1.0 - t;
+        if (loopType == LoopType::Yoyo && loopIndex % 2 == 1)
+            t = 1.0 - t;
         const float progress = EaseValue(ease, static_cast<float>(t));
         Write(progress, loopType == LoopType::Incremental ? loopIndex : 0);
     }
@@ -178,8 +199,10 @@ T Interpolate(const T& start, const T& end, float progress, std::int64_t increme
     // The end points are returned as they are, so that a finished tween sits
     // exactly on its end value (start + (end - start) * 1 need not be end).
     if (increments == 0) {
-        if (progress == 1.0f) return end;
-        if (progress == 0.0f) return start;
+        if (progress == 1.0f)
+            return end;
+        if (progress == 0.0f)
+            return start;
         return start + (end - start) * progress;
     }
     const T change = end - start;
@@ -211,7 +234,8 @@ public:
 protected:
     void Startup() override { m_start = m_getter ? m_getter() : m_end; }
     void Write(float progress, std::int64_t increments) override {
-        if (m_setter) m_setter(Interpolate(m_start, m_end, progress, increments));
+        if (m_setter)
+            m_setter(Interpolate(m_start, m_end, progress, increments));
     }
 
 private:
@@ -228,11 +252,14 @@ public:
 
 protected:
     void Startup() override {
-        if (m_startup) m_startup();
+        if (m_startup)
+            m_startup();
     }
     void Write(float progress, std::int64_t increments) override {
-        const auto loop = static_cast<int>(std::min<std::int64_t>(increments, std::numeric_limits<int>::max()));
-        if (m_apply) m_apply(progress, loop);
+        const auto loop =
+            static_cast<int>(std::min<std::int64_t>(increments, std::numeric_limits<int>::max()));
+        if (m_apply)
+            m_apply(progress, loop);
     }
 
 private:
@@ -258,14 +285,16 @@ public:
     void MarkKilled() override {
         killed = true;
         for (Item& item : items)
-            if (item.tween) item.tween->MarkKilled();
+            if (item.tween)
+                item.tween->MarkKilled();
     }
 
     // Silences every nested tween of target; returns how many.
     int SilenceTarget(const void* target, bool complete) {
         int count = 0;
         for (Item& item : items) {
-            if (!item.tween || item.tween->killed) continue;
+            if (!item.tween || item.tween->killed)
+                continue;
             if (item.tween->target == target) {
                 // Not while the sequence is mid-step (a callback of its own
                 // destroyed the target): the tween only stops writing then.
@@ -276,16 +305,19 @@ public:
             } else if (SequenceCore* inner = item.tween->AsSequence()) {
                 count += inner->SilenceTarget(target, complete);
             }
-            if (killed) break;
+            if (killed)
+                break;
         }
         return count;
     }
 
     void ForEachNested(const std::function<void(TweenCore&)>& visit) {
         for (Item& item : items) {
-            if (!item.tween) continue;
+            if (!item.tween)
+                continue;
             visit(*item.tween);
-            if (SequenceCore* inner = item.tween->AsSequence()) inner->ForEachNested(visit);
+            if (SequenceCore* inner = item.tween->AsSequence())
+                inner->ForEachNested(visit);
         }
     }
 
@@ -307,7 +339,8 @@ protected:
             // Back in time (Restart, Goto): rewind everything, then play forward
             // to the wanted time.
             Rewind();
-            if (killed) return;
+            if (killed)
+                return;
             m_cycle = 0;
             m_cycleTime = 0.0;
             m_fresh = true;
@@ -315,17 +348,20 @@ protected:
         if (loopIndex - m_cycle > MAX_LOOPS_PER_STEP) {
             // Skip whole loops that nobody could see, keeping the yoyo direction.
             std::int64_t skip = loopIndex - m_cycle - MAX_LOOPS_PER_STEP;
-            if (skip % 2 == 1) --skip;
+            if (skip % 2 == 1)
+                --skip;
             m_cycle += skip;
         }
         while (m_cycle < loopIndex) {
             MoveCycle(m_cycleTime, duration, mode);
-            if (killed) return;
+            if (killed)
+                return;
             ++m_cycle;
             m_cycleTime = 0.0;
             if (loopType != LoopType::Yoyo) {
                 Rewind();
-                if (killed) return;
+                if (killed)
+                    return;
                 m_fresh = true;
             }
         }
@@ -336,10 +372,13 @@ private:
     // Where on the time line a loop time lies (reversed on the way back of a
     // yoyo; an eased sequence runs its time line at the eased pace).
     double TimelineAt(double cycleTime) const {
-        if (duration <= 0.0) return 0.0;
+        if (duration <= 0.0)
+            return 0.0;
         double t = cycleTime / duration;
-        if (loopType == LoopType::Yoyo && m_cycle % 2 == 1) t = 1.0 - t;
-        if (ease != Ease::Linear) t = EaseValue(ease, static_cast<float>(t));
+        if (loopType == LoopType::Yoyo && m_cycle % 2 == 1)
+            t = 1.0 - t;
+        if (ease != Ease::Linear)
+            t = EaseValue(ease, static_cast<float>(t));
         return std::clamp(t, 0.0, 1.0) * duration;
     }
 
@@ -347,7 +386,8 @@ private:
         const bool includeFrom = m_fresh;
         // A silent move is a rewind to the start: the next real move still
         // passes the start point.
-        if (mode != Mode::Silent) m_fresh = false;
+        if (mode != Mode::Silent)
+            m_fresh = false;
         m_cycleTime = toTime;
         const double from = TimelineAt(fromTime);
         const double to = TimelineAt(toTime);
@@ -362,12 +402,16 @@ private:
         for (size_t i = 0; i < items.size() && !killed; ++i) {
             Item& item = items[i];
             if (!item.tween) {
-                const bool passed = (includeFrom ? item.start >= from : item.start > from) && item.start <= to;
-                if (passed && mode == Mode::Update) Fire(item.callback);
+                const bool passed =
+                    (includeFrom ? item.start >= from : item.start > from) && item.start <= to;
+                if (passed && mode == Mode::Update)
+                    Fire(item.callback);
                 continue;
             }
-            if (item.tween->killed || item.start > to) continue;
-            if (includeFrom ? item.end < from : item.end <= from) continue;
+            if (item.tween->killed || item.start > to)
+                continue;
+            if (includeFrom ? item.end < from : item.end <= from)
+                continue;
             item.tween->GotoFull(std::clamp(to - item.start, 0.0, item.end - item.start), mode);
         }
     }
@@ -376,10 +420,12 @@ private:
         for (size_t i = items.size(); i-- > 0 && !killed;) {
             Item& item = items[i];
             if (!item.tween) {
-                if (item.start >= to && item.start < from && mode == Mode::Update) Fire(item.callback);
+                if (item.start >= to && item.start < from && mode == Mode::Update)
+                    Fire(item.callback);
                 continue;
             }
-            if (item.tween->killed || item.start > from || item.end < to) continue;
+            if (item.tween->killed || item.start > from || item.end < to)
+                continue;
             item.tween->GotoFull(std::clamp(to - item.start, 0.0, item.end - item.start), mode);
         }
     }
@@ -403,10 +449,12 @@ private:
 
 // Steps, completes, moves or restarts a top-level tween; a call from inside
 // the tween's own callbacks is held back until the running step is over.
-void Control(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, double time = 0.0, bool play = false);
+void Control(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, double time = 0.0,
+             bool play = false);
 
 void KillCore(const std::shared_ptr<TweenCore>& core) {
-    if (core->killed) return;
+    if (core->killed)
+        return;
     core->MarkKilled();
     Fire(core->onKill);
 }
@@ -414,30 +462,36 @@ void KillCore(const std::shared_ptr<TweenCore>& core) {
 void RunOp(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, double time, bool play) {
     using D = TweenCore::Deferred;
     switch (op) {
-        case D::None: break;
+        case D::None:
+            break;
         case D::Complete:
         case D::CompleteWithCallbacks:
         case D::KillCompleted: {
             if (core->EffectiveLoops() < 0) {
-                if (op == D::KillCompleted) KillCore(core);
+                if (op == D::KillCompleted)
+                    KillCore(core);
                 break;
             }
             core->elapsedDelay = core->delay;
             if (!core->complete)
-                core->GotoFull(core->FullDuration(), op == D::CompleteWithCallbacks ? Mode::Update : Mode::Jump);
-            if (!core->killed && (op == D::KillCompleted || (core->complete && core->autoKill))) KillCore(core);
+                core->GotoFull(core->FullDuration(),
+                               op == D::CompleteWithCallbacks ? Mode::Update : Mode::Jump);
+            if (!core->killed && (op == D::KillCompleted || (core->complete && core->autoKill)))
+                KillCore(core);
             break;
         }
         case D::Goto: {
             core->elapsedDelay = core->delay;
             core->GotoFull(time, Mode::Jump);
             core->playing = play;
-            if (!core->killed && core->complete && core->autoKill) KillCore(core);
+            if (!core->killed && core->complete && core->autoKill)
+                KillCore(core);
             break;
         }
         case D::Restart:
         case D::RestartNoDelay: {
-            if (core->started) core->GotoFull(0.0, Mode::Silent);
+            if (core->started)
+                core->GotoFull(0.0, Mode::Silent);
             core->complete = false;
             core->playing = true;
             core->elapsedDelay = op == D::Restart ? 0.0 : core->delay;
@@ -447,7 +501,8 @@ void RunOp(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, doubl
 }
 
 void Control(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, double time, bool play) {
-    if (core->killed || core->parent) return;
+    if (core->killed || core->parent)
+        return;
     if (core->applying > 0) {
         core->deferred = op;
         core->deferredTime = time;
@@ -467,7 +522,8 @@ void Control(const std::shared_ptr<TweenCore>& core, TweenCore::Deferred op, dou
 void Step(const std::shared_ptr<TweenCore>& core, double dt) {
     ++core->applying;
     double step = dt * core->timeScale;
-    if (!(step > 0.0) || !std::isfinite(step)) step = 0.0;
+    if (!(step > 0.0) || !std::isfinite(step))
+        step = 0.0;
     bool run = true;
     if (core->elapsedDelay < core->delay) {
         core->elapsedDelay += step;
@@ -481,7 +537,8 @@ void Step(const std::shared_ptr<TweenCore>& core, double dt) {
     }
     if (run) {
         core->GotoFull(core->position + step, Mode::Update);
-        if (!core->killed && core->complete && core->autoKill) KillCore(core);
+        if (!core->killed && core->complete && core->autoKill)
+            KillCore(core);
     }
     --core->applying;
     if (core->deferred != TweenCore::Deferred::None && !core->killed) {
@@ -502,12 +559,14 @@ namespace {
 // The live core behind a handle, or null when the handle is inert.
 std::shared_ptr<TweenCore> Live(const std::weak_ptr<TweenCore>& weak) {
     auto core = weak.lock();
-    if (!core || core->killed) return nullptr;
+    if (!core || core->killed)
+        return nullptr;
     return core;
 }
 
 bool Refuse(const TweenCore& core, const char* what) {
-    if (!core.Locked()) return false;
+    if (!core.Locked())
+        return false;
     LogWarning(std::string("Tween: ") + what + " ignored: the tween has started or belongs to a sequence");
     return true;
 }
@@ -515,12 +574,14 @@ bool Refuse(const TweenCore& core, const char* what) {
 }  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
-    if (auto core = Live(m_core)) core->ease = ease;
+    if (auto core = Live(m_core))
+        core->ease = ease;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto core = Live(m_core); core && !Refuse(*core, "SetDelay")) core->delay = detail::Sanitize(seconds);
+    if (auto core = Live(m_core); core && !Refuse(*core, "SetDelay"))
+        core->delay = detail::Sanitize(seconds);
     return *this;
 }
 
@@ -533,53 +594,63 @@ Tween& Tween::SetLoops(int loops, LoopType loopType) {
 }
 
 Tween& Tween::SetTarget(const void* target) {
-    if (auto core = Live(m_core)) core->target = target;
+    if (auto core = Live(m_core))
+        core->target = target;
     return *this;
 }
 
 Tween& Tween::SetIgnoreTimeScale(bool ignore) {
-    if (auto core = Live(m_core)) core->ignoreTimeScale = ignore;
+    if (auto core = Live(m_core))
+        core->ignoreTimeScale = ignore;
     return *this;
 }
 
 Tween& Tween::SetTimeScale(float scale) {
-    if (auto core = Live(m_core)) core->timeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0;
+    if (auto core = Live(m_core))
+        core->timeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0;
     return *this;
 }
 
 Tween& Tween::SetAutoKill(bool autoKill) {
-    if (auto core = Live(m_core); core && !core->parent) core->autoKill = autoKill;
+    if (auto core = Live(m_core); core && !core->parent)
+        core->autoKill = autoKill;
     return *this;
 }
 
 Tween& Tween::OnStart(std::function<void()> callback) {
-    if (auto core = Live(m_core)) core->onStart = std::move(callback);
+    if (auto core = Live(m_core))
+        core->onStart = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (auto core = Live(m_core)) core->onUpdate = std::move(callback);
+    if (auto core = Live(m_core))
+        core->onUpdate = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> callback) {
-    if (auto core = Live(m_core)) core->onStepComplete = std::move(callback);
+    if (auto core = Live(m_core))
+        core->onStepComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto core = Live(m_core)) core->onComplete = std::move(callback);
+    if (auto core = Live(m_core))
+        core->onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> callback) {
-    if (auto core = Live(m_core)) core->onKill = std::move(callback);
+    if (auto core = Live(m_core))
+        core->onKill = std::move(callback);
     return *this;
 }
 
 void Tween::Kill(bool complete) {
     auto core = Live(m_core);
-    if (!core || core->parent) return;
+    if (!core || core->parent)
+        return;
     if (complete) {
         detail::Control(core, TweenCore::Deferred::KillCompleted);
     } else {
@@ -589,32 +660,41 @@ void Tween::Kill(bool complete) {
 
 void Tween::Complete(bool withCallbacks) {
     if (auto core = Live(m_core))
-        detail::Control(core, withCallbacks ? TweenCore::Deferred::CompleteWithCallbacks : TweenCore::Deferred::Complete);
+        detail::Control(
+            core, withCallbacks ? TweenCore::Deferred::CompleteWithCallbacks : TweenCore::Deferred::Complete);
 }
 
 void Tween::Pause() {
-    if (auto core = Live(m_core); core && !core->parent) core->playing = false;
+    if (auto core = Live(m_core); core && !core->parent)
+        core->playing = false;
 }
 
 void Tween::Play() {
-    if (auto core = Live(m_core); core && !core->parent) core->playing = true;
+    if (auto core = Live(m_core); core && !core->parent)
+        core->playing = true;
 }
 
 void Tween::Restart(bool includeDelay) {
     if (auto core = Live(m_core))
-        detail::Control(core, includeDelay ? TweenCore::Deferred::Restart : TweenCore::Deferred::RestartNoDelay);
+        detail::Control(core,
+                        includeDelay ? TweenCore::Deferred::Restart : TweenCore::Deferred::RestartNoDelay);
 }
 
 void Tween::Goto(float t, bool andPlay) {
-    if (!std::isfinite(t)) return;
-    if (auto core = Live(m_core)) detail::Control(core, TweenCore::Deferred::Goto, std::max(0.0f, t), andPlay);
+    if (!std::isfinite(t))
+        return;
+    if (auto core = Live(m_core))
+        detail::Control(core, TweenCore::Deferred::Goto, std::max(0.0f, t), andPlay);
 }
 
-bool Tween::IsActive() const { return Live(m_core) != nullptr; }
+bool Tween::IsActive() const {
+    return Live(m_core) != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     auto core = Live(m_core);
-    if (!core || core->complete) return false;
+    if (!core || core->complete)
+        return false;
     const TweenCore* root = core->Root();
     return core->playing && root->playing && !root->complete;
 }
@@ -631,21 +711,27 @@ bool Tween::IsNested() const {
 
 float Tween::Duration(bool includeLoops) const {
     auto core = Live(m_core);
-    if (!core) return 0.0f;
+    if (!core)
+        return 0.0f;
     return static_cast<float>(includeLoops ? core->FullDuration() : core->LoopDuration());
 }
 
 float Tween::Elapsed(bool includeLoops) const {
     auto core = Live(m_core);
-    if (!core) return 0.0f;
-    if (includeLoops) return static_cast<float>(core->position);
-    if (core->complete) return static_cast<float>(core->LoopDuration());
-    return static_cast<float>(core->position - static_cast<double>(core->completedLoops) * core->LoopDuration());
+    if (!core)
+        return 0.0f;
+    if (includeLoops)
+        return static_cast<float>(core->position);
+    if (core->complete)
+        return static_cast<float>(core->LoopDuration());
+    return static_cast<float>(core->position -
+                              static_cast<double>(core->completedLoops) * core->LoopDuration());
 }
 
 int Tween::CompletedLoops() const {
     auto core = Live(m_core);
-    if (!core) return 0;
+    if (!core)
+        return 0;
     return static_cast<int>(std::min<std::int64_t>(core->completedLoops, std::numeric_limits<int>::max()));
 }
 
@@ -670,7 +756,8 @@ namespace {
 // Takes `tween` into `sequence` at `atTime` (its delay on top); false when it
 // cannot be taken.
 bool Place(detail::SequenceCore* sequence, double atTime, const std::shared_ptr<TweenCore>& child) {
-    if (!sequence) return false;
+    if (!sequence)
+        return false;
     if (sequence->Locked()) {
         LogWarning("Sequence: items can only be added before the sequence starts");
         return false;
@@ -699,23 +786,27 @@ bool Place(detail::SequenceCore* sequence, double atTime, const std::shared_ptr<
 }  // namespace
 
 Sequence& Sequence::Append(Tween tween) {
-    if (detail::SequenceCore* sequence = Core()) Place(sequence, sequence->duration, Live(tween.m_core));
+    if (detail::SequenceCore* sequence = Core())
+        Place(sequence, sequence->duration, Live(tween.m_core));
     return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-    if (detail::SequenceCore* sequence = Core()) Place(sequence, sequence->lastInsert, Live(tween.m_core));
+    if (detail::SequenceCore* sequence = Core())
+        Place(sequence, sequence->lastInsert, Live(tween.m_core));
     return *this;
 }
 
 Sequence& Sequence::Insert(float atTime, Tween tween) {
-    if (detail::SequenceCore* sequence = Core()) Place(sequence, detail::Sanitize(atTime), Live(tween.m_core));
+    if (detail::SequenceCore* sequence = Core())
+        Place(sequence, detail::Sanitize(atTime), Live(tween.m_core));
     return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
     detail::SequenceCore* sequence = Core();
-    if (!sequence || Refuse(*sequence, "AppendInterval")) return *this;
+    if (!sequence || Refuse(*sequence, "AppendInterval"))
+        return *this;
     sequence->lastInsert = sequence->duration;
     sequence->duration += detail::Sanitize(seconds);
     return *this;
@@ -723,7 +814,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 Sequence& Sequence::PrependInterval(float seconds) {
     detail::SequenceCore* sequence = Core();
-    if (!sequence || Refuse(*sequence, "PrependInterval")) return *this;
+    if (!sequence || Refuse(*sequence, "PrependInterval"))
+        return *this;
     const double shift = detail::Sanitize(seconds);
     for (auto& item : sequence->items) {
         item.start += shift;
@@ -736,14 +828,16 @@ Sequence& Sequence::PrependInterval(float seconds) {
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
     detail::SequenceCore* sequence = Core();
-    if (!sequence || Refuse(*sequence, "AppendCallback")) return *this;
+    if (!sequence || Refuse(*sequence, "AppendCallback"))
+        return *this;
     sequence->items.push_back({sequence->duration, sequence->duration, nullptr, std::move(callback)});
     return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atTime, std::function<void()> callback) {
     detail::SequenceCore* sequence = Core();
-    if (!sequence || Refuse(*sequence, "InsertCallback")) return *this;
+    if (!sequence || Refuse(*sequence, "InsertCallback"))
+        return *this;
     const double at = detail::Sanitize(atTime);
     sequence->items.push_back({at, at, nullptr, std::move(callback)});
     sequence->duration = std::max(sequence->duration, at);
@@ -761,7 +855,9 @@ std::vector<TweenManager*>& Managers() {
 
 }  // namespace
 
-TweenManager::TweenManager() { Managers().push_back(this); }
+TweenManager::TweenManager() {
+    Managers().push_back(this);
+}
 
 TweenManager::~TweenManager() {
     auto& managers = Managers();
@@ -789,7 +885,8 @@ void TweenManager::Update(float dt) {
     // Tweens created meanwhile go to m_pending, so indices stay valid.
     for (size_t i = 0; i < m_tweens.size(); ++i) {
         std::shared_ptr<TweenCore> core = m_tweens[i];
-        if (core->killed || core->parent || !core->playing || core->complete) continue;
+        if (core->killed || core->parent || !core->playing || core->complete)
+            continue;
         detail::Step(core, core->ignoreTimeScale ? scaled : game);
     }
     --m_updating;
@@ -804,14 +901,16 @@ void TweenManager::Sweep() {
 }
 
 int TweenManager::KillTarget(const void* target, bool complete) {
-    if (!target) return 0;
+    if (!target)
+        return 0;
     // A snapshot: callbacks fired by the kills may create tweens, which are
     // not this call's business.
     std::vector<std::shared_ptr<TweenCore>> snapshot = m_tweens;
     snapshot.insert(snapshot.end(), m_pending.begin(), m_pending.end());
     int count = 0;
     for (auto& core : snapshot) {
-        if (core->killed || core->parent) continue;
+        if (core->killed || core->parent)
+            continue;
         if (core->target == target) {
             Tween(core).Kill(complete);
             ++count;
@@ -819,7 +918,8 @@ int TweenManager::KillTarget(const void* target, bool complete) {
             count += sequence->SilenceTarget(target, complete);
         }
     }
-    if (m_updating == 0) Sweep();
+    if (m_updating == 0)
+        Sweep();
     return count;
 }
 
@@ -827,16 +927,20 @@ void TweenManager::KillAll(bool complete) {
     std::vector<std::shared_ptr<TweenCore>> snapshot = m_tweens;
     snapshot.insert(snapshot.end(), m_pending.begin(), m_pending.end());
     for (auto& core : snapshot)
-        if (!core->killed && !core->parent) Tween(core).Kill(complete);
-    if (m_updating == 0) Sweep();
+        if (!core->killed && !core->parent)
+            Tween(core).Kill(complete);
+    if (m_updating == 0)
+        Sweep();
 }
 
 size_t TweenManager::ActiveCount() const {
     size_t count = 0;
     for (const auto& core : m_tweens)
-        if (!core->killed && !core->parent) ++count;
+        if (!core->killed && !core->parent)
+            ++count;
     for (const auto& core : m_pending)
-        if (!core->killed && !core->parent) ++count;
+        if (!core->killed && !core->parent)
+            ++count;
     return count;
 }
 
@@ -844,7 +948,8 @@ std::vector<Tween> TweenManager::TweensOfTarget(const void* target) const {
     std::vector<Tween> found;
     for (const auto* list : {&m_tweens, &m_pending})
         for (const auto& core : *list)
-            if (!core->killed && !core->parent && core->target == target) found.push_back(Tween(core));
+            if (!core->killed && !core->parent && core->target == target)
+                found.push_back(Tween(core));
     return found;
 }
 
@@ -854,7 +959,8 @@ Tween TweenManager::Schedule(std::shared_ptr<TweenCore> core) {
     return handle;
 }
 
-Tween TweenManager::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween TweenManager::To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                       float duration) {
     return Schedule(std::make_shared<detail::ValueCore<float>>(std::move(getter), std::move(setter), end,
                                                                detail::Sanitize(duration)));
 }
@@ -865,13 +971,14 @@ Tween TweenManager::To(std::function<Vector3()> getter, std::function<void(Vecto
                                                                  detail::Sanitize(duration)));
 }
 
-Tween TweenManager::To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
-                       float duration) {
+Tween TweenManager::To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter,
+                       Quaternion end, float duration) {
     return Schedule(std::make_shared<detail::ValueCore<Quaternion>>(std::move(getter), std::move(setter), end,
                                                                     detail::Sanitize(duration)));
 }
 
-Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
+Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                       float duration) {
     return Schedule(std::make_shared<detail::ValueCore<Color>>(std::move(getter), std::move(setter), end,
                                                                detail::Sanitize(duration)));
 }
@@ -880,7 +987,8 @@ Tween TweenManager::Virtual(float from, float to, float duration, std::function<
     auto core = std::make_shared<detail::CustomCore>(
         nullptr,
         [from, to, progress = std::move(progress)](float eased, int loop) {
-            if (progress) progress(detail::Interpolate(from, to, eased, loop));
+            if (progress)
+                progress(detail::Interpolate(from, to, eased, loop));
         },
         detail::Sanitize(duration));
     return Schedule(std::move(core));
@@ -903,8 +1011,10 @@ Sequence TweenManager::NewSequence() {
     return handle;
 }
 
-Tween TweenManager::Custom(std::function<void()> startup, std::function<void(float, int)> apply, float duration) {
-    return Schedule(std::make_shared<detail::CustomCore>(std::move(startup), std::move(apply), detail::Sanitize(duration)));
+Tween TweenManager::Custom(std::function<void()> startup, std::function<void(float, int)> apply,
+                           float duration) {
+    return Schedule(std::make_shared<detail::CustomCore>(std::move(startup), std::move(apply),
+                                                         detail::Sanitize(duration)));
 }
 
 // ---- Free functions ----
@@ -913,7 +1023,8 @@ namespace {
 
 TweenManager* Manager() {
     TweenManager* manager = TweenManager::Current();
-    if (!manager) LogError("Tween: no TweenManager exists; the tween is not created");
+    if (!manager)
+        LogError("Tween: no TweenManager exists; the tween is not created");
     return manager;
 }
 
@@ -929,7 +1040,8 @@ Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, V
     return manager ? manager->To(std::move(getter), std::move(setter), end, duration) : Tween();
 }
 
-Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end, float duration) {
+Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
+         float duration) {
     TweenManager* manager = Manager();
     return manager ? manager->To(std::move(getter), std::move(setter), end, duration) : Tween();
 }

@@ -44,13 +44,13 @@ public:
 
     // Settings. Each returns the handle for chaining. Delay, loops and auto-kill
     // are fixed once the tween has started or was placed in a sequence.
-    Tween& SetEase(Ease ease);  // default OutQuad for value tweens, Linear for sequences
+    Tween& SetEase(Ease ease);       // default OutQuad for value tweens, Linear for sequences
     Tween& SetDelay(float seconds);  // waits once, before the first loop
     Tween& SetLoops(int loops, LoopType loopType = LoopType::Restart);  // -1: for ever
-    Tween& SetTarget(const void* target);  // what TweenManager::KillTarget matches
+    Tween& SetTarget(const void* target);    // what TweenManager::KillTarget matches
     Tween& SetIgnoreTimeScale(bool ignore);  // runs at real speed whatever TweenManager::timeScale says
-    Tween& SetTimeScale(float scale);  // this tween's own speed factor (default 1)
-    Tween& SetAutoKill(bool autoKill);  // false: stays alive (and restartable) when complete
+    Tween& SetTimeScale(float scale);        // this tween's own speed factor (default 1)
+    Tween& SetAutoKill(bool autoKill);       // false: stays alive (and restartable) when complete
 
     // Callbacks. Setting one again replaces the previous one.
     Tween& OnStart(std::function<void()> callback);         // once, when it starts (after the delay)
@@ -125,18 +125,54 @@ public:
     Sequence& InsertCallback(float atTime, std::function<void()> callback);
 
     // Chaining versions of the Tween settings.
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetLoops(int loops, LoopType loopType = LoopType::Restart) { Tween::SetLoops(loops, loopType); return *this; }
-    Sequence& SetTarget(const void* target) { Tween::SetTarget(target); return *this; }
-    Sequence& SetIgnoreTimeScale(bool ignore) { Tween::SetIgnoreTimeScale(ignore); return *this; }
-    Sequence& SetTimeScale(float scale) { Tween::SetTimeScale(scale); return *this; }
-    Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
-    Sequence& OnStart(std::function<void()> callback) { Tween::OnStart(std::move(callback)); return *this; }
-    Sequence& OnUpdate(std::function<void()> callback) { Tween::OnUpdate(std::move(callback)); return *this; }
-    Sequence& OnStepComplete(std::function<void()> callback) { Tween::OnStepComplete(std::move(callback)); return *this; }
-    Sequence& OnComplete(std::function<void()> callback) { Tween::OnComplete(std::move(callback)); return *this; }
-    Sequence& OnKill(std::function<void()> callback) { Tween::OnKill(std::move(callback)); return *this; }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType loopType = LoopType::Restart) {
+        Tween::SetLoops(loops, loopType);
+        return *this;
+    }
+    Sequence& SetTarget(const void* target) {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& SetIgnoreTimeScale(bool ignore) {
+        Tween::SetIgnoreTimeScale(ignore);
+        return *this;
+    }
+    Sequence& SetTimeScale(float scale) {
+        Tween::SetTimeScale(scale);
+        return *this;
+    }
+    Sequence& SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return *this;
+    }
+    Sequence& OnStart(std::function<void()> callback) {
+        Tween::OnStart(std::move(callback));
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> callback) {
+        Tween::OnUpdate(std::move(callback));
+        return *this;
+    }
+    Sequence& OnStepComplete(std::function<void()> callback) {
+        Tween::OnStepComplete(std::move(callback));
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> callback) {
+        Tween::OnComplete(std::move(callback));
+        return *this;
+    }
+    Sequence& OnKill(std::function<void()> callback) {
+        Tween::OnKill(std::move(callback));
+        return *this;
+    }
 
 private:
     friend class TweenManager;
@@ -175,8 +211,10 @@ public:
 
     // Creation (the free functions below use Current()).
     Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration);
-    Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end, float duration);
+    Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
+             float duration);
+    Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
+             float duration);
     Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
     // A tween that writes nothing: progress(v) gets the eased value from..to.
     Tween Virtual(float from, float to, float duration, std::function<void(float)> progress);
@@ -187,7 +225,8 @@ public:
     // the current loop (0..1, overshooting for Back/Elastic; already reversed on
     // the backward loops of a yoyo) and, for incremental loops, the number of
     // loops completed before this one (else 0).
-    Tween Custom(std::function<void()> startup, std::function<void(float progress, int loop)> apply, float duration);
+    Tween Custom(std::function<void()> startup, std::function<void(float progress, int loop)> apply,
+                 float duration);
 
 private:
     friend class Sequence;
@@ -203,11 +242,13 @@ private:
 // return an inactive handle.
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
 Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration);
-Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end, float duration);
+Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
+         float duration);
 Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
 Tween Virtual(float from, float to, float duration, std::function<void(float)> progress);
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = false);
-Tween Custom(std::function<void()> startup, std::function<void(float progress, int loop)> apply, float duration);
+Tween Custom(std::function<void()> startup, std::function<void(float progress, int loop)> apply,
+             float duration);
 Sequence NewSequence();
 
 }  // namespace sw::engine

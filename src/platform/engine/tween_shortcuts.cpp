@@ -57,8 +57,10 @@ Tween QuaternionTween(Transform& transform, Quaternion end, float duration, bool
 
 float ShortestAngle(float degrees) {
     float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f) a -= 360.0f;
-    if (a <= -180.0f) a += 360.0f;
+    if (a > 180.0f)
+        a -= 360.0f;
+    if (a <= -180.0f)
+        a += 360.0f;
     return a;
 }
 
@@ -99,7 +101,8 @@ Tween EulerTween(Transform& transform, Vector3 eulerDeg, float duration, RotateM
 
 // ---- Jumps ----
 
-Tween JumpTween(Transform& transform, Vector3 end, float jumpPower, int numJumps, float duration, bool local) {
+Tween JumpTween(Transform& transform, Vector3 end, float jumpPower, int numJumps, float duration,
+                bool local) {
     Transform* t = &transform;
     const int jumps = std::max(numJumps, 1);
     auto start = std::make_shared<Vector3>(0.0f);
@@ -117,7 +120,7 @@ Tween JumpTween(Transform& transform, Vector3 end, float jumpPower, int numJumps
             const float phase = std::clamp(progress, 0.0f, 1.0f) * static_cast<float>(jumps);
             const float hop = phase - std::min(std::floor(phase), static_cast<float>(jumps - 1));
             const float height = hop < 0.5f ? EaseValue(Ease::OutQuad, hop * 2.0f)
-                                             : EaseValue(Ease::OutQuad, 2.0f - hop * 2.0f);
+                                            : EaseValue(Ease::OutQuad, 2.0f - hop * 2.0f);
             p.y = base + jumpPower * height;
         }
         local ? t->SetLocalPosition(p) : t->SetPosition(p);
@@ -132,7 +135,8 @@ struct OffsetPath {
     std::vector<float> ends;      // progress at the end of each segment, the last is 1
 
     Vector3 At(float progress) const {
-        if (progress <= 0.0f || progress >= 1.0f || points.empty()) return Vector3(0.0f);
+        if (progress <= 0.0f || progress >= 1.0f || points.empty())
+            return Vector3(0.0f);
         size_t i = 0;
         while (i + 1 < ends.size() && ends[i] < progress) ++i;
         const float segmentStart = i == 0 ? 0.0f : ends[i - 1];
@@ -150,7 +154,9 @@ int Iterations(int vibrato, float duration) {
 
 // A uniform number in [0, 1) from the generator, the same on every platform
 // (the standard distributions are not).
-float Unit(std::mt19937& random) { return static_cast<float>(random() / 4294967296.0); }
+float Unit(std::mt19937& random) {
+    return static_cast<float>(random() / 4294967296.0);
+}
 
 Vector3 RandomDirection(std::mt19937& random) {
     const float z = Unit(random) * 2.0f - 1.0f;
@@ -159,7 +165,8 @@ Vector3 RandomDirection(std::mt19937& random) {
     return {r * std::cos(angle), r * std::sin(angle), z};
 }
 
-OffsetPath ShakePath(float duration, float strength, int vibrato, float randomness, unsigned seed, bool fadeOut) {
+OffsetPath ShakePath(float duration, float strength, int vibrato, float randomness, unsigned seed,
+                     bool fadeOut) {
     std::mt19937 random(seed);
     const int count = Iterations(vibrato, duration);
     OffsetPath path;
@@ -168,8 +175,10 @@ OffsetPath ShakePath(float duration, float strength, int vibrato, float randomne
         if (i > 0) {
             // Roughly back the other way, turned by up to `randomness` degrees.
             Vector3 axis = glm::cross(direction, RandomDirection(random));
-            if (glm::length(axis) < 1e-4f) axis = glm::cross(direction, Vector3(0.0f, 1.0f, 0.0f));
-            if (glm::length(axis) < 1e-4f) axis = Vector3(1.0f, 0.0f, 0.0f);
+            if (glm::length(axis) < 1e-4f)
+                axis = glm::cross(direction, Vector3(0.0f, 1.0f, 0.0f));
+            if (glm::length(axis) < 1e-4f)
+                axis = Vector3(1.0f, 0.0f, 0.0f);
             const float turn = glm::radians((Unit(random) * 2.0f - 1.0f) * randomness);
             direction = glm::normalize(glm::angleAxis(turn, glm::normalize(axis)) * -direction);
         }
@@ -177,7 +186,8 @@ OffsetPath ShakePath(float duration, float strength, int vibrato, float randomne
         path.points.push_back(direction * (strength * fade));
     }
     path.points.push_back(Vector3(0.0f));
-    for (int i = 0; i < count; ++i) path.ends.push_back(static_cast<float>(i + 1) / static_cast<float>(count));
+    for (int i = 0; i < count; ++i)
+        path.ends.push_back(static_cast<float>(i + 1) / static_cast<float>(count));
     path.ends.back() = 1.0f;
     return path;
 }
@@ -205,7 +215,8 @@ OffsetPath PunchPath(Vector3 punch, float duration, int vibrato, float elasticit
 
 enum class PathProperty { LocalPosition, LocalScale };
 
-Tween PathTween(Transform& transform, std::shared_ptr<const OffsetPath> path, PathProperty property, float duration) {
+Tween PathTween(Transform& transform, std::shared_ptr<const OffsetPath> path, PathProperty property,
+                float duration) {
     Transform* t = &transform;
     auto start = std::make_shared<Vector3>(0.0f);
     auto startup = [t, start, property] {
@@ -220,13 +231,15 @@ Tween PathTween(Transform& transform, std::shared_ptr<const OffsetPath> path, Pa
 
 // ---- Materials ----
 
-Tween ColorTween(Material* material, std::shared_ptr<Material> keep, std::string property, Color end, float duration) {
+Tween ColorTween(Material* material, std::shared_ptr<Material> keep, std::string property, Color end,
+                 float duration) {
     auto get = [material, keep, property] { return material->GetColor(property); };
     auto set = [material, keep, property](Color c) { material->SetColor(property, c); };
     return To(get, set, end, duration).SetTarget(material);
 }
 
-Tween FloatTween(Material* material, std::shared_ptr<Material> keep, std::string property, float end, float duration) {
+Tween FloatTween(Material* material, std::shared_ptr<Material> keep, std::string property, float end,
+                 float duration) {
     auto get = [material, keep, property] { return material->GetFloat(property); };
     auto set = [material, keep, property](float v) { material->SetFloat(property, v); };
     return To(get, set, end, duration).SetTarget(material);
@@ -234,7 +247,9 @@ Tween FloatTween(Material* material, std::shared_ptr<Material> keep, std::string
 
 }  // namespace
 
-Tween DOMove(Transform& transform, Vector3 end, float duration) { return PositionTween(transform, end, duration, false); }
+Tween DOMove(Transform& transform, Vector3 end, float duration) {
+    return PositionTween(transform, end, duration, false);
+}
 Tween DOLocalMove(Transform& transform, Vector3 end, float duration) {
     return PositionTween(transform, end, duration, true);
 }
@@ -259,12 +274,21 @@ Tween DOLocalMoveZ(Transform& transform, float end, float duration) {
 
 Tween DOScale(Transform& transform, Vector3 end, float duration) {
     Transform* t = &transform;
-    return To([t] { return t->LocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, end, duration).SetTarget(t);
+    return To([t] { return t->LocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, end, duration)
+        .SetTarget(t);
 }
-Tween DOScale(Transform& transform, float end, float duration) { return DOScale(transform, Vector3(end), duration); }
-Tween DOScaleX(Transform& transform, float end, float duration) { return ScaleAxisTween(transform, 0, end, duration); }
-Tween DOScaleY(Transform& transform, float end, float duration) { return ScaleAxisTween(transform, 1, end, duration); }
-Tween DOScaleZ(Transform& transform, float end, float duration) { return ScaleAxisTween(transform, 2, end, duration); }
+Tween DOScale(Transform& transform, float end, float duration) {
+    return DOScale(transform, Vector3(end), duration);
+}
+Tween DOScaleX(Transform& transform, float end, float duration) {
+    return ScaleAxisTween(transform, 0, end, duration);
+}
+Tween DOScaleY(Transform& transform, float end, float duration) {
+    return ScaleAxisTween(transform, 1, end, duration);
+}
+Tween DOScaleZ(Transform& transform, float end, float duration) {
+    return ScaleAxisTween(transform, 2, end, duration);
+}
 
 Tween DORotateQuaternion(Transform& transform, Quaternion end, float duration) {
     return QuaternionTween(transform, end, duration, false);
@@ -288,7 +312,8 @@ Tween DOLocalJump(Transform& transform, Vector3 end, float jumpPower, int numJum
 
 Tween DOShakePosition(Transform& transform, float duration, float strength, int vibrato, float randomness,
                       unsigned seed, bool fadeOut) {
-    auto path = std::make_shared<const OffsetPath>(ShakePath(duration, strength, vibrato, randomness, seed, fadeOut));
+    auto path =
+        std::make_shared<const OffsetPath>(ShakePath(duration, strength, vibrato, randomness, seed, fadeOut));
     return PathTween(transform, std::move(path), PathProperty::LocalPosition, duration);
 }
 
@@ -322,13 +347,15 @@ Tween DOFloat(Material& material, std::string property, float end, float duratio
 }
 
 Tween DOColor(std::shared_ptr<Material> material, std::string property, Color end, float duration) {
-    if (!material) return Tween();
+    if (!material)
+        return Tween();
     Material* raw = material.get();
     return ColorTween(raw, std::move(material), std::move(property), end, duration);
 }
 
 Tween DOFloat(std::shared_ptr<Material> material, std::string property, float end, float duration) {
-    if (!material) return Tween();
+    if (!material)
+        return Tween();
     Material* raw = material.get();
     return FloatTween(raw, std::move(material), std::move(property), end, duration);
 }

@@ -44,7 +44,8 @@ Tween DORotateQuaternion(Transform& transform, Quaternion end, float duration);
 Tween DOLocalRotateQuaternion(Transform& transform, Quaternion end, float duration);
 // Euler angles in degrees (rotation about z, then x, then y).
 Tween DORotate(Transform& transform, Vector3 eulerDeg, float duration, RotateMode mode = RotateMode::Fast);
-Tween DOLocalRotate(Transform& transform, Vector3 eulerDeg, float duration, RotateMode mode = RotateMode::Fast);
+Tween DOLocalRotate(Transform& transform, Vector3 eulerDeg, float duration,
+                    RotateMode mode = RotateMode::Fast);
 
 // Moves to end in numJumps hops of jumpPower height: across linearly, each hop
 // rising with OutQuad and falling with InQuad, landing exactly on end (the
@@ -62,7 +63,8 @@ Tween DOShakePosition(Transform& transform, float duration, float strength, int 
 // A springy kick of the local scale (or position) by punch that swings back
 // and forth about vibrato times per second and dies away; elasticity (0..1)
 // is how far it swings past the start on the way back. Ends at the start.
-Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibrato = 10,
+                   float elasticity = 1.0f);
 Tween DOPunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato = 10,
                       float elasticity = 1.0f);
 

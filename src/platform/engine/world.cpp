@@ -15,12 +15,15 @@ int s_lastInstanceId = 0;
 }  // namespace
 
 World::DispatchScope::~DispatchScope() {
-    if (--world.m_dispatchDepth == 0) world.Compact();
+    if (--world.m_dispatchDepth == 0)
+        world.Compact();
 }
 
 World::World(TweenManager* tweens, RoutineRunner* routines) : m_tweens(tweens), m_routines(routines) {}
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 void World::Sync(Component& c) {
     GameObject& o = *c.m_gameObject;
@@ -33,14 +36,16 @@ void World::Sync(Component& c) {
     const bool want = active && c.m_enabled;
     if (want && !c.m_live) {
         c.m_live = true;
-        if (!c.m_started) m_startsPending = true;
+        if (!c.m_started)
+            m_startsPending = true;
         c.OnEnable();
     } else if (!want && c.m_live) {
         c.m_live = false;
         c.OnDisable();
     }
     // Routines end with their object's activity, not with the component's enabled flag.
-    if (!o.ActiveInHierarchy() && m_routines != nullptr) m_routines->StopAllRoutines(&c);
+    if (!o.ActiveInHierarchy() && m_routines != nullptr)
+        m_routines->StopAllRoutines(&c);
 }
 
 void World::SyncSubtree(GameObject& root) {
@@ -50,7 +55,8 @@ void World::SyncSubtree(GameObject& root) {
 }
 
 GameObject* World::NewObject(std::string name) {
-    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), ++s_lastInstanceId)));
+    m_objects.push_back(
+        std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), ++s_lastInstanceId)));
     return m_objects.back().get();
 }
 
@@ -98,7 +104,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
             copy->m_components.push_back(std::move(clone));
         }
         Adopt(*copy, item.parent);
-        if (root == nullptr) root = copy;
+        if (root == nullptr)
+            root = copy;
         const auto& children = src.m_transform.m_children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({&(*it)->GetGameObject(), &copy->m_transform});
@@ -108,13 +115,15 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
 }
 
 void World::Destroy(GameObject* object) {
-    if (object == nullptr || object->m_destroyed) return;
+    if (object == nullptr || object->m_destroyed)
+        return;
     for (GameObject* o : object->Subtree()) o->m_destroyed = true;
     m_pendingDestroy.push_back(object);
 }
 
 void World::DestroyImmediate(GameObject* object) {
-    if (object == nullptr || object->m_dying) return;
+    if (object == nullptr || object->m_dying)
+        return;
     DestroyNow(*object);
 }
 
@@ -131,7 +140,8 @@ void World::DestroyNow(GameObject& object) {
         for (std::size_t i = 0; i < o->m_components.size(); ++i) Sync(*o->m_components[i]);
     for (GameObject* o : doomed)
         for (std::size_t i = 0; i < o->m_components.size(); ++i)
-            if (o->m_components[i]->m_awoken) o->m_components[i]->OnDestroy();
+            if (o->m_components[i]->m_awoken)
+                o->m_components[i]->OnDestroy();
     for (GameObject* o : doomed) {
         if (m_tweens != nullptr) {
             m_tweens->KillTarget(o);
@@ -148,12 +158,14 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::Compact() {
-    if (!m_needsCompact) return;
+    if (!m_needsCompact)
+        return;
     m_needsCompact = false;
     // Move the dead out first: their destructors must not see a half-erased list.
     std::vector<std::unique_ptr<GameObject>> dead;
     std::erase_if(m_objects, [&dead](std::unique_ptr<GameObject>& p) {
-        if (!p->m_dying) return false;
+        if (!p->m_dying)
+            return false;
         dead.push_back(std::move(p));
         return true;
     });
@@ -163,30 +175,35 @@ void World::DestroyAll() {
     DispatchScope scope(*this);
     m_pendingDestroy.clear();
     for (GameObject* root : RootObjects(true))
-        if (!root->m_dying) DestroyNow(*root);
+        if (!root->m_dying)
+            DestroyNow(*root);
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (const auto& o : m_objects)
-        if (!o->m_destroyed && o->m_tag == tag && o->ActiveInHierarchy()) return o.get();
+        if (!o->m_destroyed && o->m_tag == tag && o->ActiveInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : m_objects)
-        if (!o->m_destroyed && o->m_tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+        if (!o->m_destroyed && o->m_tag == tag && o->ActiveInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : m_objects)
-        if (!o->m_destroyed && o->m_name == name && o->ActiveInHierarchy()) return o.get();
+        if (!o->m_destroyed && o->m_name == name && o->ActiveInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
-    if (object == nullptr || object->m_dying) return;
+    if (object == nullptr || object->m_dying)
+        return;
     if (object->m_transform.m_parent != nullptr) {
         LogWarning("DontDestroyOnLoad only works for root objects: " + object->Name());
         return;
@@ -208,7 +225,8 @@ std::vector<GameObject*> World::RootObjects(bool includeHeld) const {
 }
 
 void World::RunStarts() {
-    if (!m_startsPending) return;
+    if (!m_startsPending)
+        return;
     m_startsPending = false;
     DispatchScope scope(*this);
     const std::size_t count = m_objects.size();
@@ -231,7 +249,8 @@ void World::RunUpdates(float dt) {
         GameObject* o = m_objects[i].get();
         for (std::size_t j = 0; j < o->m_components.size() && !o->m_destroyed; ++j) {
             Component& c = *o->m_components[j];
-            if (c.m_live && c.m_started) c.Update(dt);
+            if (c.m_live && c.m_started)
+                c.Update(dt);
         }
     }
 }
@@ -243,7 +262,8 @@ void World::RunLateUpdates(float dt) {
         GameObject* o = m_objects[i].get();
         for (std::size_t j = 0; j < o->m_components.size() && !o->m_destroyed; ++j) {
             Component& c = *o->m_components[j];
-            if (c.m_live && c.m_started) c.LateUpdate(dt);
+            if (c.m_live && c.m_started)
+                c.LateUpdate(dt);
         }
     }
 }
@@ -254,7 +274,8 @@ void World::FlushDestroyed() {
         const std::vector<GameObject*> batch = std::exchange(m_pendingDestroy, {});
         // DestroyNow keeps every pointer of the batch alive until this scope ends.
         for (GameObject* o : batch)
-            if (!o->m_dying) DestroyNow(*o);
+            if (!o->m_dying)
+                DestroyNow(*o);
     }
 }
 
@@ -262,18 +283,22 @@ void World::ActivateScene(int scene) {
     DispatchScope scope(*this);
     m_activeScene = scene;
     for (GameObject* root : RootObjects(true))
-        if (!root->m_dying && root->m_scene != scene && root->m_scene != DONT_DESTROY_SCENE) DestroyNow(*root);
+        if (!root->m_dying && root->m_scene != scene && root->m_scene != DONT_DESTROY_SCENE)
+            DestroyNow(*root);
     for (GameObject* root : RootObjects(true)) {
-        if (root->m_held != scene) continue;
+        if (root->m_held != scene)
+            continue;
         root->m_held = 0;
-        if (!root->m_dying) SyncSubtree(*root);
+        if (!root->m_dying)
+            SyncSubtree(*root);
     }
 }
 
 void World::DiscardHeld(int scene) {
     DispatchScope scope(*this);
     for (GameObject* root : RootObjects(true))
-        if (root->m_held == scene && !root->m_dying) DestroyNow(*root);
+        if (root->m_held == scene && !root->m_dying)
+            DestroyNow(*root);
 }
 
 GameObject* CreateGameObject(std::string name, Transform* parent) {
@@ -282,13 +307,23 @@ GameObject* CreateGameObject(std::string name, Transform* parent) {
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool active) {
     return Runtime::Current().GetWorld().Instantiate(original, parent, active);
 }
-void Destroy(GameObject* object) { Runtime::Current().GetWorld().Destroy(object); }
-void DestroyImmediate(GameObject* object) { Runtime::Current().GetWorld().DestroyImmediate(object); }
-GameObject* FindWithTag(std::string_view tag) { return Runtime::Current().GetWorld().FindWithTag(tag); }
+void Destroy(GameObject* object) {
+    Runtime::Current().GetWorld().Destroy(object);
+}
+void DestroyImmediate(GameObject* object) {
+    Runtime::Current().GetWorld().DestroyImmediate(object);
+}
+GameObject* FindWithTag(std::string_view tag) {
+    return Runtime::Current().GetWorld().FindWithTag(tag);
+}
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     return Runtime::Current().GetWorld().FindGameObjectsWithTag(tag);
 }
-GameObject* Find(std::string_view name) { return Runtime::Current().GetWorld().Find(name); }
-void DontDestroyOnLoad(GameObject* object) { Runtime::Current().GetWorld().DontDestroyOnLoad(object); }
+GameObject* Find(std::string_view name) {
+    return Runtime::Current().GetWorld().Find(name);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    Runtime::Current().GetWorld().DontDestroyOnLoad(object);
+}
 
 }  // namespace sw::engine

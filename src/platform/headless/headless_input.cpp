@@ -8,19 +8,41 @@
 
 namespace sw::engine::headless {
 
-SimulatedInput::SimulatedInput(Runtime& runtime) : m_runtime(runtime) { Input::Reset(); }
-SimulatedInput::~SimulatedInput() { Input::Reset(); }
+SimulatedInput::SimulatedInput(Runtime& runtime) : m_runtime(runtime) {
+    Input::Reset();
+}
+SimulatedInput::~SimulatedInput() {
+    Input::Reset();
+}
 
-void SimulatedInput::Frames(int count) { m_runtime.RunFrames(std::max(count, 0)); }
+void SimulatedInput::Frames(int count) {
+    m_runtime.RunFrames(std::max(count, 0));
+}
 
-void SimulatedInput::MoveMouse(Vector2 position) { Input::QueueMouseMove(position); }
-void SimulatedInput::PressMouse(int button) { Input::QueueMouseButton(button, true); }
-void SimulatedInput::ReleaseMouse(int button) { Input::QueueMouseButton(button, false); }
-void SimulatedInput::PressKey(Key key) { Input::QueueKey(key, true); }
-void SimulatedInput::ReleaseKey(Key key) { Input::QueueKey(key, false); }
-void SimulatedInput::TouchDown(int fingerId, Vector2 position) { Input::QueueTouchDown(fingerId, position); }
-void SimulatedInput::TouchMove(int fingerId, Vector2 position) { Input::QueueTouchMove(fingerId, position); }
-void SimulatedInput::TouchUp(int fingerId, Vector2 position) { Input::QueueTouchUp(fingerId, position); }
+void SimulatedInput::MoveMouse(Vector2 position) {
+    Input::QueueMouseMove(position);
+}
+void SimulatedInput::PressMouse(int button) {
+    Input::QueueMouseButton(button, true);
+}
+void SimulatedInput::ReleaseMouse(int button) {
+    Input::QueueMouseButton(button, false);
+}
+void SimulatedInput::PressKey(Key key) {
+    Input::QueueKey(key, true);
+}
+void SimulatedInput::ReleaseKey(Key key) {
+    Input::QueueKey(key, false);
+}
+void SimulatedInput::TouchDown(int fingerId, Vector2 position) {
+    Input::QueueTouchDown(fingerId, position);
+}
+void SimulatedInput::TouchMove(int fingerId, Vector2 position) {
+    Input::QueueTouchMove(fingerId, position);
+}
+void SimulatedInput::TouchUp(int fingerId, Vector2 position) {
+    Input::QueueTouchUp(fingerId, position);
+}
 
 void SimulatedInput::Click(Vector2 position) {
     MoveMouse(position);

@@ -7,6 +7,8 @@ namespace sw::engine::headless {
 HeadlessRuntime::HeadlessRuntime(float framesPerSecond)
     : Runtime(std::make_unique<FixedStepClock>(framesPerSecond), std::make_unique<MemorySettingsStore>()) {}
 
-MemorySettingsStore& HeadlessRuntime::MemorySettings() { return static_cast<MemorySettingsStore&>(Settings()); }
+MemorySettingsStore& HeadlessRuntime::MemorySettings() {
+    return static_cast<MemorySettingsStore&>(Settings());
+}
 
 }  // namespace sw::engine::headless

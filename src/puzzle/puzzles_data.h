@@ -7,6 +7,10 @@
 
 namespace sw {
 
+namespace FirestoreData {
+struct CreatedPuzzleFromFirestore;
+}
+
 // The built-in catalogue, and the catalogue record used for every listed
 // puzzle (built-in, created, submitted, downloaded, in the library).
 class PuzzlesData {
@@ -16,6 +20,12 @@ public:
         // A fresh record for a puzzle the player starts creating: a new random
         // guid, no compact string, everything else zero or null.
         PuzzleData();
+
+        // A puzzle published by a player, as read from the community service:
+        // the crate bit and the bit of every searchable kind the document's
+        // obstacle array names; the creation time in the stored date form.
+        // Defined with the cloud records (online/firestore_data.cpp).
+        explicit PuzzleData(const FirestoreData::CreatedPuzzleFromFirestore& createdPuzzle);
 
         // "#" and the first 8 characters of the guid; computed once.
         const std::string& GetShortID() const;

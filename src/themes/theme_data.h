@@ -4,12 +4,20 @@
 
 namespace sw {
 
+namespace FirestoreData {
+struct CreatedThemeFromFirestore;
+}
+
 // One stored, created or published theme: its identity and its compact string.
 // Player data files persist the five m_ fields; the short id is only a cache.
 class ThemeData {
 public:
     // A new record with a fresh guid and no theme in it (m_jsonZipped empty).
     ThemeData();
+
+    // A theme published by a player, as read from the community service.
+    // Defined with the cloud records (online/firestore_data.cpp).
+    explicit ThemeData(const FirestoreData::CreatedThemeFromFirestore& createdTheme);
 
     // "#" and the first 8 characters of the guid; computed on first use.
     const std::string& GetShortID() const;

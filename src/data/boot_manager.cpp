@@ -8,6 +8,7 @@
 #include "data/notifications_manager.h"
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
+#include "localization/localization_manager.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
@@ -48,6 +49,7 @@ void BootManager::BuildStartScene() {
     LongLived<PlayerDataManager>("PlayerDataManager");
     LongLived<FirebaseManager>("FirebaseManager");
     LongLived<GameManager>("GameManager");
+    LongLived<LocalizationManager>("LocalizationManager");
     LongLived<SceneLoader>("SceneLoader");
     LongLived<NotificationsManager>("NotificationsManager");
     LongLived<AchievementsManager>("AchievementsManager");

@@ -14,6 +14,7 @@
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
 #include "data_test_support.h"
+#include "localization/localization_manager.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/game_object.h"
@@ -99,6 +100,7 @@ TEST_F(BootTest, EveryLongLivedComponentExistsBeforeAnyFirstRunThenTheMainMenuOp
     ASSERT_NE(NotificationsManager::Instance, nullptr);
     EXPECT_NE(AchievementsManager::Instance, nullptr);
     EXPECT_NE(AppReviewManager::Instance, nullptr);
+    EXPECT_NE(LocalizationManager::Instance, nullptr);
     EXPECT_NE(BootManager::Instance, nullptr);
     // ...but nobody has run its first-run step yet.
     EXPECT_EQ(GameManager::Instance->OriginalScreenWidth(), 0);

@@ -46,6 +46,12 @@ std::filesystem::path DataFolder() {
     return folder;
 }
 
+std::filesystem::path AssetsFolder() {
+    const char* folder = std::getenv(ASSETS_DIR_ENV);
+    return folder != nullptr && *folder != '\0' ? std::filesystem::path(folder)
+                                                : std::filesystem::path("assets");
+}
+
 void SetDataFolder(const std::filesystem::path& path) {
     Override() = path;
 }

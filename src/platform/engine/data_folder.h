@@ -8,6 +8,11 @@
 namespace sw::engine::files {
 
 inline constexpr const char* DATA_DIR_ENV = "SLIDEWISE_DATA_DIR";
+inline constexpr const char* ASSETS_DIR_ENV = "SLIDEWISE_ASSETS_DIR";
+
+// The folder of the data the game ships with (the catalogue, the text and
+// sound tables): $SLIDEWISE_ASSETS_DIR, else ./assets.
+std::filesystem::path AssetsFolder();
 
 // The app's persistent data folder, created on demand. In order: the folder
 // given to SetDataFolder; $SLIDEWISE_DATA_DIR; $XDG_DATA_HOME/slidewise;

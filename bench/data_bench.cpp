@@ -40,7 +40,7 @@ PlayedPuzzlesDataDictionary MakePlayedPuzzles() {
         record->m_usedHints = random() % 5 == 0;
         record->m_starsCount = record->m_solved ? static_cast<int32_t>(1 + random() % 3) : 0;
         auto plays = [&](size_t count) {
-            std::vector<UndoManager::PlayerPlay> list(count);
+            std::vector<PlayerPlay> list(count);
             for (auto& play : list) {
                 play.m_playerAction = static_cast<PlayerAction>(random() % 3);
                 play.m_playDirection = static_cast<Direction>(random() % 4);
@@ -48,8 +48,7 @@ PlayedPuzzlesDataDictionary MakePlayedPuzzles() {
             return list;
         };
         record->m_playerPlays = plays(random() % 41);
-        record->m_playerSolution =
-            record->m_solved ? plays(5 + random() % 26) : std::vector<UndoManager::PlayerPlay>{};
+        record->m_playerSolution = record->m_solved ? plays(5 + random() % 26) : std::vector<PlayerPlay>{};
         record->m_bestScore = static_cast<int32_t>(record->m_playerSolution.size());
         played.Set(guid, record);
     }

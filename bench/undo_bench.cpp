@@ -26,7 +26,6 @@
 #include "audio/sound_manager.h"
 #include "gameplay/conveyor_belt.h"
 #include "gameplay/crate.h"
-#include "gameplay/headless_board.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/switch.h"
 #include "gameplay/switched_blocker.h"
@@ -34,6 +33,7 @@
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/puzzles_data.h"
 #include "puzzle/string_zipper.h"
+#include "solver/headless_board.h"
 #include "undo/undo_manager.h"
 
 namespace sw {

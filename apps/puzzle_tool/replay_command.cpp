@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/headless_board.h"
 #include "platform/engine/log.h"
+#include "puzzle/player_play.h"
+#include "solver/headless_board.h"
+#include "solver/solution_replay.h"
 #include "subcommands.h"
-#include "undo/player_play.h"
-#include "undo/solution_replay.h"
 
 namespace sw::puzzle_tool {
 

@@ -21,7 +21,7 @@ std::shared_ptr<PlayedPuzzleData> PlayedPuzzleData::GetCopy() const {
 
 namespace {
 
-bool SamePlays(const std::vector<UndoManager::PlayerPlay>& a, const std::vector<UndoManager::PlayerPlay>& b) {
+bool SamePlays(const std::vector<PlayerPlay>& a, const std::vector<PlayerPlay>& b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -194,7 +194,7 @@ void WritePuzzle(JsonText& out, const PuzzleData& puzzle) {
     out.Raw('}');
 }
 
-void WritePlays(JsonText& out, const std::vector<UndoManager::PlayerPlay>& plays) {
+void WritePlays(JsonText& out, const std::vector<PlayerPlay>& plays) {
     out.Raw('[');
     bool first = true;
     for (const auto& play : plays) {
@@ -448,7 +448,7 @@ std::shared_ptr<PuzzleData> ReadPuzzle(const json& value, const std::string& whe
 constexpr int32_t ACTION_COUNT = 3;
 
 void ReadPlays(const json& record, const char* key, const std::string& where, std::string_view guid,
-               std::vector<UndoManager::PlayerPlay>& plays) {
+               std::vector<PlayerPlay>& plays) {
     const json* list = ReadArray(record, key, where);
     if (list == nullptr)
         return;
@@ -472,7 +472,7 @@ void ReadPlays(const json& record, const char* key, const std::string& where, st
             valid = false;
             continue;
         }
-        UndoManager::PlayerPlay play;
+        PlayerPlay play;
         play.m_playerAction = static_cast<PlayerAction>(action);
         play.m_playDirection = static_cast<Direction>(direction);
         plays.push_back(play);

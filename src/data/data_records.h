@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/serializable_dictionary.h"
+#include "puzzle/player_play.h"
 #include "puzzle/puzzles_data.h"
 #include "themes/theme_data.h"
-#include "undo/undo_manager.h"
 
 namespace sw {
 
@@ -35,9 +35,9 @@ public:
     int32_t m_starsCount = 0;
     int32_t m_bestScore = 0;
     // The plays of the current attempt, kept between visits.
-    std::vector<UndoManager::PlayerPlay> m_playerPlays;
+    std::vector<PlayerPlay> m_playerPlays;
     // The player's best solution.
-    std::vector<UndoManager::PlayerPlay> m_playerSolution;
+    std::vector<PlayerPlay> m_playerSolution;
 
     // A copy with its own two lists.
     std::shared_ptr<PlayedPuzzleData> GetCopy() const;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/time_manager.h"
-#include "menus/text_icon.h"
 #include "platform/engine/component.h"
+#include "ui/text_icon.h"
 
 namespace sw {
 

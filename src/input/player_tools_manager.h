@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "menus/text_icon.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
 #include "puzzle/direction.h"
 #include "puzzle/player_action.h"
+#include "ui/text_icon.h"
 
 namespace sw::engine {
 class Transform;

@@ -52,14 +52,14 @@ void FirebaseManager::SetPlayedPuzzleData(const std::string& puzzleGuid,
 }
 
 void FirebaseManager::UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData,
-                                                 const std::vector<UndoManager::PlayerPlay>& newSolution) {
+                                                 const std::vector<PlayerPlay>& newSolution) {
     // Recorded whatever the sign-in state, as the played-puzzle reports are.
     OnlinePuzzleSolutionReport report;
     report.m_userId = CurrentUserId();
     report.m_puzzleGuid = puzzleData.m_guid;
     report.m_gameMode = static_cast<int32_t>(GameManager::CurrentGameMode());
     report.m_solution.reserve(newSolution.size());
-    for (const UndoManager::PlayerPlay& play : newSolution)
+    for (const PlayerPlay& play : newSolution)
         report.m_solution.push_back(EncodeSolutionCode(play.m_playerAction, play.m_playDirection));
     const bool normal = GameManager::CurrentGameMode() == GameManager::GameMode::NormalPuzzles;
     engine::LogInfo("FirebaseManager (offline form): solution of " + std::to_string(newSolution.size()) +

@@ -75,8 +75,7 @@ public:
 
     // Stores a solution shorter than the puzzle's on its cloud document.
     // Recorded and logged, not sent.
-    void UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData,
-                                    const std::vector<UndoManager::PlayerPlay>& newSolution);
+    void UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData, const std::vector<PlayerPlay>& newSolution);
     const std::vector<OnlinePuzzleSolutionReport>& SentPuzzleSolutions() const {
         return _sentPuzzleSolutions;
     }

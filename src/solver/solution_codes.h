@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
 
 namespace sw::solver {
 

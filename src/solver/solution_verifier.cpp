@@ -1,11 +1,11 @@
 #include "solver/solution_verifier.h"
 
-#include "gameplay/headless_board.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
 #include "platform/engine/transform.h"
+#include "solver/headless_board.h"
 #include "solver/solver_board.h"
 #include "undo/undo_manager.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
 
 namespace sw::solver {
 

@@ -5,7 +5,6 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
-#include "gameplay/headless_board.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
@@ -17,6 +16,7 @@
 #include "platform/engine/tween.h"
 #include "puzzle/format_error.h"
 #include "puzzle/puzzle_serializer.h"
+#include "solver/headless_board.h"
 #include "undo/state_key_writer.h"
 #include "undo/undo_manager.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "puzzle/player_play.h"
 #include "puzzle/puzzle_description.h"
 #include "undo/object_with_state.h"
-#include "undo/player_play.h"
 
 namespace sw {
 

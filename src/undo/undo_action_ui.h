@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/engine/math.h"
+#include "puzzle/player_play.h"
 #include "ui/button.h"
-#include "undo/player_play.h"
 
 namespace sw {
 

@@ -9,9 +9,9 @@
 #include "platform/engine/math.h"
 #include "puzzle/direction.h"
 #include "puzzle/player_action.h"
+#include "puzzle/player_play.h"
 #include "ui/button.h"
 #include "undo/object_with_state.h"
-#include "undo/player_play.h"
 #include "undo/undo_action_ui.h"
 
 namespace sw {

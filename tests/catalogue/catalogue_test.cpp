@@ -19,14 +19,14 @@
 
 #include "data/game_manager.h"
 #include "data/time_manager.h"
-#include "gameplay/headless_board.h"
+#include "puzzle/player_play.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
 #include "solver/board_text.h"
+#include "solver/headless_board.h"
 #include "solver/puzzle_generator.h"
 #include "solver/puzzle_solver.h"
-#include "undo/player_play.h"
-#include "undo/solution_replay.h"
+#include "solver/solution_replay.h"
 
 namespace sw {
 namespace {

@@ -16,8 +16,8 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 
-UndoManager::PlayerPlay Play(int action, int direction) {
-    UndoManager::PlayerPlay play;
+PlayerPlay Play(int action, int direction) {
+    PlayerPlay play;
     play.m_playerAction = static_cast<PlayerAction>(action);
     play.m_playDirection = static_cast<Direction>(direction);
     return play;
@@ -265,10 +265,10 @@ TEST(DataRecordsJsonTest, OutOfRangeValuesFromAHandWrittenFileAreMendedWithAWarn
     const auto& act = *played.Find("act");
     EXPECT_TRUE(act->m_solved);
     EXPECT_TRUE(act->m_playerPlays.empty());
-    EXPECT_EQ(act->m_playerSolution, (std::vector<UndoManager::PlayerPlay>{Play(2, 3)}));
+    EXPECT_EQ(act->m_playerSolution, (std::vector<PlayerPlay>{Play(2, 3)}));
 
     const auto& dir = *played.Find("dir");
-    EXPECT_EQ(dir->m_playerPlays, (std::vector<UndoManager::PlayerPlay>{Play(1, 2)}));
+    EXPECT_EQ(dir->m_playerPlays, (std::vector<PlayerPlay>{Play(1, 2)}));
     EXPECT_TRUE(dir->m_playerSolution.empty());
 
     EXPECT_EQ(log.Count(LogLevel::Warning), 4u);

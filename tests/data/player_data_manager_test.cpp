@@ -19,8 +19,8 @@ namespace {
 using engine::LogCapture;
 using testing::PlayerDataTest;
 
-UndoManager::PlayerPlay Play(int action, int direction) {
-    UndoManager::PlayerPlay play;
+PlayerPlay Play(int action, int direction) {
+    PlayerPlay play;
     play.m_playerAction = static_cast<PlayerAction>(action);
     play.m_playDirection = static_cast<Direction>(direction);
     return play;

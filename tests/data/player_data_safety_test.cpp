@@ -268,7 +268,7 @@ TEST_F(PlayerDataTest, KillingTheProcessDuringASaveLeavesTheOldOrTheNewFile) {
     for (int i = 0; i < 3000; ++i) {
         auto record = std::make_shared<PlayedPuzzleData>();
         record->m_bestScore = i;
-        UndoManager::PlayerPlay play;
+        PlayerPlay play;
         record->m_playerPlays.assign(20, play);
         a.Set("a" + std::to_string(i), record);
         if (i % 2 == 0)

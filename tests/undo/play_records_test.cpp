@@ -17,7 +17,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
 #include "undo/undo_manager.h"
 #include "undo/undo_test_support.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "gameplay/board_fixture.h"
-#include "gameplay/headless_board.h"
 #include "platform/engine/log.h"
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
+#include "solver/headless_board.h"
 
 namespace sw {
 class UndoManager;

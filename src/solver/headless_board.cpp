@@ -1,4 +1,4 @@
-#include "gameplay/headless_board.h"
+#include "solver/headless_board.h"
 
 #include <algorithm>
 #include <charconv>

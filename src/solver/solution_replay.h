@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/headless_board.h"
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
+#include "solver/headless_board.h"
 
 namespace sw {
 

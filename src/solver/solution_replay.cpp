@@ -1,4 +1,4 @@
-#include "undo/solution_replay.h"
+#include "solver/solution_replay.h"
 
 #include "gameplay/player.h"
 #include "gameplay/puzzle_completion.h"

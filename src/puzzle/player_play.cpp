@@ -1,4 +1,4 @@
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
 
 namespace sw {
 

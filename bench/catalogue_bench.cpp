@@ -64,5 +64,30 @@ void BM_ProveCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_ProveCatalogue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The search alone (no 60 fps re-check) on one of the larger built-in
+// puzzles (its place in the catalogue, from 1), on one core.
+void BM_SearchCataloguePuzzle(benchmark::State& state) {
+    const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
+    const std::size_t place = static_cast<std::size_t>(state.range(0));
+    if (puzzles.size() < place) {
+        state.SkipWithError(("no puzzle " + std::to_string(place) + " at " + CataloguePath().string()).c_str());
+        return;
+    }
+    SolveOptions options;
+    options.recheck = false;
+    SolveResult result;
+    double expanded = 0;
+    for (auto _ : state) {
+        result = PuzzleSolver::Solve(puzzles[place - 1].m_jsonZipped, options);
+        expanded += static_cast<double>(result.statesExpanded);
+    }
+    if (result.status != SolveResult::Status::Solved)
+        state.SkipWithError(result.Describe().c_str());
+    state.counters["plays"] = static_cast<double>(result.solution.size());
+    state.counters["states_expanded"] = static_cast<double>(result.statesExpanded);
+    state.counters["states_expanded_per_s"] = benchmark::Counter(expanded, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SearchCataloguePuzzle)->Arg(95)->Arg(114)->Arg(132)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace sw::solver

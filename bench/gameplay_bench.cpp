@@ -141,6 +141,58 @@ void BM_FrameWith40MovingCrates(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith40MovingCrates)->Unit(benchmark::kMicrosecond);
 
+// The same frame with 10 to 80 crates sliding (columns of 20 from the left
+// edge): the cost per crate should stay flat as their number grows.
+void BM_FrameWithMovingCrates(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<engine::Vector3Int> crates;
+    for (int i = 0; i < count; ++i) crates.push_back({i / BOARD_SIZE, 0, i % BOARD_SIZE});
+    Screen screen(OpenBoard(BOARD_SIZE, BOARD_SIZE, {BOARD_SIZE - 1, 0, 0}, crates), 60.0f);
+    std::vector<MovableObject*> movers;
+    for (MovableObject* movable : PhysicsManager::_movableObjects)
+        if (movable->GetGameObject().GetComponent<Player>() == nullptr)
+            movers.push_back(movable);
+    UndoManager::Instance->TakeSnapshot();
+    auto launch = [&] {
+        UndoManager::Instance->ForceSnapshot(0);
+        for (MovableObject* crate : movers) crate->SetMovement(Direction::Right, false, true);
+        PhysicsManager::Instance->PlayStarted();
+    };
+    auto allMoving = [&] {
+        for (MovableObject* crate : movers)
+            if (crate->_speed <= 0.0f)
+                return false;
+        return true;
+    };
+    launch();
+    for (auto _ : state) {
+        screen.runtime.RunFrame();
+        if (!allMoving()) {
+            state.PauseTiming();
+            screen.quiet.Clear();
+            SoundManager::ClearRequests();
+            launch();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["crates"] = static_cast<double>(movers.size());
+    state.counters["us_per_crate"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(movers.size()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWithMovingCrates)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+// A frame of the puzzle screen with nothing moving, on a small and a large
+// board: with nothing to do it should cost the same on both.
+void BM_IdleFrame(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Screen screen(OpenBoard(size, size, {0, 0, 0}, {{size - 1, 0, size - 1}}), 60.0f);
+    screen.runtime.RunFrames(10);
+    for (auto _ : state) screen.runtime.RunFrame();
+    state.counters["objects"] = static_cast<double>(screen.runtime.GetWorld().ObjectCount());
+}
+BENCHMARK(BM_IdleFrame)->Arg(5)->Arg(40)->Unit(benchmark::kMicrosecond);
+
 // The player slides across a 20-tile row and back.
 void BM_PlaysPerSecondMove(benchmark::State& state) {
     Screen screen(OpenBoard(BOARD_SIZE, 1, {0, 0, 0}, {}), 6.0f);

@@ -63,8 +63,8 @@ public:
 private:
     static void Record(RequestKind kind, std::string_view name);
 
-    static inline std::deque<Request> s_requests;
-    static inline std::vector<std::string> s_looping;
+    static inline thread_local std::deque<Request> s_requests;
+    static inline thread_local std::vector<std::string> s_looping;
 };
 
 }  // namespace sw

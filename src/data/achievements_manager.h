@@ -26,7 +26,7 @@ public:
 
     static constexpr std::size_t MAX_REQUESTS = 1024;
 
-    static inline AchievementsManager* Instance = nullptr;
+    static inline thread_local AchievementsManager* Instance = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -41,7 +41,7 @@ public:
     static void ClearRequests() { s_unlockRequests.clear(); }
 
 private:
-    static inline std::vector<Achievement> s_unlockRequests;
+    static inline thread_local std::vector<Achievement> s_unlockRequests;
 };
 
 }  // namespace sw

@@ -23,7 +23,7 @@ public:
     static constexpr int MIN_PLAYED_PUZZLES = 15;
     static constexpr int MIN_DAYS_BETWEEN_PROMPTS = 3;
 
-    static inline AppReviewManager* Instance = nullptr;
+    static inline thread_local AppReviewManager* Instance = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -34,7 +34,7 @@ public:
     static void ClearRequests() { s_promptRequests = 0; }
 
 private:
-    static inline std::size_t s_promptRequests = 0;
+    static inline thread_local std::size_t s_promptRequests = 0;
 };
 
 }  // namespace sw

@@ -16,7 +16,7 @@ class BootManager : public engine::ComponentT<BootManager> {
 public:
     static constexpr const char* START_SCENE_NAME = "Start";
 
-    static inline BootManager* Instance = nullptr;
+    static inline thread_local BootManager* Instance = nullptr;
 
     void Awake() override;
     // Opens the main menu at once: there is nothing to hide yet.

@@ -46,7 +46,7 @@ public:
     static constexpr const char* CATALOGUE_ASSET = "puzzles/catalogue.json";
     static constexpr const char* ASSETS_FOLDER_ENV = "SLIDEWISE_ASSETS_DIR";
 
-    static inline GameManager* Instance = nullptr;
+    static inline thread_local GameManager* Instance = nullptr;
 
     GameMode m_currentGameMode = GameMode::NormalPuzzles;
     bool m_isEditingPuzzle = false;

@@ -40,7 +40,7 @@ public:
         std::vector<std::string> descriptionVariables;
     };
 
-    static inline NotificationsManager* Instance = nullptr;
+    static inline thread_local NotificationsManager* Instance = nullptr;
 
     void Awake() override;
     // The first-run step: the creation channel is registered.
@@ -67,8 +67,8 @@ public:
     bool ChannelRegistered() const { return _channelRegistered; }
 
 private:
-    static inline std::vector<ShownNotification> s_shown;
-    static inline std::vector<ScheduledNotification> s_scheduled;
+    static inline thread_local std::vector<ShownNotification> s_shown;
+    static inline thread_local std::vector<ScheduledNotification> s_scheduled;
     bool _channelRegistered = false;
 };
 

@@ -44,7 +44,7 @@ public:
 
     static constexpr const char* DATA_FILES_VERSION_KEY = "DATA_FILES_VERSION_KEY";
 
-    static inline PlayerDataManager* Instance = nullptr;
+    static inline thread_local PlayerDataManager* Instance = nullptr;
 
     // Counts the local changes of the data files; compared with the cloud's at
     // sign-in. Every assignment writes the settings key at once.
@@ -87,7 +87,7 @@ public:
     bool AddThemeToLibrary(std::shared_ptr<ThemeData> themeData);
 
 private:
-    static inline int s_dataFilesVersion = 0;
+    static inline thread_local int s_dataFilesVersion = 0;
 };
 
 }  // namespace sw

@@ -26,7 +26,7 @@ public:
     // Load progress of a scene that is built and waits for activation.
     static constexpr float READY_PROGRESS = 0.9f;
 
-    static inline SceneLoader* Instance = nullptr;
+    static inline thread_local SceneLoader* Instance = nullptr;
 
     void Awake() override;
     void OnDestroy() override;

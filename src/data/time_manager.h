@@ -31,7 +31,7 @@ public:
     static std::optional<TimePoint> ParseInvariant(std::string_view text);
 
 private:
-    static inline std::function<TimePoint()> s_deviceClock;
+    static inline thread_local std::function<TimePoint()> s_deviceClock;
 };
 
 }  // namespace sw

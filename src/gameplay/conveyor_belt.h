@@ -62,7 +62,7 @@ private:
 class ConveyorBeltSynchronizer : public engine::ComponentT<ConveyorBeltSynchronizer> {
 public:
     static constexpr float CONVEYOR_BELT_ROTATION_SPEED = 100.0f;  // degrees per second
-    static inline float ConveyorBeltRotationAngle = 0.0f;
+    static inline thread_local float ConveyorBeltRotationAngle = 0.0f;
 
     void Update(float dt) override;
 };

@@ -28,18 +28,18 @@ public:
     // No object travels more than this in one frame.
     static constexpr float MAX_STEP = 0.5f;
 
-    static inline PhysicsManager* Instance = nullptr;
+    static inline thread_local PhysicsManager* Instance = nullptr;
     // Once per tick, after every object has been moved onto its tile.
-    static inline engine::Event<> OnObjectsExactlyOnTile;
+    static inline thread_local engine::Event<> OnObjectsExactlyOnTile;
 
     // Every solid object, without duplicates.
-    static inline std::vector<engine::GameObject*> _collidingObjects;
+    static inline thread_local std::vector<engine::GameObject*> _collidingObjects;
     // The same except pass-through blockers: what the player's tools hit.
-    static inline std::vector<engine::GameObject*> _collidingObjectsWithoutPassThroughBlockers;
+    static inline thread_local std::vector<engine::GameObject*> _collidingObjectsWithoutPassThroughBlockers;
     // In the order in which they are moved.
-    static inline std::vector<MovableObject*> _movableObjects;
-    static inline std::vector<ToggleBlocker*> _toggleBlockers;
-    static inline std::vector<PassThroughBlocker*> _passThroughBlockers;
+    static inline thread_local std::vector<MovableObject*> _movableObjects;
+    static inline thread_local std::vector<ToggleBlocker*> _toggleBlockers;
+    static inline thread_local std::vector<PassThroughBlocker*> _passThroughBlockers;
 
     bool _playOngoing = false;
     float _movementSoFar = 0.0f;

@@ -714,11 +714,11 @@ std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {
         material->SetColor(engine::Material::COLOR, color);
         return material;
     };
-    static const std::shared_ptr<engine::Material> move =
+    thread_local const std::shared_ptr<engine::Material> move =
         make("MoveTool", DefaultPalette::ToolColor(PlayerAction::Move));
-    static const std::shared_ptr<engine::Material> push =
+    thread_local const std::shared_ptr<engine::Material> push =
         make("PushTool", DefaultPalette::ToolColor(PlayerAction::Push));
-    static const std::shared_ptr<engine::Material> pull =
+    thread_local const std::shared_ptr<engine::Material> pull =
         make("PullTool", DefaultPalette::ToolColor(PlayerAction::Pull));
     switch (action) {
         case PlayerAction::Push:

@@ -43,17 +43,17 @@ std::shared_ptr<engine::Material> PlainMaterial(const char* name, engine::Color 
 }
 
 const std::shared_ptr<engine::Material>& BodyMaterial() {
-    static const auto material = PlainMaterial("Player", DefaultPalette::PlayerBody());
+    thread_local const auto material = PlainMaterial("Player", DefaultPalette::PlayerBody());
     return material;
 }
 
 const std::shared_ptr<engine::Material>& PartMaterial() {
-    static const auto material = PlainMaterial("PlayerParts", DefaultPalette::PlayerParts());
+    thread_local const auto material = PlainMaterial("PlayerParts", DefaultPalette::PlayerParts());
     return material;
 }
 
 const std::shared_ptr<engine::Material>& DoorMaterial() {
-    static const auto material = PlainMaterial("PlayerDoors", DefaultPalette::PlayerDoors());
+    thread_local const auto material = PlainMaterial("PlayerDoors", DefaultPalette::PlayerDoors());
     return material;
 }
 

@@ -43,7 +43,7 @@ public:
         bool m_interactable = true;
     };
 
-    static inline PlayerTools* Instance = nullptr;
+    static inline thread_local PlayerTools* Instance = nullptr;
 
     float _animationMaxScale = 1.2f;
     float _animationHalfDuration = 1.0f;

@@ -67,8 +67,8 @@ public:
     static constexpr float SELECTED_PLAYER_Y_OFFSET = 0.5f;
 
     // The puzzle to open, set by whoever opens a puzzle before the screen loads.
-    static inline std::shared_ptr<PuzzleData> CurrentPuzzleData;
-    static inline PuzzleManager* Instance = nullptr;
+    static inline thread_local std::shared_ptr<PuzzleData> CurrentPuzzleData;
+    static inline thread_local PuzzleManager* Instance = nullptr;
 
     Templates m_templates;
 

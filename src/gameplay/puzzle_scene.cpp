@@ -119,7 +119,7 @@ const char* SymbolMesh(ObjectiveType type) {
 
 // One material per objective colour for everything drawn in that colour.
 const std::shared_ptr<Material>& ObjectiveMaterial(ObjectiveType type) {
-    static const std::shared_ptr<Material> materials[4] = {
+    thread_local const std::shared_ptr<Material> materials[4] = {
         NewMaterial("Objective1", DefaultPalette::ObjectiveColor(ObjectiveType::Objective1)),
         NewMaterial("Objective2", DefaultPalette::ObjectiveColor(ObjectiveType::Objective2)),
         NewMaterial("Objective3", DefaultPalette::ObjectiveColor(ObjectiveType::Objective3)),
@@ -128,7 +128,7 @@ const std::shared_ptr<Material>& ObjectiveMaterial(ObjectiveType type) {
 }
 
 const std::shared_ptr<Material>& SymbolMaterial(ObjectiveType type) {
-    static const std::shared_ptr<Material> materials[4] = {
+    thread_local const std::shared_ptr<Material> materials[4] = {
         NewMaterial("Objective1Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1)),
         NewMaterial("Objective2Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective2)),
         NewMaterial("Objective3Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective3)),
@@ -137,7 +137,7 @@ const std::shared_ptr<Material>& SymbolMaterial(ObjectiveType type) {
 }
 
 const std::shared_ptr<Material>& ShadowMaterial() {
-    static const auto material = NewMaterial("Shadow", DefaultPalette::Shadow());
+    thread_local const auto material = NewMaterial("Shadow", DefaultPalette::Shadow());
     return material;
 }
 

@@ -13,7 +13,7 @@ class ITogglable;
 // switches flip their look and every togglable object toggles once.
 class SwitchesManager : public engine::ComponentT<SwitchesManager> {
 public:
-    static inline SwitchesManager* Instance = nullptr;
+    static inline thread_local SwitchesManager* Instance = nullptr;
 
     void Awake() override;
     void OnDestroy() override;

@@ -23,7 +23,7 @@ class PuzzleDescription;
 // up when needed so that the screen may create the camera after this.
 class CameraController : public engine::ComponentT<CameraController> {
 public:
-    static inline CameraController* Instance = nullptr;
+    static inline thread_local CameraController* Instance = nullptr;
 
     // The opening move's length, and how far back along the axis it starts.
     static constexpr float INTRO_DURATION = 2.0f;

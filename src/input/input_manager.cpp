@@ -25,7 +25,7 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::Vector3Int;
 
-engine::Event<Vector3Int> InputManager::OnEditorClickAtPosition;
+thread_local engine::Event<Vector3Int> InputManager::OnEditorClickAtPosition;
 
 namespace {
 

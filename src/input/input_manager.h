@@ -19,7 +19,7 @@ namespace sw {
 // interface are left to it (UiHitTest). One per puzzle screen.
 class InputManager : public engine::ComponentT<InputManager> {
 public:
-    static inline InputManager* Instance = nullptr;
+    static inline thread_local InputManager* Instance = nullptr;
 
     // Where a ray that misses a plane is said to land: far off any board.
     static constexpr float MISSED_PLANE = 1000.0f;
@@ -34,7 +34,7 @@ public:
 
     // A tap while a created puzzle is edited, at the grid cell under it (the
     // editor listens).
-    static engine::Event<engine::Vector3Int> OnEditorClickAtPosition;
+    static thread_local engine::Event<engine::Vector3Int> OnEditorClickAtPosition;
 
     float _cameraInertia = CAMERA_INERTIA;
 

@@ -18,7 +18,7 @@
 
 namespace sw {
 
-engine::Event<> PlayerToolsManager::OnUpdateControlsRequested;
+thread_local engine::Event<> PlayerToolsManager::OnUpdateControlsRequested;
 
 namespace {
 

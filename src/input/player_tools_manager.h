@@ -52,11 +52,11 @@ public:
     static constexpr engine::Color BUTTON_COLOR{0.86f, 0.87f, 0.90f, 1.0f};
     static constexpr engine::Color ACCENT_COLOR{0.98f, 0.45f, 0.20f, 1.0f};
 
-    static inline PlayerToolsManager* Instance = nullptr;
+    static inline thread_local PlayerToolsManager* Instance = nullptr;
     // The mode changed while the screen waits for the next play: the screen
     // shows its normal controls, and the on-screen tool and direction
     // buttons only in UiButtons mode (ShowsOnScreenControls).
-    static engine::Event<> OnUpdateControlsRequested;
+    static thread_local engine::Event<> OnUpdateControlsRequested;
 
     // The tool of the next play.
     PlayerAction m_selectedAction = PlayerAction::Move;

@@ -10,8 +10,8 @@ namespace sw {
 
 using engine::Input;
 
-engine::Event<> SwipeLeftRightHelper::OnSwipeLeft;
-engine::Event<> SwipeLeftRightHelper::OnSwipeRight;
+thread_local engine::Event<> SwipeLeftRightHelper::OnSwipeLeft;
+thread_local engine::Event<> SwipeLeftRightHelper::OnSwipeRight;
 
 void SwipeLeftRightHelper::Update(float /*dt*/) {
     const float now = engine::Time::TimeSinceStart();

@@ -15,8 +15,8 @@ public:
     static constexpr float MAX_SWIPE_DURATION = 0.5f;
     static constexpr float MIN_SWIPE_SCREEN_SHARE = 0.25f;
 
-    static engine::Event<> OnSwipeLeft;
-    static engine::Event<> OnSwipeRight;
+    static thread_local engine::Event<> OnSwipeLeft;
+    static thread_local engine::Event<> OnSwipeRight;
 
     void Update(float dt) override;
 

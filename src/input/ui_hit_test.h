@@ -30,8 +30,8 @@ public:
     static bool HasSelectedElement() { return s_hasFocus && s_hasFocus(); }
 
 private:
-    static inline PointPredicate s_isOverUi;
-    static inline FocusPredicate s_hasFocus;
+    static inline thread_local PointPredicate s_isOverUi;
+    static inline thread_local FocusPredicate s_hasFocus;
 };
 
 }  // namespace sw

@@ -28,7 +28,7 @@ public:
     static constexpr std::array<Language, 5> AVAILABLE_LANGUAGES{
         Language::English, Language::French, Language::Portuguese, Language::Spanish, Language::Japanese};
 
-    static inline LocalizationManager* Instance = nullptr;
+    static inline thread_local LocalizationManager* Instance = nullptr;
     // Raised after the language changed.
     static engine::Event<> OnLanguageChanged;
     // Raised after RefreshColorsHex took new interface colours (the theme

@@ -10,7 +10,7 @@ namespace sw {
 // that lead on after a solve come with the interface toolkit.
 class PuzzleUIManager : public engine::ComponentT<PuzzleUIManager> {
 public:
-    static inline PuzzleUIManager* Instance = nullptr;
+    static inline thread_local PuzzleUIManager* Instance = nullptr;
 
     // The puzzle screen's main contexts (authored assets, alive for the run).
     static const UIContext& EditorContext();

@@ -42,7 +42,7 @@ public:
     static void ClearEvents() { s_events.clear(); }
 
 private:
-    static inline std::vector<Event> s_events;
+    static inline thread_local std::vector<Event> s_events;
 };
 
 }  // namespace sw

@@ -48,7 +48,7 @@ public:
         std::map<std::string, std::string> m_fields;
     };
 
-    static inline FirebaseManager* Instance = nullptr;
+    static inline thread_local FirebaseManager* Instance = nullptr;
 
     void Awake() override;
     void OnDestroy() override;

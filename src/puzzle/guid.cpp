@@ -8,7 +8,7 @@ namespace sw {
 
 std::string NewGuidString() {
     // random_device reads the kernel's generator on Linux and Android.
-    static std::random_device source;
+    thread_local std::random_device source;
     std::array<uint8_t, 16> bytes{};
     for (size_t i = 0; i < bytes.size(); i += 4) {
         uint32_t word = source();

@@ -22,7 +22,7 @@ struct WorkingLists {
 };
 
 WorkingLists& Lists() {
-    static WorkingLists lists;
+    thread_local WorkingLists lists;
     return lists;
 }
 

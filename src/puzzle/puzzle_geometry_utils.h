@@ -13,7 +13,7 @@ namespace sw {
 // as points in the x-z plane.
 //
 // The working lists are shared by every call, so framing a page of cards
-// allocates only the small side sets; main thread only.
+// allocates only the small side sets; each thread has its own.
 class PuzzleGeometryUtils {
 public:
     struct PuzzleHull {

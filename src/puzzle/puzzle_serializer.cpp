@@ -114,7 +114,7 @@ using MemoTable =
     std::unordered_map<std::string, std::shared_ptr<PuzzleDescription>, MemoHash, std::equal_to<>>;
 
 MemoTable& Memo() {
-    static MemoTable table;
+    thread_local MemoTable table;
     return table;
 }
 
@@ -285,7 +285,7 @@ std::shared_ptr<PuzzleDescription> PuzzleSerializer::DecodeZippedShortPuzzleDesc
 
 std::shared_ptr<PuzzleDescription> PuzzleSerializer::FromZippedShortPuzzleDescription(
     std::string_view guid, std::string_view zippedShortPuzzleDescription) {
-    static std::string key;  // reused so that a hit allocates nothing
+    thread_local std::string key;  // reused so that a hit allocates nothing
     key.assign(guid);
     key.append(zippedShortPuzzleDescription);
     MemoTable& memo = Memo();

@@ -63,7 +63,8 @@ public:
     // whole run under guid + string, and the same object is returned to every
     // caller (the board and the editor change it in place, and all holders are
     // meant to see that). Throws FormatError for a string that cannot be read;
-    // nothing is kept then. Not thread-safe: main thread only.
+    // nothing is kept then. Each thread keeps its own table (descriptions are
+    // changed in place, so they are never shared across runtimes).
     static std::shared_ptr<PuzzleDescription> FromZippedShortPuzzleDescription(
         std::string_view guid, std::string_view zippedShortPuzzleDescription);
 

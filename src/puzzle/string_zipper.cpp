@@ -78,7 +78,7 @@ size_t StringZipper::DecoderBufferSize() {
 }
 
 StringZipper::Decoder& StringZipper::SharedDecoder() {
-    static Decoder decoder;
+    thread_local Decoder decoder;
     return decoder;
 }
 

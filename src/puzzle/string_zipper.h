@@ -27,8 +27,8 @@ public:
     // Compact string -> text. Throws FormatError for bad Base64, a short
     // container, a declared length that is negative or above MAX_TEXT_BYTES, a
     // corrupt or truncated bzip2 stream, a stream whose length differs from the
-    // declared one, or bytes after the stream's end. Uses the shared decoder:
-    // calls must not overlap (everything runs on the main thread).
+    // declared one, or bytes after the stream's end. Uses the thread's shared
+    // decoder: calls on one thread must not overlap.
     static std::string UnzipString(std::string_view zippedString);
 
     // Size of the shared decoder's buffer (it only ever grows).

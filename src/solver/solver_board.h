@@ -50,7 +50,8 @@ struct PlayOutcome {
 // board state is the list of snapshot records of the stateful objects, made
 // and put back by the objects themselves, as the undo history does.
 //
-// One at a time: the engine allows one runtime per process.
+// One at a time per thread: the engine allows one runtime per thread, and
+// boards on different threads are fully apart.
 class SolverBoard {
 public:
     struct Options {

@@ -4,9 +4,9 @@
 
 namespace sw {
 
-engine::Event<TutorialManager::GameEvent, const std::vector<float>&> TutorialManager::OnGameEventRaised;
-engine::Event<PlayerAction, Direction> TutorialManager::OnPlayerAction;
-engine::Event<int, int> TutorialManager::OnPlayerAtPosition;
+thread_local engine::Event<TutorialManager::GameEvent, const std::vector<float>&> TutorialManager::OnGameEventRaised;
+thread_local engine::Event<PlayerAction, Direction> TutorialManager::OnPlayerAction;
+thread_local engine::Event<int, int> TutorialManager::OnPlayerAtPosition;
 
 void TutorialManager::OnGameEvent(GameEvent gameEvent, const std::vector<float>& parameters) {
     OnGameEventRaised.Invoke(gameEvent, parameters);

@@ -28,14 +28,14 @@ public:
         ThemeEditionIntroFinished = 8,
     };
 
-    static inline TutorialManager* Instance = nullptr;
+    static inline thread_local TutorialManager* Instance = nullptr;
 
     // Every event, with its parameters.
-    static engine::Event<GameEvent, const std::vector<float>&> OnGameEventRaised;
+    static thread_local engine::Event<GameEvent, const std::vector<float>&> OnGameEventRaised;
     // A play started: (tool, direction).
-    static engine::Event<sw::PlayerAction, Direction> OnPlayerAction;
+    static thread_local engine::Event<sw::PlayerAction, Direction> OnPlayerAction;
     // A play came to rest with the player on (x, z).
-    static engine::Event<int, int> OnPlayerAtPosition;
+    static thread_local engine::Event<int, int> OnPlayerAtPosition;
 
     static void OnGameEvent(GameEvent gameEvent, const std::vector<float>& parameters);
 

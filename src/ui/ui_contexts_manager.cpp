@@ -2,7 +2,7 @@
 
 namespace sw {
 
-engine::Event<const UIContext*, const UIContext*> UIContextsManager::OnMainContextChanged;
+thread_local engine::Event<const UIContext*, const UIContext*> UIContextsManager::OnMainContextChanged;
 
 void UIContextsManager::Awake() {
     if (_isMain)

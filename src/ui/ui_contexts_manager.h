@@ -24,9 +24,9 @@ struct UIContext {
 class UIContextsManager : public engine::ComponentT<UIContextsManager> {
 public:
     // The screen's main manager, while one exists.
-    static inline UIContextsManager* Main = nullptr;
+    static inline thread_local UIContextsManager* Main = nullptr;
     // Raised by the main manager only: (previous context, new context); either may be null (none).
-    static engine::Event<const UIContext*, const UIContext*> OnMainContextChanged;
+    static thread_local engine::Event<const UIContext*, const UIContext*> OnMainContextChanged;
 
     bool _isMain = true;
     const UIContext* _initialContext = nullptr;

@@ -1,6 +1,7 @@
 #include "undo/object_with_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "undo/undo_manager.h"
@@ -9,7 +10,9 @@ namespace sw {
 
 namespace object_state_detail {
 uint16_t NextRecordType() {
-    static uint16_t next = 0;
+    // Types are numbered on first use, by whichever thread's board needs one
+    // first; the numbers are the same for every runtime of the process.
+    static std::atomic<uint16_t> next = 0;
     // 0 marks "no record".
     return ++next;
 }

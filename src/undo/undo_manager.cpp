@@ -41,7 +41,7 @@ void SetInteractable(Button& button, bool interactable) {
 // The builder's buffer is reused from snapshot to snapshot (everything runs
 // on the frame thread).
 ObjectStateList::Builder& SnapshotBuilder() {
-    static ObjectStateList::Builder builder;
+    thread_local ObjectStateList::Builder builder;
     return builder;
 }
 

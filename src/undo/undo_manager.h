@@ -81,7 +81,7 @@ public:
     // Where the hint effect appears, above the first hinted tile.
     static constexpr float HINT_EFFECT_HEIGHT = 0.25f;
 
-    static inline UndoManager* Instance = nullptr;
+    static inline thread_local UndoManager* Instance = nullptr;
 
     UndoManager() = default;
     // A copy (a screen built from a template) starts with no history of its own.
@@ -181,7 +181,7 @@ private:
     float ContentHeight() const;
     void ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosition);
 
-    static inline std::vector<ObjectWithState*> _registeredObjects;
+    static inline thread_local std::vector<ObjectWithState*> _registeredObjects;
 
     std::vector<PuzzleSnapshot> _puzzleSnapshots;
     int _currentSnapshotIndex = -1;

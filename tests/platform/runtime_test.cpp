@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -41,6 +42,31 @@ TEST(RuntimeTest, OneAtATimeAndCurrent) {
         EXPECT_EQ(runtime.Settings().GetInt("A_KEY"), 3);
     }
     EXPECT_FALSE(Runtime::HasCurrent());
+}
+
+// Each thread has its own current runtime, world, clock and time; a runtime
+// on one thread neither sees nor blocks one on another.
+TEST(RuntimeTest, OnePerThreadAndApart) {
+    headless::HeadlessRuntime here(50.0f);
+    here.GetWorld().CreateGameObject("here")->SetTag("Mine");
+    here.RunFrames(3);
+    bool sawNoRuntime = false, sawOwnWorld = false, sawOwnTime = false;
+    std::thread other([&] {
+        sawNoRuntime = !Runtime::HasCurrent();
+        headless::HeadlessRuntime there(10.0f);
+        there.RunFrames(7);
+        sawOwnWorld = &Runtime::Current() == &there && FindWithTag("Mine") == nullptr &&
+                      there.GetWorld().ObjectCount() == 0;
+        sawOwnTime = Time::FrameCount() == 7 && Time::DeltaTime() == 0.1f;
+    });
+    other.join();
+    EXPECT_TRUE(sawNoRuntime);
+    EXPECT_TRUE(sawOwnWorld);
+    EXPECT_TRUE(sawOwnTime);
+    EXPECT_EQ(&Runtime::Current(), &here);
+    EXPECT_EQ(Time::FrameCount(), 3);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f);
+    EXPECT_NE(FindWithTag("Mine"), nullptr);
 }
 
 TEST(RuntimeTest, FrameStepsRunInOrder) {

@@ -12,7 +12,7 @@ class Transform;
 // time the component becomes enabled and active; Start once before its first
 // Update; Update and LateUpdate every frame while enabled and active; OnDisable
 // when disabled, deactivated or destroyed; OnDestroy when destroyed (only if
-// Awake ran). Not thread-safe: main thread only.
+// Awake ran). Not thread-safe: only the thread of its runtime touches it.
 class Component {
 public:
     virtual ~Component() = default;

@@ -18,7 +18,7 @@ namespace sw::engine::files {
 
 namespace {
 std::filesystem::path& Override() {
-    static std::filesystem::path path;
+    thread_local std::filesystem::path path;
     return path;
 }
 

@@ -52,15 +52,15 @@ public:
     static void Reset();
 
 private:
-    static inline int s_width = DEFAULT_WIDTH;
-    static inline int s_height = DEFAULT_HEIGHT;
-    static inline float s_dpiScale = 1.0f;
-    static inline bool s_hasSafeArea = false;
-    static inline ScreenRect s_safeArea{};
-    static inline int s_refreshRate = DEFAULT_REFRESH_RATE;
-    static inline int s_targetFrameRate = -1;
-    static inline float s_renderScale = 1.0f;
-    static inline bool s_fullScreen = false;
+    static inline thread_local int s_width = DEFAULT_WIDTH;
+    static inline thread_local int s_height = DEFAULT_HEIGHT;
+    static inline thread_local float s_dpiScale = 1.0f;
+    static inline thread_local bool s_hasSafeArea = false;
+    static inline thread_local ScreenRect s_safeArea{};
+    static inline thread_local int s_refreshRate = DEFAULT_REFRESH_RATE;
+    static inline thread_local int s_targetFrameRate = -1;
+    static inline thread_local float s_renderScale = 1.0f;
+    static inline thread_local bool s_fullScreen = false;
 };
 
 }  // namespace sw::engine

@@ -42,7 +42,7 @@ std::optional<Image> Graphics::RenderToImage(const Camera& camera, int width, in
 }
 
 Graphics::RenderFunction& Graphics::Renderer() {
-    static RenderFunction render;
+    thread_local RenderFunction render;
     return render;
 }
 

@@ -43,7 +43,7 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState state;
+    thread_local InputState state;
     return state;
 }
 

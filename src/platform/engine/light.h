@@ -20,7 +20,7 @@ public:
 struct RenderSettings {
     // Added to every lit surface, so faces turned away from the light keep
     // their colour.
-    static inline Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    static inline thread_local Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
 };
 
 }  // namespace sw::engine

@@ -14,7 +14,7 @@ std::mutex& LogMutex() {
     return mutex;
 }
 std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> captures;
+    thread_local std::vector<LogCapture*> captures;
     return captures;
 }
 LogLevel InitialStderrLevel() {

@@ -14,7 +14,7 @@ namespace sw::engine {
 Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<SettingsStore> settings)
     : m_clock(std::move(clock)), m_settings(std::move(settings)) {
     if (s_current != nullptr)
-        throw std::logic_error("A Runtime already exists in this process");
+        throw std::logic_error("A Runtime already exists on this thread");
     if (!m_clock)
         throw std::invalid_argument("Runtime needs a frame clock");
     if (!m_settings)

@@ -13,7 +13,10 @@ class TweenManager;
 class RoutineRunner;
 
 // The frame loop and the services of the running program. One at a time per
-// process: the constructor makes it Current, the destructor clears it.
+// thread: the constructor makes it Current on its thread, the destructor
+// clears it. Runtimes on different threads share nothing (the world, the
+// clock, every manager's Instance and the game's static state are the
+// thread's own), so headless runtimes can run side by side in one process.
 //
 // A frame: (1) clock -> delta time; (2) scene loading advances; (3) pending
 // Start calls; (4) Update; (5) routines resume; (6) tweens advance; (7)
@@ -43,7 +46,7 @@ public:
     bool RunUntil(std::function<bool()> done, int maxFrames);
 
 private:
-    static inline Runtime* s_current = nullptr;
+    static inline thread_local Runtime* s_current = nullptr;
 
     std::unique_ptr<FrameClock> m_clock;
     std::unique_ptr<SettingsStore> m_settings;

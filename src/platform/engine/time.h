@@ -54,12 +54,12 @@ private:
     static void Reset();
     static void BeginFrame(float unscaledDelta);
 
-    static inline float s_deltaTime = 0;
-    static inline float s_unscaledDeltaTime = 0;
-    static inline double s_timeSinceStart = 0;
-    static inline double s_unscaledTimeSinceStart = 0;
-    static inline int s_frameCount = 0;
-    static inline float s_timeScale = 1;
+    static inline thread_local float s_deltaTime = 0;
+    static inline thread_local float s_unscaledDeltaTime = 0;
+    static inline thread_local double s_timeSinceStart = 0;
+    static inline thread_local double s_unscaledTimeSinceStart = 0;
+    static inline thread_local int s_frameCount = 0;
+    static inline thread_local float s_timeScale = 1;
 };
 
 }  // namespace sw::engine

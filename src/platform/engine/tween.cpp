@@ -849,7 +849,7 @@ Sequence& Sequence::InsertCallback(float atTime, std::function<void()> callback)
 namespace {
 
 std::vector<TweenManager*>& Managers() {
-    static std::vector<TweenManager*> managers;
+    thread_local std::vector<TweenManager*> managers;
     return managers;
 }
 

@@ -10,8 +10,9 @@
 namespace sw::engine {
 
 namespace {
-// Never reused in a run, across worlds.
-int s_lastInstanceId = 0;
+// Never reused on a thread, across worlds (each runtime numbers its own, so
+// that a board built on a worker thread is numbered as on the main one).
+thread_local int s_lastInstanceId = 0;
 }  // namespace
 
 World::DispatchScope::~DispatchScope() {

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gameplay/board_fixture.h"
+#include "puzzle/puzzle_serializer.h"
+#include "puzzle/string_zipper.h"
+#include "solver/puzzle_solver.h"
+#include "solver/solution_verifier.h"
+
+namespace sw::solver {
+namespace {
+
+std::string Compact(const std::vector<std::string>& rows, const std::vector<std::string>& extras = {}) {
+    return StringZipper::ZipString(
+        PuzzleSerializer::GetShortSerialization(testing::ParseBoard(rows, extras)));
+}
+
+// What a solve is judged by: the answer and every count of the work done.
+struct Outcome {
+    std::vector<int32_t> codes;
+    std::size_t statesStored = 0, statesExpanded = 0, playsRun = 0;
+    long long frames = 0;
+    bool rechecked = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome SolveOnce(const std::string& compact) {
+    const SolveResult r = PuzzleSolver::Solve(compact);
+    return {r.Codes(), r.statesStored, r.statesExpanded, r.playsRun, r.frames, r.recheckedAtReferenceRate};
+}
+
+// Boards of different mechanics (switches and toggle walls, a teleporter,
+// belts, holes), so that the threads run different objects.
+const std::vector<std::string>& Boards() {
+    static const std::vector<std::string> boards = {
+        Compact({"  P  ", "  .. ", " T..b", "A.1t#"}),
+        Compact({"P..    ..1A"}, {"tp 2 0 7 0 type1"}),
+        Compact({"  ..#", "...P>", ".A.<1"}),
+        Compact({"..P..", ".O.O.", "..1..", "..A.."}),
+    };
+    return boards;
+}
+
+// Several runtimes side by side in one process: each thread builds its own
+// board and plays it, and the results are exactly those of one thread.
+TEST(ParallelBoardsTest, ThreadsSolvingDifferentBoardsAtOnceMatchOneThread) {
+    std::vector<Outcome> alone;
+    for (const std::string& board : Boards()) alone.push_back(SolveOnce(board));
+    for (const Outcome& outcome : alone) ASSERT_FALSE(outcome.codes.empty());
+
+    constexpr int ROUNDS = 2;
+    const std::size_t n = Boards().size();
+    std::vector<std::vector<Outcome>> together(n, std::vector<Outcome>(ROUNDS));
+    std::latch start(static_cast<std::ptrdiff_t>(n));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < n; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            for (int round = 0; round < ROUNDS; ++round)
+                together[i][round] = SolveOnce(Boards()[(i + round) % n]);
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < n; ++i)
+        for (int round = 0; round < ROUNDS; ++round)
+            EXPECT_EQ(together[i][round], alone[(i + round) % n]) << "thread " << i << ", round " << round;
+}
+
+// The replay of a solution (the check the community service makes) gives
+// the same verdict, in the same frames, on a worker thread while another
+// board is being solved on this one.
+TEST(ParallelBoardsTest, VerifyingOnAWorkerWhileThisThreadSolves) {
+    const std::string& board = Boards()[1];
+    const std::vector<PlayerPlay> plays = PuzzleSolver::Solve(board).solution;
+    const VerifyResult alone = SolutionVerifier::Verify(board, plays);
+    ASSERT_TRUE(alone.solved);
+    const Outcome solvedAlone = SolveOnce(Boards()[2]);
+
+    VerifyResult there;
+    std::thread worker([&] { there = SolutionVerifier::Verify(board, plays); });
+    const Outcome solvedHere = SolveOnce(Boards()[2]);
+    worker.join();
+    EXPECT_TRUE(there.solved);
+    EXPECT_EQ(there.solvedAfter, alone.solvedAfter);
+    EXPECT_EQ(there.frames, alone.frames);
+    EXPECT_EQ(solvedHere, solvedAlone);
+}
+
+}  // namespace
+}  // namespace sw::solver

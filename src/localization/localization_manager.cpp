@@ -9,8 +9,8 @@
 
 namespace sw {
 
-engine::Event<> LocalizationManager::OnLanguageChanged;
-engine::Event<> LocalizationManager::OnColorsChanged;
+thread_local engine::Event<> LocalizationManager::OnLanguageChanged;
+thread_local engine::Event<> LocalizationManager::OnColorsChanged;
 
 namespace {
 

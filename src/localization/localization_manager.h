@@ -30,10 +30,10 @@ public:
 
     static inline thread_local LocalizationManager* Instance = nullptr;
     // Raised after the language changed.
-    static engine::Event<> OnLanguageChanged;
+    static thread_local engine::Event<> OnLanguageChanged;
     // Raised after RefreshColorsHex took new interface colours (the theme
     // changed), so that coloured labels repaint.
-    static engine::Event<> OnColorsChanged;
+    static thread_local engine::Event<> OnColorsChanged;
 
     // Creation: the byte -> hex table.
     void Awake() override;

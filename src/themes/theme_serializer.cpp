@@ -60,12 +60,12 @@ constexpr const char* SLOT_KEYS[Theme::GameElementColors::SLOT_COUNT] = {"t", "w
 constexpr Color UNPARSED{0, 0, 0, 0};
 
 std::shared_ptr<const Theme>& Fallback() {
-    static std::shared_ptr<const Theme> theme;
+    thread_local std::shared_ptr<const Theme> theme;
     return theme;
 }
 
 std::map<std::string, std::shared_ptr<Theme>, std::less<>>& Memo() {
-    static std::map<std::string, std::shared_ptr<Theme>, std::less<>> memo;
+    thread_local std::map<std::string, std::shared_ptr<Theme>, std::less<>> memo;
     return memo;
 }
 

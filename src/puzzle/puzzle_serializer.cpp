@@ -1,6 +1,8 @@
 #include "puzzle/puzzle_serializer.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
@@ -103,15 +105,50 @@ ShortObstacle Short(const ObstacleDescription& obstacle, int32_t subType) {
 
 // ---------------------------------------------------------------- memo table
 
-// Keyed by guid followed directly by the string, as every other copy of the
-// game keys it; looked up without building a key string each time.
-struct MemoHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
+// A 64-bit hash of the key's bytes: pairs of 8-byte words folded by a
+// 128-bit multiply into two running sums, so that the multiplies do not wait
+// on each other and a 1 kB string hashes in a few tens of nanoseconds. A hit
+// is confirmed by comparing the strings themselves.
+__extension__ typedef unsigned __int128 Wide;
+constexpr uint64_t P1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t P2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t P3 = 0x165667B19E3779F9ULL;
+constexpr uint64_t P4 = 0x27D4EB2F165667C5ULL;
+uint64_t Fold(uint64_t a, uint64_t b) {
+    const Wide r = static_cast<Wide>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+uint64_t Word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+uint64_t KeyHash(std::string_view bytes, uint64_t seed) {
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    uint64_t a = seed ^ P1, b = seed + bytes.size();
+    for (; n >= 32; p += 32, n -= 32) {
+        a += Fold(Word(p) ^ P1, Word(p + 8) ^ P2);
+        b += Fold(Word(p + 16) ^ P3, Word(p + 24) ^ P4);
+    }
+    for (; n >= 8; p += 8, n -= 8) a += Fold(Word(p) ^ P3, P2);
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    return Fold(a ^ Fold(tail ^ P4, P1), b ^ P3);
+}
 
-using MemoTable =
-    std::unordered_map<std::string, std::shared_ptr<PuzzleDescription>, MemoHash, std::equal_to<>>;
+// Keyed by guid and string, as every other copy of the game keys it; a lookup
+// hashes both in place and copies nothing.
+struct MemoEntry {
+    std::string guid;
+    std::string compact;
+    std::shared_ptr<PuzzleDescription> description;
+};
+using MemoTable = std::unordered_multimap<uint64_t, MemoEntry>;
+
+uint64_t MemoKey(std::string_view guid, std::string_view compact) {
+    return KeyHash(compact, KeyHash(guid, 0));
+}
 
 MemoTable& Memo() {
     thread_local MemoTable table;
@@ -285,15 +322,14 @@ std::shared_ptr<PuzzleDescription> PuzzleSerializer::DecodeZippedShortPuzzleDesc
 
 std::shared_ptr<PuzzleDescription> PuzzleSerializer::FromZippedShortPuzzleDescription(
     std::string_view guid, std::string_view zippedShortPuzzleDescription) {
-    thread_local std::string key;  // reused so that a hit allocates nothing
-    key.assign(guid);
-    key.append(zippedShortPuzzleDescription);
     MemoTable& memo = Memo();
-    if (auto found = memo.find(std::string_view(key)); found != memo.end())
-        return found->second;
+    const uint64_t key = MemoKey(guid, zippedShortPuzzleDescription);
+    for (auto [at, end] = memo.equal_range(key); at != end; ++at)
+        if (at->second.compact == zippedShortPuzzleDescription && at->second.guid == guid)
+            return at->second.description;
 
     auto description = DecodeZippedShortPuzzleDescription(zippedShortPuzzleDescription);
-    memo.emplace(key, description);
+    memo.emplace(key, MemoEntry{std::string(guid), std::string(zippedShortPuzzleDescription), description});
     return description;
 }
 

@@ -139,6 +139,9 @@ TEST(PuzzleSerializerTest, MemoReturnsTheSameObjectPerGuidAndString) {
     const auto other = PuzzleSerializer::FromZippedShortPuzzleDescription("guid-memo-b", zipped);
     EXPECT_EQ(first.get(), again.get());
     EXPECT_NE(first.get(), other.get());
+    // The same bytes split differently between guid and string are another
+    // key: this string is decoded (and refused), not found.
+    EXPECT_THROW(PuzzleSerializer::FromZippedShortPuzzleDescription("guid-memo-", "a" + zipped), FormatError);
     // Holders share in-place changes.
     first->m_tileDescriptions.pop_back();
     EXPECT_EQ(again->m_tileDescriptions.size(), 6u);

@@ -1,7 +1,8 @@
 #include <ostream>
+#include <stdexcept>
 
-#include "board_picture.h"
 #include "puzzle/puzzle_serializer.h"
+#include "solver/board_text.h"
 #include "subcommands.h"
 
 namespace sw::puzzle_tool {
@@ -26,8 +27,15 @@ int RunDecode(const std::vector<std::string>& arguments, ToolStreams& streams) {
     const std::string text = *compact == "-" ? ReadInput(nullptr, streams.in) : *compact;
     const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(TrimWhitespace(text));
     streams.out << PuzzleSerializer::GetShortSerialization(*description) << '\n';
-    if (board)
-        streams.out << DrawBoard(*description);
+    if (board) {
+        // The authoring notation, so that the lines after the JSON are a
+        // board file for generate --board and the catalogue.
+        try {
+            streams.out << solver::JoinBoardText(solver::DrawBoardText(*description));
+        } catch (const std::invalid_argument& error) {
+            throw std::runtime_error(std::string("decode --board: ") + error.what());
+        }
+    }
     return 0;
 }
 

@@ -48,6 +48,7 @@ void FindAssets(const char* argv0) {
 void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
     ScriptedPlays::s_codes = options.plays;
     ScriptedPlays::s_next = 0;
+    ScriptedPlays::s_gaveUp.clear();
     engine::SceneManager& scenes = runtime.Scenes();
     BootManager::RegisterStartScene(scenes);
     scenes.Register(PuzzleOpener::SCENE_NAME, PuzzleOpener::BuildScene);

@@ -8,17 +8,23 @@
 // --plays takes solution codes (action x 10 + direction, "2,11" or "2 11"),
 // played as soon as the puzzle takes input. --render-scale draws the scene
 // at a fraction of the resolution, as the battery saving mode does.
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <stdlib.h>
+
+#include "data/game_manager.h"
 #include "game_app.h"
 #include "gameplay/puzzle_manager.h"
 #include "platform/desktop/desktop_runtime.h"
@@ -191,6 +197,30 @@ std::optional<Options> Parse(int argc, char** argv) {
     return options;
 }
 
+// A fresh folder under the system's temporary folder, removed with everything
+// in it at the end of the run.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "slidewise-run-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary data folder in " +
+                                     std::filesystem::temp_directory_path().string() + ": " +
+                                     std::strerror(errno));
+        m_path = name;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
 const auto START = std::chrono::steady_clock::now();
 
 double SecondsSinceStart() {
@@ -233,6 +263,25 @@ bool WriteView(const std::string& path, int width, int height) {
     return std::fclose(file) == 0;
 }
 
+// Every run without a player at the controls ends by itself: a minute of game
+// time is far more than any scripted plays need.
+constexpr int MAX_UNATTENDED_FRAMES = 60 * 60;
+
+bool PuzzleShown() {
+    return sw::PuzzleManager::Instance != nullptr && sw::PuzzleManager::Instance->Player() != nullptr;
+}
+
+// Why an unattended run did not do what it was asked; empty when it did.
+std::string UnattendedFailure(bool shown, int frames) {
+    if (!shown)
+        return "no puzzle was shown within " + std::to_string(frames) + " frames";
+    if (!sw::app::ScriptedPlays::s_gaveUp.empty())
+        return "the plays were not all made: " + sw::app::ScriptedPlays::s_gaveUp;
+    if (!sw::app::ScriptedPlays::Done())
+        return "the plays were not all made within " + std::to_string(frames) + " frames";
+    return {};
+}
+
 int Screenshot(const Options& options) {
     sw::engine::desktop::DesktopOptions desktop;
     desktop.fixedFramesPerSecond = 60.0f;
@@ -240,19 +289,24 @@ int Screenshot(const Options& options) {
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
     sw::app::OpenGame(runtime, options.game);
-    // The plays first, however long they take (a minute of game time at most).
-    int status = 0;
-    if (!options.game.plays.empty()) {
-        constexpr int MAX_FRAMES = 60 * 60;
-        int frames = 0;
-        while (!sw::app::ScriptedPlays::Done() && frames++ < MAX_FRAMES) runtime.Step();
-        if (!sw::app::ScriptedPlays::Done()) {
-            std::fprintf(stderr, "slidewise: the plays were not all made within %d frames\n", MAX_FRAMES);
-            status = 1;
-        }
+    // The puzzle and the plays first, however long they take, up to the limit.
+    int frames = 0;
+    while ((!PuzzleShown() || !sw::app::ScriptedPlays::Done()) && frames < MAX_UNATTENDED_FRAMES) {
+        runtime.Step();
+        ++frames;
+    }
+    const std::string failure = UnattendedFailure(PuzzleShown(), frames);
+    if (!PuzzleShown()) {
+        std::fprintf(stderr, "slidewise: %s; no picture written\n", failure.c_str());
+        return 1;
     }
     for (int i = 0; i < options.frames; ++i) runtime.Step();
     sw::engine::desktop::WritePng(*options.screenshot, runtime.CaptureFrame());
+    int status = 0;
+    if (!failure.empty()) {
+        std::fprintf(stderr, "slidewise: %s\n", failure.c_str());
+        status = 1;
+    }
     if (options.viewFile && !WriteView(*options.viewFile, options.width, options.height)) {
         std::fprintf(stderr, "slidewise: %s: the camera could not be written\n", options.viewFile->c_str());
         status = 1;
@@ -273,17 +327,18 @@ int Play(const Options& options) {
         runtime.Window().SetTitle(title);
     };
     sw::app::OpenGame(runtime, options.game);
+    int status = 0;
     if (!options.report) {
         runtime.Run();
     } else {
         // The first frame of the puzzle screen with its board, then the plays,
         // then a second of play for the memory to settle.
         bool shown = false;
-        int framesAfterPlays = 0;
-        while (!runtime.QuitRequested() && framesAfterPlays < 60) {
+        int frames = 0, framesAfterPlays = 0;
+        while (!runtime.QuitRequested() && framesAfterPlays < 60 && frames < MAX_UNATTENDED_FRAMES) {
             runtime.Step();
-            if (!shown && sw::PuzzleManager::Instance != nullptr &&
-                sw::PuzzleManager::Instance->Player() != nullptr) {
+            ++frames;
+            if (!shown && PuzzleShown()) {
                 shown = true;
                 std::printf("first-puzzle-frame %.3f s\n", SecondsSinceStart());
                 std::fflush(stdout);
@@ -293,9 +348,15 @@ int Play(const Options& options) {
         }
         std::printf("resident-kb %ld peak-resident-kb %ld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
         std::fflush(stdout);
+        const std::string failure =
+            runtime.QuitRequested() ? std::string() : UnattendedFailure(shown, frames);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "slidewise: %s\n", failure.c_str());
+            status = 1;
+        }
     }
     sw::app::ScreenKeys::s_setTitle = nullptr;
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -307,9 +368,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (options->dataDir)
+        // A run without a player keeps what it plays in a folder of its own,
+        // so that the player's progress is never touched by one.
+        std::optional<TemporaryFolder> scratch;
+        if (options->dataDir) {
             sw::engine::files::SetDataFolder(*options->dataDir);
+        } else if (options->screenshot || options->report) {
+            scratch.emplace();
+            sw::engine::files::SetDataFolder(scratch->Path());
+        }
         sw::app::FindAssets(argv[0]);
+        if (!options->game.puzzle) {
+            std::error_code ec;
+            const std::filesystem::path catalogue = sw::GameManager::CatalogueAssetPath();
+            if (!std::filesystem::exists(catalogue, ec)) {
+                std::fprintf(stderr,
+                             "slidewise: no built-in puzzles: %s was not found (set %s to the game's assets "
+                             "folder, or give --puzzle STRING)\n",
+                             catalogue.c_str(), sw::GameManager::ASSETS_FOLDER_ENV);
+                return 1;
+            }
+        }
         return options->screenshot ? Screenshot(*options) : Play(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slidewise: %s\n", e.what());

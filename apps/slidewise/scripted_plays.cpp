@@ -22,13 +22,22 @@ Player* ThePlayer() {
     return board->Player()->GetComponent<Player>();
 }
 
+void GiveUp(const std::string& why) {
+    const std::size_t left = ScriptedPlays::s_codes.size() - ScriptedPlays::s_next;
+    ScriptedPlays::s_gaveUp = why + "; the remaining " + std::to_string(left) +
+                              (left == 1 ? " play is" : " plays are") + " not made";
+    ScriptedPlays::s_next = ScriptedPlays::s_codes.size();
+    engine::LogWarning("Scripted plays: " + ScriptedPlays::s_gaveUp);
+}
+
 }  // namespace
 
 bool ScriptedPlays::Done() {
     if (s_next < s_codes.size())
         return false;
+    // A given-up play may stay open for good (a player lying in a hole).
     const Player* player = ThePlayer();
-    return player == nullptr || !player->IsPlayInProgress();
+    return !s_gaveUp.empty() || player == nullptr || !player->IsPlayInProgress();
 }
 
 void ScriptedPlays::Update(float) {
@@ -39,16 +48,19 @@ void ScriptedPlays::Update(float) {
         if (player->FinishedPlayCount() > _finishedBefore && !player->IsPlayInProgress()) {
             _playing = false;
         } else if (++_framesInPlay > MAX_FRAMES_PER_PLAY) {
-            engine::LogWarning("Play " + std::to_string(s_next) + " has not ended after " +
-                               std::to_string(MAX_FRAMES_PER_PLAY) +
-                               " frames; the remaining plays are not made");
-            s_next = s_codes.size();
+            GiveUp("play " + std::to_string(s_next) + " has not ended after " +
+                   std::to_string(MAX_FRAMES_PER_PLAY) + " frames");
             _playing = false;
         }
         return;
     }
     if (s_next >= s_codes.size())
         return;
+    // A solved puzzle takes no more plays.
+    if (PuzzleManager::Instance != nullptr && PuzzleManager::Instance->IsPuzzleSolved()) {
+        GiveUp("the puzzle was solved after " + std::to_string(s_next) + (s_next == 1 ? " play" : " plays"));
+        return;
+    }
     // As a player's tap would: only when the screen listens and waits for a play.
     const InputManager* input = InputManager::Instance;
     const PuzzleUIManager* ui = PuzzleUIManager::Instance;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -22,6 +23,9 @@ public:
     static inline std::size_t s_next = 0;
 
     void Update(float dt) override;
+
+    // Why the remaining codes were given up; empty while none was.
+    static inline std::string s_gaveUp;
 
     // Every code was played (or given up) and the last play has ended.
     static bool Done();

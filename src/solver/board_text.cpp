@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -235,8 +236,14 @@ BoardText DrawBoardText(const PuzzleDescription& description) {
         minZ = std::min(minZ, tile.m_position.z);
         maxZ = std::max(maxZ, tile.m_position.z);
     }
-    const int width = maxX - minX + 1;
-    const int height = maxZ - minZ + 1;
+    // Stored strings come from anywhere: a damaged one may claim a board of
+    // billions of cells, which no puzzle comes near.
+    const int64_t wide = int64_t{maxX} - minX + 1, high = int64_t{maxZ} - minZ + 1;
+    if (wide > MAX_DRAWN_SIDE || high > MAX_DRAWN_SIDE)
+        Bad("a board of " + std::to_string(wide) + " x " + std::to_string(high) + " cells (at most " +
+            std::to_string(MAX_DRAWN_SIDE) + " a side)");
+    const int width = static_cast<int>(wide);
+    const int height = static_cast<int>(high);
     BoardText text;
     text.rows.assign(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
     auto cell = [&](engine::Vector3Int p) -> char& {
@@ -295,6 +302,13 @@ BoardText DrawBoardText(const PuzzleDescription& description) {
     }
     for (std::string& row : text.rows) std::replace(row.begin(), row.end(), ',', '.');
     return text;
+}
+
+std::string JoinBoardText(const BoardText& text) {
+    std::string joined;
+    for (const std::string& row : text.rows) joined += row + "\n";
+    for (const std::string& line : text.extras) joined += line + "\n";
+    return joined;
 }
 
 BoardText SplitBoardText(const std::string& text) {

@@ -41,8 +41,13 @@ ParsedBoard ParseBoardText(const BoardText& text, bool allowOpenCells = false);
 // The text of a description (teleporters and colorers as extra lines). The
 // board is shifted so that its lowest x and z are 0. Throws
 // std::invalid_argument for what the text cannot show (two things on a
-// cell, a teleporter without its partner, the retired pass-through kind).
+// cell, a teleporter without its partner, an unknown sub-type, a board wider
+// or taller than MAX_DRAWN_SIDE).
+inline constexpr int MAX_DRAWN_SIDE = 200;
 BoardText DrawBoardText(const PuzzleDescription& description);
+// The rows, then the extra lines, each ending in a newline: what
+// SplitBoardText reads back.
+std::string JoinBoardText(const BoardText& text);
 
 // Reads a whole text: the rows, then (after the first line that starts with
 // "tp " or "co ") the extra lines. Trailing blank lines are dropped.

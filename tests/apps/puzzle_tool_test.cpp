@@ -41,13 +41,27 @@ TEST_F(PuzzleToolTest, EncodeThenDecodeRoundTrips) {
     EXPECT_EQ(Run("decode -", compact + "\n").out, decoded.out);
 }
 
-TEST_F(PuzzleToolTest, DecodeDrawsTheBoard) {
+TEST_F(PuzzleToolTest, DecodeDrawsTheBoardInTheNotationTheGeneratorReads) {
     const std::string compact = StringZipper::ZipString(testing::WORKED_EXAMPLE_JSON);
     const Outcome decoded = Run("decode " + Quote(compact) + " --board");
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
-    EXPECT_NE(decoded.out.find("\nXO X\nP1a:\n"), std::string::npos) << decoded.out;
-    EXPECT_NE(decoded.out.find("  :  rough patch\n"), std::string::npos) << decoded.out;
-    EXPECT_NE(decoded.out.find("X (0,1) -> (3,1)"), std::string::npos) << decoded.out;
+    const std::string board = decoded.out.substr(decoded.out.find('\n') + 1);
+    EXPECT_EQ(board, ".O .\nP1A:\ntp 0 1 3 1 type1\n");
+
+    // What an author pastes into a board file is what generate --board proves.
+    const Outcome proved = Run("generate --board " + Quote(Write("board.txt", board).string()));
+    ASSERT_EQ(proved.exitCode, 0) << proved.err;
+    EXPECT_NE(proved.out.find("\"m_solution\":[0,2,23]"), std::string::npos) << proved.out;
+}
+
+TEST_F(PuzzleToolTest, DecodeRefusesToDrawWhatTheNotationCannotShow) {
+    // A crate standing on an objective: two things on one cell.
+    std::string json = testing::WORKED_EXAMPLE_JSON;
+    const std::string crate = R"("cr":[{"x":1,"z":0,"t":1}])";
+    json.replace(json.find(crate), crate.size(), R"("cr":[{"x":2,"z":0,"t":1}])");
+    const Outcome decoded = Run("decode " + Quote(StringZipper::ZipString(json)) + " --board");
+    EXPECT_EQ(decoded.exitCode, 1);
+    EXPECT_NE(decoded.err.find("not bare ground"), std::string::npos) << decoded.err;
 }
 
 TEST_F(PuzzleToolTest, BadInputFailsWithOneLine) {

@@ -1,0 +1,131 @@
+// Runs of the game without a player at the controls (--screenshot, --report)
+// end by themselves, say when they could not do what they were asked, and
+// never touch the player's own progress. Runs that need a window go under a
+// virtual X display with Mesa's software renderer.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "puzzle/puzzle_serializer.h"
+#include "puzzle/string_zipper.h"
+#include "solver/board_text.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path App() {
+    if (const char* app = std::getenv("SLIDEWISE_APP"))
+        return app;
+    return fs::canonical("/proc/self/exe").parent_path().parent_path() / "apps" / "slidewise";
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// One push right solves it: the crate slides onto its objective.
+std::string OnePushPuzzle() {
+    solver::BoardText text;
+    text.rows = {"P.1..A#"};
+    return StringZipper::ZipString(
+        PuzzleSerializer::GetShortSerialization(solver::ParseBoardText(text).description));
+}
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+class UnattendedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("slidewise-unattended-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "home");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // The game with `arguments`, where the player's own data folder would be
+    // m_dir/home (every place the game looks for one points there).
+    Outcome Run(const std::string& arguments, bool display, const std::string& environment = "") const {
+        const std::string game = "env HOME=" + Quote((m_dir / "home").string()) +
+                                 " XDG_DATA_HOME= SLIDEWISE_DATA_DIR= LIBGL_ALWAYS_SOFTWARE=1 " +
+                                 "ASAN_OPTIONS=detect_leaks=0 " + environment + " " + Quote(App().string()) +
+                                 " " + arguments;
+        const fs::path errors = m_dir / "stderr.txt";
+        Outcome outcome;
+        // Parallel tests each pick a display number of their own, and try
+        // another when the server could not start on it.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int number = 300 + static_cast<int>((getpid() * 13 + attempt * 1009) % 20000);
+            const std::string command =
+                (display ? "xvfb-run -n " + std::to_string(number) + " -s '-screen 0 640x480x24' " : "") +
+                game + " </dev/null >/dev/null 2>" + Quote(errors.string());
+            const int status = std::system(command.c_str());
+            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::ifstream in(errors);
+            outcome.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (outcome.err.find("xvfb-run: error") == std::string::npos)
+                break;
+        }
+        return outcome;
+    }
+
+    bool HomeIsEmpty() const { return fs::is_empty(m_dir / "home"); }
+
+    fs::path m_dir;
+};
+
+TEST_F(UnattendedRun, WithoutTheCatalogueAScreenshotFailsWithTheReason) {
+    fs::create_directories(m_dir / "no-assets");
+    const Outcome outcome = Run("--screenshot " + Quote((m_dir / "shot.png").string()), false,
+                                "SLIDEWISE_ASSETS_DIR=" + Quote((m_dir / "no-assets").string()));
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("no built-in puzzles"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("SLIDEWISE_ASSETS_DIR"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(m_dir / "shot.png"));
+}
+
+TEST_F(UnattendedRun, AScreenshotThatSolvesLeavesThePlayersProgressAlone) {
+    const std::string shot = "--screenshot " + Quote((m_dir / "shot.png").string()) + " --puzzle " +
+                             Quote(OnePushPuzzle()) + " --plays 11";
+    const Outcome scratch = Run(shot, true);
+    ASSERT_EQ(scratch.status, 0) << scratch.err;
+    EXPECT_TRUE(fs::exists(m_dir / "shot.png"));
+    EXPECT_TRUE(HomeIsEmpty());
+
+    // Given a folder, the run keeps its solve there.
+    const Outcome kept = Run(shot + " --data-dir " + Quote((m_dir / "data").string()), true);
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "PlayerData_PlayedPuzzles")) << kept.err;
+    EXPECT_TRUE(HomeIsEmpty());
+}
+
+TEST_F(UnattendedRun, PlaysThatCannotBeMadeEndTheRunWithTheReason) {
+    // The first play solves the puzzle; a solved puzzle takes no more.
+    for (const std::string& mode :
+         {std::string("--report"), "--screenshot " + Quote((m_dir / "shot.png").string())}) {
+        const Outcome outcome = Run(mode + " --puzzle " + Quote(OnePushPuzzle()) + " --plays 11,0,3", true);
+        EXPECT_EQ(outcome.status, 1) << mode << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find("solved after 1 play; the remaining 2 plays are not made"),
+                  std::string::npos)
+            << mode << "\n"
+            << outcome.err;
+        EXPECT_TRUE(HomeIsEmpty()) << mode;
+    }
+}
+
+}  // namespace
+}  // namespace sw

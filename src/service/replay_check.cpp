@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "solver/solution_verifier.h"
-#include "undo/player_play.h"
+#include "puzzle/player_play.h"
 
 namespace sw::service {
 

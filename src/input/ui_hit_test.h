@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "platform/engine/math.h"
+#include "platform/ui/event_system.h"
 
 namespace sw {
 
-// How input on the board learns that the pointer belongs to the interface.
-// The interface layer sets the predicates when it has widgets on the screen;
-// until then nothing counts as interface, so every press reaches the board.
+// How input on the board learns that the pointer belongs to the interface:
+// the interface's own hit test (a graphic that blocks the pointer, or a press
+// begun on the interface and not yet released), unless a test replaced it
+// with predicates of its own.
 class UiHitTest {
 public:
     // True when a screen position (pixels from the bottom-left) is over an
@@ -26,8 +28,16 @@ public:
         s_hasFocus = nullptr;
     }
 
-    static bool IsOverUi(engine::Vector2 screenPosition) { return s_isOverUi && s_isOverUi(screenPosition); }
-    static bool HasSelectedElement() { return s_hasFocus && s_hasFocus(); }
+    static bool IsOverUi(engine::Vector2 screenPosition) {
+        if (s_isOverUi)
+            return s_isOverUi(screenPosition);
+        return ui::EventSystem::IsPointerOverUi(screenPosition);
+    }
+    static bool HasSelectedElement() {
+        if (s_hasFocus)
+            return s_hasFocus();
+        return ui::EventSystem::HasFocusedElement();
+    }
 
 private:
     static inline thread_local PointPredicate s_isOverUi;

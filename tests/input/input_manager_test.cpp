@@ -23,6 +23,10 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_builder.h"
 #include "puzzle/extension_methods.h"
 #include "ui/ui_contexts_manager.h"
 
@@ -274,6 +278,31 @@ TEST(InputManagerTest, APressThatStartsOnTheInterfaceIsLeftToItEvenOnTheBoard) {
     EXPECT_FALSE(screen.ThePlayer().IsPlayInProgress());
 
     // The next press on the board is the board's again.
+    screen.TapCell(PX, PZ + 2);
+    EXPECT_TRUE(screen.ThePlayer().IsPlayInProgress());
+}
+
+TEST(InputManagerTest, APressOnARealButtonNeverReachesTheBoard) {
+    InputBoard screen(OPEN_BOARD);
+    // A button of the interface toolkit over the left fifth of the screen.
+    ui::Canvas& canvas = ui::CreateCanvas("Hud");
+    ui::Button& button = ui::CreateButton(canvas.GetTransform(), "B", "Test/B", "B");
+    ui::Rt(button.GetGameObject()).Stretch({0, 0}, {0.2f, 1});
+    int clicks = 0;
+    button.onClick.Subscribe([&clicks] { ++clicks; });
+    screen.Person().Frames();
+    const Vector2 target = InputBoard::ScreenOf(PX, PZ + 2);
+    const Vector2 onButton(0.1f * static_cast<float>(engine::Display::Width()), target.y);
+    const Vector3 before = CameraPosition();
+
+    screen.Person().Tap(onButton);
+    EXPECT_EQ(clicks, 1);
+    screen.Person().Drag(onButton, target, 10, true);
+    screen.Person().Frames(10);
+    EXPECT_EQ(CameraPosition(), before);
+    EXPECT_FALSE(screen.ThePlayer().IsPlayInProgress());
+    EXPECT_EQ(clicks, 1);
+
     screen.TapCell(PX, PZ + 2);
     EXPECT_TRUE(screen.ThePlayer().IsPlayInProgress());
 }

@@ -16,11 +16,11 @@ namespace sw::ui {
 namespace {
 
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
+    thread_local std::vector<Canvas*> canvases;
     return canvases;
 }
 
-std::uint64_t s_nextOrder = 0;
+thread_local std::uint64_t s_nextOrder = 0;
 
 bool SameEntries(const std::vector<Canvas::Entry>& a, const std::vector<Canvas::Entry>& b) {
     if (a.size() != b.size())

@@ -88,7 +88,7 @@ private:
     void ProcessKeys();
     void ReleasePress(Vector2 position, bool cancelled);
 
-    static inline EventSystem* s_current = nullptr;
+    static inline thread_local EventSystem* s_current = nullptr;
 
     bool m_pressing = false;
     bool m_dragging = false;

@@ -113,7 +113,7 @@ struct FontLibrary::Face {
 };
 
 FontLibrary& FontLibrary::Instance() {
-    static FontLibrary library;
+    thread_local FontLibrary library;
     return library;
 }
 

@@ -26,7 +26,7 @@ float RoundedBoxDistance(float px, float py, float halfW, float halfH, float rad
 }  // namespace
 
 UiAtlas& UiAtlas::Instance() {
-    static UiAtlas atlas;
+    thread_local UiAtlas atlas;
     return atlas;
 }
 

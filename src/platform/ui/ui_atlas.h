@@ -54,6 +54,7 @@ public:
         std::uint64_t version = 1;
     };
 
+    // One per thread, as every engine service is.
     static UiAtlas& Instance();
 
     // A box of width x height texels (with a texel of spacing around it), or

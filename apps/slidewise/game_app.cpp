@@ -10,6 +10,7 @@
 #include "data/game_manager.h"
 #include "data/scene_loader.h"
 #include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_hud.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_manager.h"
@@ -54,6 +55,7 @@ void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
     scenes.Register(PuzzleOpener::SCENE_NAME, PuzzleOpener::BuildScene);
     scenes.Register(SceneLoader::PUZZLE_SCENE, [] {
         PuzzleScene::Build();
+        PuzzleHud::Build();
         // What the screens that do not exist yet would do on this one.
         engine::GameObject* app = engine::CreateGameObject("DesktopScreen");
         app->AddComponent<ScreenKeys>();

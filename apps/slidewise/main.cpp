@@ -323,9 +323,6 @@ int Play(const Options& options) {
         sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
-    sw::app::ScreenKeys::s_setTitle = [&runtime](const std::string& title) {
-        runtime.Window().SetTitle(title);
-    };
     sw::app::OpenGame(runtime, options.game);
     int status = 0;
     if (!options.report) {
@@ -355,7 +352,6 @@ int Play(const Options& options) {
             status = 1;
         }
     }
-    sw::app::ScreenKeys::s_setTitle = nullptr;
     return status;
 }
 

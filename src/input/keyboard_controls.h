@@ -17,10 +17,13 @@ class KeyboardControls : public engine::ComponentT<KeyboardControls> {
 public:
     void Update(float dt) override;
 
-private:
-    static bool InputAllowed();
+    // The next tool, or a given one (a PlayerAction), as the tool buttons
+    // choose them: only while the screen waits for a play.
     static void ChooseNextTool();
     static void ChooseTool(int action);
+
+private:
+    static bool InputAllowed();
 };
 
 }  // namespace sw

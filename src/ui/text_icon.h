@@ -1,13 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace sw::ui {
+class Text;
+}
 
 namespace sw {
 
-// An icon drawn as one character of the icon font. The widget comes with the
-// interface toolkit; the icon values are already part of what the game
-// stores (notifications carry them as their extra data).
-class TextIcon {
+// An icon drawn as one character of the icon font: the icon value v is the
+// character 'A' + v, which the icon font draws as that icon. The values are
+// also part of what the game stores (notifications carry them as their
+// extra data).
+class TextIcon : public engine::ComponentT<TextIcon> {
 public:
     enum class Icon : int32_t {
         Ad = 0,
@@ -46,6 +54,22 @@ public:
         Order = 33,
         Profile = 34,
     };
+    static constexpr int ICON_COUNT = 35;
+
+    Icon _icon = Icon::Star;
+    // The text it writes into; its own object's when not set.
+    ui::Text* _text = nullptr;
+
+    // Writes the icon's character; a value outside the table writes nothing.
+    void SetIcon(Icon icon);
+    Icon GetIcon() const { return _icon; }
+    // The character of an icon value ("" outside the table).
+    static std::string Character(Icon icon);
+
+    void Awake() override;
+
+private:
+    ui::Text* Target();
 };
 
 }  // namespace sw

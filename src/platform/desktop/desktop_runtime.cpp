@@ -43,6 +43,7 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     Display::Reset();
     m_window = std::make_unique<DesktopWindow>(WindowFor(options));
     m_renderer = std::make_unique<GlRenderer>();
+    m_uiRenderer = std::make_unique<GlUiRenderer>();
     Display::SetRefreshRate(m_window->RefreshRate());
     UpdateDisplay();
     Graphics::SetRenderer(
@@ -54,6 +55,7 @@ DesktopRuntime::~DesktopRuntime() {
     Graphics::SetRenderer(nullptr);
     // GL objects go while their context is still there.
     m_frameTarget.reset();
+    m_uiRenderer.reset();
     m_renderer.reset();
     m_window.reset();
     Input::Reset();
@@ -113,6 +115,8 @@ void DesktopRuntime::DrawInto(RenderTarget* target, int width, int height) {
         m_renderer->Render(GetWorld(), *camera, width, height);
     else
         m_renderer->Clear({0, 0, 0, 1}, width, height);
+    // The interface over the scene, at the same resolution.
+    m_uiRenderer->Render(width, height);
 }
 
 void DesktopRuntime::Draw() {

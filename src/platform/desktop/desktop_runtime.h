@@ -8,6 +8,7 @@
 
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/gl_renderer.h"
+#include "platform/desktop/gl_ui_renderer.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/runtime.h"
@@ -52,6 +53,8 @@ public:
     // The last frame drawn off-screen (with offscreenSize); empty otherwise.
     Image CaptureFrame() const;
     const RenderStats& LastStats() const { return m_renderer->LastStats(); }
+    // Draw calls of the interface's canvases in the last frame.
+    int UiDrawCalls() const { return m_uiRenderer->LastDrawCalls(); }
     // Returns once every drawing command given so far has been carried out
     // (for timing: drawing is asynchronous).
     void WaitForGpu() const;
@@ -68,6 +71,7 @@ private:
     DesktopOptions m_options;
     std::unique_ptr<DesktopWindow> m_window;
     std::unique_ptr<GlRenderer> m_renderer;
+    std::unique_ptr<GlUiRenderer> m_uiRenderer;
     std::unique_ptr<RenderTarget> m_frameTarget;  // off-screen frames, or the scaled-down render
     SdlInput m_input;
     bool m_quit = false;

@@ -21,6 +21,9 @@ std::vector<Canvas*>& Registry() {
 }
 
 thread_local std::uint64_t s_nextOrder = 0;
+// Versions of draw lists are unique across canvases, so that a backend that
+// keeps buffers by version never mistakes one canvas's list for another's.
+thread_local std::uint64_t s_lastListVersion = 0;
 
 bool SameEntries(const std::vector<Canvas::Entry>& a, const std::vector<Canvas::Entry>& b) {
     if (a.size() != b.size())
@@ -157,7 +160,7 @@ void Canvas::BuildDrawList() {
     list.vertices.clear();
     list.indices.clear();
     list.commands.clear();
-    ++list.version;
+    list.version = ++s_lastListVersion;
     for (const Entry& entry : m_entries) {
         const Graphic& g = *entry.graphic;
         if (g.EffectiveColor().a <= 0.0f)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/ui/rect.h"
 
@@ -23,6 +25,9 @@ public:
     Vector2 anchorMax{0.5f};
     Vector2 pivot{0.5f};
     Vector2 sizeDelta{100.0f};
+    // A stable name for tests and scripts ("Screen/Name"); the widgets that
+    // take input carry theirs on their selectable.
+    std::string id;
 
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);

@@ -133,7 +133,7 @@ TEST(CanvasTest, NothingIsRedoneWhenNothingChanged) {
     canvas.Layout();
     EXPECT_EQ(canvas.LastStats().rectsChanged, 1);
     EXPECT_EQ(canvas.LastStats().graphicsRebuilt, 1);
-    EXPECT_EQ(canvas.DrawList().version, version + 1);
+    EXPECT_NE(canvas.DrawList().version, version);
 
     // A colour change alone remakes that graphic's quads.
     third->GetComponent<Image>()->SetColor({0, 1, 0, 1});

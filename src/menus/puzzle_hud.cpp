@@ -1,0 +1,215 @@
+#include "menus/puzzle_hud.h"
+
+#include <algorithm>
+
+#include "data/game_manager.h"
+#include "data/player_data_manager.h"
+#include "gameplay/puzzle_manager.h"
+#include "input/keyboard_controls.h"
+#include "input/player_tools_manager.h"
+#include "localization/localization_manager.h"
+#include "menus/puzzle_ui_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_builder.h"
+#include "ui/text_icon.h"
+#include "undo/undo_manager.h"
+
+namespace sw {
+
+namespace {
+
+using ui::Rt;
+
+// The display's look until themes colour it: light panels, dark text.
+constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
+constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
+constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
+constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
+
+std::string T(const char* key, const std::vector<std::string>& variables = {}) {
+    return LocalizationManager::Text(key, variables);
+}
+
+// A button of the bottom bar: its label under an icon, or the label alone.
+ui::Button& BarButton(engine::Transform& bar, const char* name, const char* id, int index, int count,
+                      ui::Text*& label) {
+    ui::Button& button = ui::CreateButton(bar, name, id, "", BUTTON, ON_BUTTON);
+    const float width = 1.0f / static_cast<float>(count);
+    Rt(button.GetGameObject())
+        .Stretch({width * static_cast<float>(index), 0}, {width * static_cast<float>(index + 1), 1}, {12, 16},
+                 {12, 16});
+    label = button.GetGameObject().GetComponentInChildren<ui::Text>(true);
+    return button;
+}
+
+}  // namespace
+
+PuzzleHud& PuzzleHud::Build() {
+    ui::Canvas& canvas = ui::CreateCanvas("PuzzleHud", 0);
+    PuzzleHud* hud = canvas.GetGameObject().AddComponent<PuzzleHud>();
+    engine::Transform& root = canvas.GetTransform();
+
+    engine::GameObject& top = ui::CreateWidget(root, "TopBar");
+    Rt(top).Stretch({0, 1}, {1, 1});
+    Rt(top).pivot = {0.5f, 1};
+    Rt(top).sizeDelta = {-40, 190};
+    Rt(top).SetAnchoredPosition({0, -20});
+    ui::AddImage(top, "Rounded", PANEL, true);
+
+    engine::GameObject& title = ui::CreateWidget(top.GetTransform(), "Title");
+    Rt(title).Stretch({0, 0.45f}, {1, 1}, {32, 0}, {32, 8});
+    hud->_title = &ui::AddText(title, "", 54, INK, ui::HorizontalAlign::Left);
+    hud->_title->SetAutoSize(true, 28, 54);
+    hud->_title->SetWrap(false);
+    Rt(title).id = TITLE_ID;
+
+    engine::GameObject& plays = ui::CreateWidget(top.GetTransform(), "Plays");
+    Rt(plays).Stretch({0, 0}, {0.6f, 0.45f}, {32, 12}, {0, 0});
+    hud->_plays = &ui::AddText(plays, "", 40, INK, ui::HorizontalAlign::Left);
+    hud->_plays->SetAutoSize(true, 22, 40);
+    hud->_plays->SetWrap(false);
+    Rt(plays).id = PLAYS_ID;
+
+    engine::GameObject& status = ui::CreateWidget(top.GetTransform(), "Status");
+    Rt(status).Stretch({0.6f, 0}, {1, 0.45f}, {0, 12}, {32, 0});
+    hud->_status = &ui::AddText(status, "", 40, {0.15f, 0.55f, 0.25f, 1}, ui::HorizontalAlign::Right);
+    hud->_status->SetAutoSize(true, 22, 40);
+    hud->_status->SetWrap(false);
+    Rt(status).id = STATUS_ID;
+
+    engine::GameObject& bottom = ui::CreateWidget(root, "BottomBar");
+    Rt(bottom).Stretch({0, 0}, {1, 0});
+    Rt(bottom).pivot = {0.5f, 0};
+    Rt(bottom).sizeDelta = {-40, 170};
+    Rt(bottom).SetAnchoredPosition({0, 20});
+    ui::AddImage(bottom, "Rounded", PANEL, true);
+    engine::Transform& bar = bottom.GetTransform();
+    hud->_undoButton = &BarButton(bar, "UndoButton", UNDO_ID, 0, 4, hud->_undoLabel);
+    hud->_redoButton = &BarButton(bar, "RedoButton", REDO_ID, 1, 4, hud->_redoLabel);
+    hud->_resetButton = &BarButton(bar, "ResetButton", RESET_ID, 2, 4, hud->_resetLabel);
+    hud->_toolButton = &BarButton(bar, "ToolButton", TOOL_ID, 3, 4, hud->_toolLabel);
+    // The tool's icon on the left of its label.
+    Rt(hud->_toolLabel->GetGameObject()).Stretch({0, 0}, {1, 1}, {90, 6}, {12, 6});
+    engine::GameObject& icon = ui::CreateWidget(hud->_toolButton->GetTransform(), "Icon");
+    Rt(icon).Stretch({0, 0}, {0, 1}, {14, 0}, {0, 0});
+    Rt(icon).sizeDelta = {76, -20};
+    Rt(icon).pivot = {0, 0.5f};
+    Rt(icon).SetAnchoredPosition({18, 0});
+    ui::AddText(icon, "", 64, ON_BUTTON);
+    hud->_toolIcon = icon.AddComponent<TextIcon>();
+    hud->_toolIcon->_icon = TextIcon::Icon::MoveTool;
+
+    hud->_undoButton->onClick.Subscribe(&PuzzleHud::OnUndo);
+    hud->_redoButton->onClick.Subscribe(&PuzzleHud::OnRedo);
+    hud->_resetButton->onClick.Subscribe(&PuzzleHud::OnReset);
+    hud->_toolButton->onClick.Subscribe(&PuzzleHud::OnTool);
+    return *hud;
+}
+
+void PuzzleHud::Awake() {
+    Instance = this;
+}
+
+void PuzzleHud::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void PuzzleHud::OnUndo() {
+    // Undo and redo may break into a running play, as their keys do.
+    if (UndoManager* undo = UndoManager::Instance; undo != nullptr && undo->UndoButton().m_interactable)
+        undo->Undo();
+}
+
+void PuzzleHud::OnRedo() {
+    if (UndoManager* undo = UndoManager::Instance; undo != nullptr && undo->RedoButton().m_interactable)
+        undo->Redo();
+}
+
+void PuzzleHud::OnReset() {
+    if (UndoManager* undo = UndoManager::Instance;
+        undo != nullptr && PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay())
+        undo->ResetPuzzle(UndoManager::ResetMode::ClearAllActionsIfFirstSnapshot);
+}
+
+void PuzzleHud::OnTool() {
+    KeyboardControls::ChooseNextTool();
+}
+
+std::string PuzzleHud::TitleText() const {
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    if (puzzle == nullptr)
+        return {};
+    const GameManager* game = GameManager::Instance;
+    const int index = game != nullptr ? game->BuiltInPuzzleIndex(puzzle->m_guid) : -1;
+    if (index >= 0)
+        return T("HUD/Puzzle number",
+                 {std::to_string(index + 1), std::to_string(game->BuiltInPuzzles().m_puzzlesData.size())});
+    return T("HUD/Puzzle id", {puzzle->GetShortID()});
+}
+
+std::string PuzzleHud::PlaysText() const {
+    const UndoManager* undo = UndoManager::Instance;
+    const int plays = undo != nullptr ? std::max(undo->CurrentSnapshotIndex(), 0) : 0;
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    if (puzzle != nullptr && puzzle->HasSolution())
+        return T("HUD/Plays and target", {std::to_string(plays), std::to_string(puzzle->m_solution->size())});
+    return T("HUD/Plays", {std::to_string(plays)});
+}
+
+std::string PuzzleHud::StatusText() const {
+    const bool solved = UIContextsManager::Main != nullptr && UIContextsManager::Main->GetCurrentContext() ==
+                                                                  &PuzzleUIManager::PuzzleClearedContext();
+    if (!solved)
+        return {};
+    int stars = 0;
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    if (const PlayerDataManager* data = PlayerDataManager::Instance; data != nullptr && puzzle != nullptr)
+        if (const auto record = data->GetPlayedPuzzleData(puzzle->m_guid))
+            stars = record->m_starsCount;
+    return T("HUD/Solved", {std::to_string(stars)});
+}
+
+void PuzzleHud::LateUpdate(float) {
+    _title->SetText(TitleText());
+    _plays->SetText(PlaysText());
+    _status->SetText(StatusText());
+    _undoLabel->SetText(T("HUD/Undo"));
+    _redoLabel->SetText(T("HUD/Redo"));
+    _resetLabel->SetText(T("HUD/Reset"));
+
+    const UndoManager* undo = UndoManager::Instance;
+    const PuzzleUIManager* ui = PuzzleUIManager::Instance;
+    const bool beforePlay = ui != nullptr && ui->IsBeforePlay();
+    const bool playing = beforePlay || (ui != nullptr && ui->IsDuringPlay());
+    _undoButton->SetInteractable(playing && undo != nullptr && undo->UndoButton().m_interactable);
+    _redoButton->SetInteractable(playing && undo != nullptr && undo->RedoButton().m_interactable);
+    _resetButton->SetInteractable(beforePlay && undo != nullptr);
+    _toolButton->SetInteractable(beforePlay && PlayerToolsManager::Instance != nullptr);
+
+    PlayerAction tool = PlayerAction::Move;
+    if (const PlayerToolsManager* tools = PlayerToolsManager::Instance)
+        tool = tools->m_selectedAction;
+    switch (tool) {
+        case PlayerAction::Move:
+            _toolLabel->SetText(T("HUD/Move"));
+            _toolIcon->SetIcon(TextIcon::Icon::MoveTool);
+            break;
+        case PlayerAction::Push:
+            _toolLabel->SetText(T("HUD/Push"));
+            _toolIcon->SetIcon(TextIcon::Icon::PushTool);
+            break;
+        case PlayerAction::Pull:
+            _toolLabel->SetText(T("HUD/Pull"));
+            _toolIcon->SetIcon(TextIcon::Icon::PullTool);
+            break;
+    }
+}
+
+}  // namespace sw

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "solver/solution_verifier.h"
 #include "puzzle/player_play.h"
+#include "solver/solution_verifier.h"
 
 namespace sw::service {
 

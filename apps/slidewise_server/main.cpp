@@ -1,0 +1,91 @@
+// slidewise-server: the community service as a program. Flags override the
+// environment; docs/api.md lists both.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "service/service.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnSignal(int) {
+    stopRequested = 1;
+}
+
+std::string Env(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+int Usage(const std::string& error) {
+    if (!error.empty())
+        std::cerr << "slidewise-server: " << error << "\n";
+    std::cerr
+        << "usage: slidewise-server --db sqlite:PATH|postgresql://... [--listen HOST:PORT] [--threads N]\n"
+           "       [--daytime PORT] [--catalogue FILE] [--banned-words FILE] [--write-rate N] [--read-rate "
+           "N]\n"
+           "       [--session-days N] [--log-level error|info|debug]\n";
+    return error.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sw::service::ServiceOptions options;
+    options.database = Env("SLIDEWISE_DB", "");
+    options.listen = Env("SLIDEWISE_LISTEN", options.listen);
+    options.cataloguePath = Env("SLIDEWISE_CATALOGUE", "assets/puzzles/catalogue.json");
+    try {
+        options.threads = std::stoi(Env("SLIDEWISE_THREADS", "0"));
+        options.daytimePort = std::stoi(Env("SLIDEWISE_DAYTIME", "-1"));
+        for (int i = 1; i < argc; ++i) {
+            const std::string flag = argv[i];
+            if (flag == "--help" || flag == "-h")
+                return Usage("");
+            if (i + 1 >= argc)
+                return Usage(flag + " needs a value");
+            const std::string value = argv[++i];
+            if (flag == "--db")
+                options.database = value;
+            else if (flag == "--listen")
+                options.listen = value;
+            else if (flag == "--threads")
+                options.threads = std::stoi(value);
+            else if (flag == "--daytime")
+                options.daytimePort = std::stoi(value);
+            else if (flag == "--catalogue")
+                options.cataloguePath = value;
+            else if (flag == "--banned-words")
+                options.bannedWordsFile = value;
+            else if (flag == "--write-rate")
+                options.writeRate = std::stod(value);
+            else if (flag == "--read-rate")
+                options.readRate = std::stod(value);
+            else if (flag == "--session-days")
+                options.sessionDays = std::stoi(value);
+            else if (flag == "--log-level")
+                options.logLevel = value;
+            else
+                return Usage("unknown flag " + flag);
+        }
+    } catch (const std::exception&) {
+        return Usage("a number flag has no number");
+    }
+    if (options.database.empty())
+        return Usage("no database (--db or SLIDEWISE_DB)");
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::unique_ptr<sw::service::Service> service;
+    try {
+        service = sw::service::Service::Start(options);
+    } catch (const std::exception& e) {
+        std::cerr << "slidewise-server: " << e.what() << "\n";
+        return 1;
+    }
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    service->Stop();
+    return 0;
+}

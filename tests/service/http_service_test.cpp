@@ -1,0 +1,162 @@
+// The service over its real transport: sign-in with a device key, documents
+// over HTTP, and a listener stream that hears a write made through another
+// server on the same database.
+#include <sodium.h>
+
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "service/service.h"
+#include "service/service_fixture.h"
+
+namespace sw::service::testing {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using json = nlohmann::json;
+
+struct Answer {
+    int status = 0;
+    json body;
+};
+
+Answer Call(uint16_t port, http::verb verb, const std::string& target, const json& body,
+            const std::string& token = "") {
+    net::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> req(verb, target, 11);
+    req.set(http::field::host, "127.0.0.1");
+    if (!token.empty())
+        req.set(http::field::authorization, "Bearer " + token);
+    if (!body.is_null())
+        req.body() = body.dump();
+    req.prepare_payload();
+    http::write(stream, req);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    return {static_cast<int>(res.result_int()), json::parse(res.body(), nullptr, false)};
+}
+
+std::string B64(const unsigned char* data, size_t size) {
+    std::string out(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// A device: its key pair, signed in through the challenge.
+struct Device {
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    Device() { crypto_sign_keypair(pk, sk); }
+
+    json SignIn(uint16_t port) {
+        const std::string key = B64(pk, sizeof pk);
+        const Answer challenge = Call(port, http::verb::post, "/v1/auth/challenge", {{"publicKey", key}});
+        EXPECT_EQ(challenge.status, 200);
+        const std::string text = challenge.body["challenge"];
+        std::string raw(64, '\0');
+        size_t size = 0;
+        sodium_base642bin(reinterpret_cast<unsigned char*>(raw.data()), raw.size(), text.data(), text.size(),
+                          nullptr, &size, nullptr, sodium_base64_VARIANT_ORIGINAL);
+        raw.resize(size);
+        const std::string message = std::string("slidewise-signin-v1:") + raw;
+        unsigned char sig[crypto_sign_BYTES];
+        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
+                             message.size(), sk);
+        const Answer session =
+            Call(port, http::verb::post, "/v1/auth/session",
+                 {{"publicKey", key}, {"challenge", text}, {"signature", B64(sig, sizeof sig)}});
+        EXPECT_EQ(session.status, 200) << session.body.dump();
+        // A challenge is good once.
+        EXPECT_EQ(Call(port, http::verb::post, "/v1/auth/session",
+                       {{"publicKey", key}, {"challenge", text}, {"signature", B64(sig, sizeof sig)}})
+                      .status,
+                  401);
+        return session.body;
+    }
+};
+
+class HttpServiceTest : public ServiceTest {};
+
+TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
+    ASSERT_GE(sodium_init(), 0);
+    ServiceOptions options;
+    options.database = _database->Url();
+    options.listen = "127.0.0.1:0";
+    options.threads = 2;
+    options.daytimePort = 0;
+    auto first = Service::Start(options);
+    auto second = Service::Start(options);
+
+    Device device;
+    const json session = device.SignIn(first->Port());
+    const std::string token = session["token"], uid = session["userId"];
+    EXPECT_EQ(uid.size(), 28u);
+    EXPECT_EQ(Call(first->Port(), http::verb::get, "/v1/documents/Players/" + uid, nullptr).status, 401);
+
+    const std::string path = "/v1/documents/Players/" + uid;
+    Answer created = Call(first->Port(), http::verb::put, path, {{"fields", NewPlayer("Desk")}}, token);
+    ASSERT_EQ(created.status, 200) << created.body.dump();
+    EXPECT_EQ(Call(first->Port(), http::verb::patch, path, {{"fields", {{"onlineStars", 9}}}}, token)
+                  .body["error"]["code"],
+              "permission-denied");
+
+    // A listener on the first server...
+    net::io_context io;
+    websocket::stream<beast::tcp_stream> ws(io);
+    beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), first->Port()));
+    ws.set_option(websocket::stream_base::decorator(
+        [&](websocket::request_type& req) { req.set(http::field::authorization, "Bearer " + token); }));
+    ws.handshake("127.0.0.1", "/v1/listen");
+    ws.write(net::buffer(json{{"type", "subscribe"}, {"id", 1}, {"path", "Players/" + uid}}.dump()));
+    auto next = [&] {
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    };
+    const json initial = next();
+    EXPECT_EQ(initial["document"]["fields"]["username"], "Desk");
+
+    // ...hears a rename made through the second (on SQLite the second server
+    // is another process's view of the same file only through its own writes,
+    // so the rename goes through the first there).
+    const bool shared = std::string(GetParam()) == "postgresql";
+    const uint16_t writer = shared ? second->Port() : first->Port();
+    ASSERT_EQ(Call(writer, http::verb::patch, path, {{"fields", {{"username", "Desk2"}}}}, token).status,
+              200);
+    const json changed = next();
+    EXPECT_EQ(changed["document"]["fields"]["username"], "Desk2");
+    EXPECT_GT(changed["document"]["version"].get<int64_t>(), initial["document"]["version"].get<int64_t>());
+
+    // Other players' private documents stay private on the stream too.
+    ws.write(
+        net::buffer(json{{"type", "subscribe"}, {"id", 2}, {"path", "Players/someoneelse/Events/e"}}.dump()));
+    EXPECT_EQ(next()["code"], "permission-denied");
+
+    EXPECT_EQ(Call(first->Port(), http::verb::post, "/v1/auth/logout", json::object(), token).status, 200);
+    EXPECT_EQ(Call(first->Port(), http::verb::get, path, nullptr, token).status, 401);
+
+    // Bad input gets a clear error, never a crash.
+    EXPECT_EQ(Call(first->Port(), http::verb::post, "/v1/auth/challenge", {{"publicKey", "short"}}).status,
+              400);
+    EXPECT_EQ(Call(first->Port(), http::verb::get, "/health", nullptr).status, 200);
+    beast::error_code ignored;
+    ws.close(websocket::close_code::normal, ignored);
+    second->Stop();
+    first->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HttpServiceTest, ::testing::ValuesIn(ENGINES));
+
+}  // namespace
+}  // namespace sw::service::testing

@@ -65,7 +65,10 @@ void BM_ProveCatalogue(benchmark::State& state) {
 BENCHMARK(BM_ProveCatalogue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The search alone (no 60 fps re-check) on one of the larger built-in
-// puzzles (its place in the catalogue, from 1), on one core.
+// puzzles (its place in the catalogue, from 1), on one core (jobs 1) or on
+// every core (jobs 0). Goal: per core 3 times, on every core 8 times the
+// states per second of the search before its frames and overlap tests were
+// made cheap (1.2k, 2.5k and 2.6k states/s on one core for 95, 114 and 132).
 void BM_SearchCataloguePuzzle(benchmark::State& state) {
     const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
     const std::size_t place = static_cast<std::size_t>(state.range(0));
@@ -75,6 +78,7 @@ void BM_SearchCataloguePuzzle(benchmark::State& state) {
     }
     SolveOptions options;
     options.recheck = false;
+    options.limits.jobs = static_cast<unsigned>(state.range(1));
     SolveResult result;
     double expanded = 0;
     for (auto _ : state) {
@@ -87,7 +91,11 @@ void BM_SearchCataloguePuzzle(benchmark::State& state) {
     state.counters["states_expanded"] = static_cast<double>(result.statesExpanded);
     state.counters["states_expanded_per_s"] = benchmark::Counter(expanded, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SearchCataloguePuzzle)->Arg(95)->Arg(114)->Arg(132)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchCataloguePuzzle)
+    ->ArgNames({"place", "jobs"})
+    ->ArgsProduct({{95, 114, 132}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sw::solver

@@ -85,6 +85,11 @@ int RunSolve(const std::vector<std::string>& arguments, ToolStreams& streams) {
             options.limits.maxPlays = ParseCount("--max-plays", value);
         } else if (OptionValue(arguments, i, "--seconds", value)) {
             options.limits.maxSeconds = ParseSeconds(value);
+        } else if (OptionValue(arguments, i, "--jobs", value)) {
+            const std::size_t jobs = ParseCount("--jobs", value);
+            if (jobs > 1024)
+                throw UsageError("solve: --jobs takes at most 1024 threads");
+            options.limits.jobs = static_cast<unsigned>(jobs);
         } else if (arguments[i] == "--json") {
             json = true;
         } else if (arguments[i].size() > 1 && arguments[i].rfind("--", 0) == 0) {

@@ -36,7 +36,7 @@ constexpr std::array SUBCOMMANDS = {
                "replay with \"finished\":false and the board at that moment (exit status 0);\n"
                "a solve ends it as well (the game drops the plays after the solving one).",
                &RunReplay},
-    Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--max-plays P] [--json]",
+    Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--max-plays P] [--jobs N] [--json]",
                "the shortest solution of a puzzle",
                "Searches breadth first, on the game's own board, for the shortest list of\n"
                "plays that solves the puzzle, and prints it as solution codes with its\n"
@@ -46,6 +46,8 @@ constexpr std::array SUBCOMMANDS = {
                "N states\", \"no solution within S seconds\", \"no solution within P plays\"\n"
                "(--max-plays: none that short), or \"no solution: every reachable state\n"
                "explored (K states)\". Defaults: 2000000 states, 120 s, any length.\n"
+               "--jobs N plays each layer's states on N threads (default: one per core);\n"
+               "the answer and the counts are the same for any N.\n"
                "--json prints one JSON object instead.\n"
                "Exit status: 0 solved, 2 no solution found, 1 bad input.",
                &RunSolve},

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "solver/search_workers.h"
 #include "solver/solution_verifier.h"
 #include "solver/solver_board.h"
 #include "solver/state_store.h"
@@ -41,7 +44,60 @@ std::vector<PlayerPlay> PathTo(const StateStore& store, uint32_t index) {
     return plays;
 }
 
+// What one play from one state did, as a worker saw it.
+struct PlayResult {
+    enum class Kind : uint8_t { NotRun, Dead, Solved, Reached };
+    Kind kind = Kind::NotRun;
+    int frames = 0;
+    std::string key;
+    ObjectStateList records;
+};
+
+// Every play from one state of the layer, in play order; stops after a
+// solving play (the search ends there) and at the deadline.
+struct Expansion {
+    PlayResult plays[PuzzleSolver::PLAY_COUNT];
+};
+
+void Expand(SolverBoard& board, const ObjectStateList& from, Expansion& out, Clock::time_point deadline) {
+    thread_local StateKeyWriter key;
+    for (int i = 0; i < PuzzleSolver::PLAY_COUNT; ++i) {
+        PlayResult& r = out.plays[i];
+        if (Clock::now() >= deadline)
+            return;
+        board.Restore(from);
+        const PlayOutcome outcome = board.Play(PuzzleSolver::PlayAt(i));
+        r.frames = outcome.frames;
+        if (outcome.kind != PlayOutcome::Kind::Rested) {
+            r.kind = PlayResult::Kind::Dead;
+            continue;
+        }
+        if (outcome.solved) {
+            r.kind = PlayResult::Kind::Solved;
+            return;
+        }
+        r.kind = PlayResult::Kind::Reached;
+        r.records = board.Capture();
+        key.Clear();
+        board.WriteKey(r.records, key);
+        r.key.assign(key.Bytes());
+    }
+}
+
+// States of a layer played per round: enough to keep every thread busy,
+// few enough that the outcomes waiting to be merged stay small.
+constexpr std::size_t STATES_PER_THREAD_AND_ROUND = 16;
+// A layer this small is played on the calling thread alone: starting the
+// threads (a board each) costs more than it saves.
+constexpr std::size_t SMALLEST_SHARED_LAYER = 64;
+
 }  // namespace
+
+unsigned PuzzleSolver::ThreadsFor(unsigned jobs) {
+    if (jobs > 0)
+        return jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 PlayerPlay PuzzleSolver::PlayAt(int i) {
     return PlayerPlay{static_cast<PlayerAction>(i / DIRECTION_COUNT),
@@ -103,6 +159,10 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
         currentBytes = start.OwnBytes();
         current.push_back({0, std::move(start)});
     }
+    // Frames of the plays merged so far (the same for any number of threads).
+    long long frames = board.FrameCount();
+    const unsigned threads = ThreadsFor(limits.jobs);
+    std::optional<SearchWorkers> workers;
 
     auto finish = [&](SolveResult::Status status) {
         result.status = status;
@@ -110,52 +170,75 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
         result.storeBytes = store.Bytes();
         result.bytesPerStoredState =
             store.Count() > 0 ? static_cast<double>(store.Bytes()) / static_cast<double>(store.Count()) : 0.0;
-        result.frames = board.FrameCount();
+        result.frames = frames;
         result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         result.gameErrors = board.LoggedErrors();
+        if (workers)
+            for (const std::string& error : workers->LoggedErrors())
+                if (result.gameErrors.size() < 8)
+                    result.gameErrors.push_back(error);
         return result;
     };
 
+    // The states of a round are played by the threads in any order; their
+    // outcomes are then taken in the order of the states and the plays, as a
+    // single thread playing them one after another would, so that the same
+    // states are stored with the same parents and the same solution wins.
+    std::vector<Expansion> expansions;
     std::string parentKey;
+    const std::size_t round = threads > 1 ? threads * STATES_PER_THREAD_AND_ROUND : 64;
     while (!current.empty()) {
         // Every list of at most deepestLayer plays has been tried.
         if (limits.maxPlays > 0 && result.deepestLayer >= limits.maxPlays)
             return finish(SolveResult::Status::PlayLimit);
-        for (FrontierState& entry : current) {
-            parentKey.assign(store.Key(entry.index));
-            ++result.statesExpanded;
-            for (int i = 0; i < PLAY_COUNT; ++i) {
-                if (Clock::now() >= deadline)
-                    return finish(SolveResult::Status::TimeLimit);
-                board.Restore(entry.records);
-                const PlayOutcome outcome = board.Play(PlayAt(i));
-                ++result.playsRun;
-                if (outcome.kind != PlayOutcome::Kind::Rested) {
-                    ++result.deadPlays;
-                    continue;
+        for (std::size_t first = 0; first < current.size(); first += round) {
+            const std::size_t count = std::min(round, current.size() - first);
+            expansions.clear();
+            expansions.resize(count);
+            const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t i) {
+                Expand(on, current[first + i].records, expansions[i], deadline);
+            };
+            if (threads > 1 && current.size() >= SMALLEST_SHARED_LAYER) {
+                if (!workers)
+                    workers.emplace(compactPuzzle, boardOptions, threads - 1);
+                workers->Run(board, count, work);
+            } else {
+                for (std::size_t i = 0; i < count; ++i) work(board, i);
+            }
+            for (std::size_t e = 0; e < count; ++e) {
+                FrontierState& entry = current[first + e];
+                parentKey.assign(store.Key(entry.index));
+                ++result.statesExpanded;
+                for (int i = 0; i < PLAY_COUNT; ++i) {
+                    PlayResult& played = expansions[e].plays[i];
+                    if (played.kind == PlayResult::Kind::NotRun)
+                        return finish(SolveResult::Status::TimeLimit);
+                    ++result.playsRun;
+                    frames += played.frames;
+                    if (played.kind == PlayResult::Kind::Dead) {
+                        ++result.deadPlays;
+                        continue;
+                    }
+                    if (played.kind == PlayResult::Kind::Solved) {
+                        // Breadth first: every shorter list of plays was tried before.
+                        result.solution = PathTo(store, entry.index);
+                        result.solution.push_back(PlayAt(i));
+                        return finish(SolveResult::Status::Solved);
+                    }
+                    if (played.key == parentKey) {
+                        ++result.unchangedPlays;
+                        continue;
+                    }
+                    if (store.Contains(played.key))
+                        continue;
+                    if (store.Count() >= limits.maxStates || store.IsFull(played.key.size()))
+                        return finish(SolveResult::Status::StateLimit);
+                    const StateStore::Insertion inserted =
+                        store.Insert(played.key, entry.index, static_cast<uint8_t>(i));
+                    nextBytes += played.records.OwnBytes();
+                    next.push_back({inserted.index, std::move(played.records)});
+                    result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);
                 }
-                if (outcome.solved) {
-                    // Breadth first: every shorter list of plays was tried before.
-                    result.solution = PathTo(store, entry.index);
-                    result.solution.push_back(PlayAt(i));
-                    return finish(SolveResult::Status::Solved);
-                }
-                ObjectStateList reached = board.Capture();
-                key.Clear();
-                board.WriteKey(reached, key);
-                if (key.Bytes() == parentKey) {
-                    ++result.unchangedPlays;
-                    continue;
-                }
-                if (store.Contains(key.Bytes()))
-                    continue;
-                if (store.Count() >= limits.maxStates || store.IsFull(key.Size()))
-                    return finish(SolveResult::Status::StateLimit);
-                const StateStore::Insertion inserted =
-                    store.Insert(key.Bytes(), entry.index, static_cast<uint8_t>(i));
-                nextBytes += reached.OwnBytes();
-                next.push_back({inserted.index, std::move(reached)});
-                result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);
             }
         }
         current.swap(next);

@@ -16,6 +16,10 @@ struct SolverLimits {
     double maxSeconds = 120.0;
     // Solutions longer than this many plays are not looked for (0: any length).
     std::size_t maxPlays = 0;
+    // Threads that play the states of a layer, each on a board of its own
+    // (0: one per core). The answer and every count are the same for any
+    // number: the plays' outcomes are merged in the order one thread plays them.
+    unsigned jobs = 0;
 };
 
 struct SolveOptions {
@@ -110,6 +114,9 @@ public:
     static SolveResult Solve(const std::string& compactPuzzle) {
         return Solve(compactPuzzle, SolveOptions{});
     }
+
+    // The threads a search with this many jobs uses (0: one per core).
+    static unsigned ThreadsFor(unsigned jobs);
 
     // The search alone, at one frame rate (no re-check).
     static SolveResult Search(const std::string& compactPuzzle, float framesPerSecond,

@@ -93,15 +93,24 @@ ObjectStateList SolverBoard::Capture() const {
     return builder.Finish(_objects);
 }
 
+// Records are matched to this board's own objects by their place in the
+// list: a state captured on another board of the same puzzle (a search worker
+// on another thread) has its records in the same order.
 void SolverBoard::Restore(const ObjectStateList& state) {
-    state.ForEach([](ObjectWithState* object, const IObjectState* record) {
+    std::size_t i = 0;
+    state.ForEach([this, &i](ObjectWithState*, const IObjectState* record) {
+        ObjectWithState* object = i < _objects->size() ? (*_objects)[i] : nullptr;
+        ++i;
         if (object != nullptr)
             object->RestoreState(record);
     });
 }
 
 void SolverBoard::WriteKey(const ObjectStateList& state, StateKeyWriter& key) const {
-    state.ForEach([&key](const ObjectWithState* object, const IObjectState* record) {
+    std::size_t i = 0;
+    state.ForEach([this, &i, &key](const ObjectWithState*, const IObjectState* record) {
+        const ObjectWithState* object = i < _objects->size() ? (*_objects)[i] : nullptr;
+        ++i;
         if (object == nullptr || record == nullptr) {
             key.WriteByte(0);
             return;

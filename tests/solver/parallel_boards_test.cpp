@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/game_manager.h"
 #include "gameplay/board_fixture.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
@@ -88,6 +91,73 @@ TEST(ParallelBoardsTest, VerifyingOnAWorkerWhileThisThreadSolves) {
     EXPECT_EQ(there.frames, alone.frames);
     EXPECT_EQ(solvedHere, solvedAlone);
 }
+
+// A search shared out over threads stores the same states with the same
+// parents, counts the same work and picks the same solution among those of
+// equal length as one thread does; a limit stops it at the same place.
+struct JobsCase {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> extras;
+    std::size_t maxStates;
+    // A built-in puzzle instead of the rows (its place, from 1).
+    std::size_t cataloguePlace = 0;
+};
+
+std::string CataloguePuzzle(std::size_t place) {
+    // tests/data -> the repository's assets.
+    const auto path = std::filesystem::path(SLIDEWISE_TEST_DATA_DIR).parent_path().parent_path() / "assets" /
+                      GameManager::CATALOGUE_ASSET;
+    const auto catalogue = GameManager::LoadPuzzlesData(path);
+    return catalogue->m_puzzlesData.size() >= place ? catalogue->m_puzzlesData[place - 1].m_jsonZipped
+                                                    : std::string();
+}
+
+class SearchJobs : public ::testing::TestWithParam<JobsCase> {};
+
+TEST_P(SearchJobs, AnyNumberOfThreadsFindsWhatOneThreadFinds) {
+    const JobsCase& c = GetParam();
+    const std::string compact =
+        c.cataloguePlace > 0 ? CataloguePuzzle(c.cataloguePlace) : Compact(c.rows, c.extras);
+    ASSERT_FALSE(compact.empty());
+    auto solve = [&](unsigned jobs) {
+        SolveOptions options;
+        options.limits.jobs = jobs;
+        if (c.maxStates > 0)
+            options.limits.maxStates = c.maxStates;
+        return PuzzleSolver::Solve(compact, options);
+    };
+    const SolveResult one = solve(1);
+    ASSERT_GT(one.statesStored, 100u) << "too few states to share out";
+    for (unsigned jobs : {2u, 5u}) {
+        const SolveResult many = solve(jobs);
+        EXPECT_EQ(many.status, one.status) << jobs;
+        EXPECT_EQ(many.Codes(), one.Codes()) << jobs;
+        EXPECT_EQ(many.statesStored, one.statesStored) << jobs;
+        EXPECT_EQ(many.statesExpanded, one.statesExpanded) << jobs;
+        EXPECT_EQ(many.playsRun, one.playsRun) << jobs;
+        EXPECT_EQ(many.deadPlays, one.deadPlays) << jobs;
+        EXPECT_EQ(many.unchangedPlays, one.unchangedPlays) << jobs;
+        EXPECT_EQ(many.frames, one.frames) << jobs;
+        EXPECT_EQ(many.deepestLayer, one.deepestLayer) << jobs;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SearchJobs,
+    ::testing::Values(
+        JobsCase{"crates and walls", {"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."}, {}, 2500},
+        JobsCase{"stopped by the state limit",
+                 {"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."},
+                 {},
+                 700},
+        JobsCase{"the last built-in puzzle", {}, {}, 0, 132}),
+    [](const ::testing::TestParamInfo<JobsCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 }  // namespace
 }  // namespace sw::solver

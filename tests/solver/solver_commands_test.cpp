@@ -59,6 +59,16 @@ TEST_F(SolverCommandsTest, SolveSaysWhyThereIsNoSolution) {
     EXPECT_EQ(limited.out, "no solution within 10 states\n");
 }
 
+TEST_F(SolverCommandsTest, SolveSaysTheSameOnAnyNumberOfThreads) {
+    const std::string wide = Compact({"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."});
+    const Outcome one = Run("solve " + wide + " --max-states 1500 --jobs 1");
+    const Outcome three = Run("solve " + wide + " --max-states 1500 --jobs 3");
+    EXPECT_EQ(one.exitCode, 2);
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(Run("solve " + wide + " --jobs 0").exitCode, 1);
+    EXPECT_EQ(Run("solve " + wide + " --jobs many").exitCode, 1);
+}
+
 TEST_F(SolverCommandsTest, SolveRefusesBadInput) {
     const Outcome badString = Run("solve not-a-puzzle");
     EXPECT_EQ(badString.exitCode, 1);

@@ -319,6 +319,8 @@ int Play(const Options& options) {
     desktop.window.width = options.width;
     desktop.window.height = options.height;
     desktop.logFrameRate = options.showFps;
+    // Unattended runs are silent (and leave the player's audio settings alone).
+    desktop.audio = !options.report;
     if (options.showFps && !sw::engine::IsLogged(sw::engine::LogLevel::Info))
         sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);

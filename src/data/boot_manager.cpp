@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/sound_manager.h"
 #include "data/achievements_manager.h"
 #include "data/app_review_manager.h"
 #include "data/game_manager.h"
@@ -44,12 +45,12 @@ void BootManager::OnDestroy() {
 void BootManager::BuildStartScene() {
     // The data files first, then whoever reads them. Every component wakes
     // as the scene activates, and first runs at the next frame, so all of
-    // them exist before any first-run step. The sound facade and the time
-    // source need no object.
+    // them exist before any first-run step. The time source needs no object.
     LongLived<PlayerDataManager>("PlayerDataManager");
     LongLived<FirebaseManager>("FirebaseManager");
     LongLived<GameManager>("GameManager");
     LongLived<LocalizationManager>("LocalizationManager");
+    LongLived<SoundManager>("SoundManager");
     LongLived<SceneLoader>("SceneLoader");
     LongLived<NotificationsManager>("NotificationsManager");
     LongLived<AchievementsManager>("AchievementsManager");

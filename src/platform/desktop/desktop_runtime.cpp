@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include "platform/desktop/render_target.h"
+#include "platform/desktop/sdl_mixer_output.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
 #include "platform/engine/input.h"
@@ -48,11 +50,23 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     UpdateDisplay();
     Graphics::SetRenderer(
         [this](const Camera& camera, int width, int height) { return RenderToImage(camera, width, height); });
+    // Off-screen runs (screenshots, benchmarks) are silent. Without an audio
+    // device the game runs on, silent too.
+    if (options.audio && !options.offscreenSize) {
+        std::string error;
+        if (auto output = SdlMixerOutput::Open(&error))
+            SetAudioOutput(std::move(output));
+        else
+            LogWarning("No sound: " + error);
+    }
     m_nextFrame = m_rateSince = std::chrono::steady_clock::now();
 }
 
 DesktopRuntime::~DesktopRuntime() {
     Graphics::SetRenderer(nullptr);
+    // The device closes before the world's players go; they then talk to a
+    // silent output.
+    SetAudioOutput(nullptr);
     // GL objects go while their context is still there.
     m_frameTarget.reset();
     m_uiRenderer.reset();

@@ -28,6 +28,8 @@ struct DesktopOptions {
     int offscreenSamples = 4;
     // Logs the frames per second once a second (a development aid).
     bool logFrameRate = false;
+    // Sound through SDL2_mixer (never for off-screen frames).
+    bool audio = true;
 };
 
 // The game on a desktop: the Runtime with the real clock, the settings file

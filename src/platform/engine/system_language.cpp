@@ -10,7 +10,7 @@ namespace sw::engine {
 
 namespace {
 
-std::optional<SystemLanguage> s_override;
+thread_local std::optional<SystemLanguage> s_override;
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "data/game_manager.h"
 #include "game_app.h"
 #include "gameplay/puzzle_manager.h"
+#include "menus/drive_script.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
 #include "platform/engine/camera.h"
@@ -50,6 +51,7 @@ struct Options {
     bool showFps = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> viewFile;
+    std::optional<std::string> driveFile;
     bool report = false;
     sw::app::GameOptions game;
 };
@@ -65,6 +67,8 @@ constexpr const char* USAGE =
     "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left\n"
     "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
+    "  --drive FILE     off-screen: runs a script of player commands (frames, wait, tap, tap-text, key,\n"
+    "                   language, size, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
     "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
     "  --report         prints when the first puzzle frame is shown, plays the codes, prints the memory\n"
@@ -179,6 +183,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             }
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--drive") {
+            const auto file = value("a script file");
+            if (!file)
+                return std::nullopt;
+            options.driveFile = std::string(*file);
         } else if (arg == "--view") {
             const auto file = value("a file name");
             if (!file)
@@ -314,6 +323,44 @@ int Screenshot(const Options& options) {
     return status;
 }
 
+// Runs a script of player commands off-screen at the --size, one fixed
+// 1/60 s frame at a time, so that its pictures and dumps repeat exactly.
+int Drive(const Options& options) {
+    const sw::DriveScript script = sw::DriveScript::Load(*options.driveFile);
+    sw::engine::desktop::DesktopOptions desktop;
+    desktop.fixedFramesPerSecond = 60.0f;
+    desktop.offscreenSize = glm::ivec2(options.width, options.height);
+    sw::engine::desktop::DesktopRuntime runtime(desktop);
+    sw::engine::Display::SetRenderScale(options.renderScale);
+    sw::app::OpenGame(runtime, options.game);
+    sw::DriveScript::Host host;
+    host.runFrame = [&runtime] { runtime.Step(); };
+    host.resize = [&runtime](int width, int height) { runtime.SetOffscreenSize(width, height); };
+    host.screenshot = [&runtime](const std::string& file, std::string& error) {
+        const sw::engine::Image frame = runtime.CaptureFrame();
+        if (frame.Empty()) {
+            error = "no frame has been drawn yet";
+            return false;
+        }
+        try {
+            sw::engine::desktop::WritePng(file, frame);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return false;
+        }
+        return true;
+    };
+    // The screen first opens (the start screen hands over to the puzzle).
+    for (int i = 0; i < 3; ++i) runtime.Step();
+    try {
+        script.Run(host);
+    } catch (const sw::DriveError& e) {
+        std::fprintf(stderr, "slidewise: %s: %s\n", options.driveFile->c_str(), e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int Play(const Options& options) {
     sw::engine::desktop::DesktopOptions desktop;
     desktop.window.width = options.width;
@@ -387,6 +434,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (options->driveFile)
+            return Drive(*options);
         return options->screenshot ? Screenshot(*options) : Play(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slidewise: %s\n", e.what());

@@ -61,6 +61,8 @@ public:
     // (for timing: drawing is asynchronous).
     void WaitForGpu() const;
     DesktopWindow& Window() { return *m_window; }
+    // Off-screen frames from now on at this size (scripts that change the screen).
+    void SetOffscreenSize(int width, int height) { m_options.offscreenSize = glm::ivec2(width, height); }
 
 private:
     void PumpEvents();

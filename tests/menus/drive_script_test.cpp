@@ -1,0 +1,133 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "input/input_test_support.h"
+#include "localization/localization_manager.h"
+#include "menus/drive_script.h"
+#include "menus/puzzle_hud.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::vector<std::string> BOARD = {
+    ".....",  //
+    ".....",  //
+    "..P..",  //
+    ".....",  //
+    ".....",  //
+};
+
+// The puzzle screen with its display, its language manager and a host that
+// runs the headless frames.
+struct DrivenScreen {
+    testing::InputBoard screen{BOARD};
+    PuzzleHud& hud = PuzzleHud::Build();
+    DriveScript::Host host;
+    fs::path folder = fs::temp_directory_path() / ("drive-" + std::to_string(::getpid()));
+
+    DrivenScreen() {
+        const fs::path repository = fs::path(SLIDEWISE_TEST_DATA_DIR).parent_path().parent_path();
+        engine::CreateGameObject("Localization")
+            ->AddComponent<LocalizationManager>()
+            ->SetLocalizationData(std::make_shared<LocalizationData>(
+                LocalizationData::Load(repository / "assets" / LocalizationData::ASSET)));
+        host.runFrame = [this] { screen.Board().Runtime().RunFrame(); };
+        fs::create_directories(folder);
+        screen.Person().Frames(2);
+    }
+    ~DrivenScreen() { fs::remove_all(folder); }
+
+    json Run(const std::string& script, const std::string& dumpName = "dump.json") {
+        DriveScript::Parse(script).Run(host);
+        std::ifstream in(folder / dumpName);
+        return json::parse(in);
+    }
+    std::string Dump(const std::string& name) const { return "dump " + (folder / name).string() + "\n"; }
+};
+
+const json* Widget(const json& dump, const std::string& id) {
+    for (const json& w : dump["widgets"])
+        if (w["id"] == id)
+            return &w;
+    return nullptr;
+}
+
+TEST(DriveScriptTest, TappingTheUndoButtonUndoesThePlayAndTheDumpShowsIt) {
+    DrivenScreen d;
+    const json played = d.Run("key Up\nwait 2\n" + d.Dump("played.json"), "played.json");
+    const json* undo = Widget(played, PuzzleHud::UNDO_ID);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ((*undo)["kind"], "Button");
+    EXPECT_EQ((*undo)["text"], "Undo");
+    EXPECT_TRUE((*undo)["interactable"]);
+    EXPECT_EQ((*Widget(played, PuzzleHud::PLAYS_ID))["text"], "Plays: 1");
+    EXPECT_EQ(played["context"], "Before Play");
+    // Rectangles are screen pixels from the top-left: the bottom bar's buttons are low.
+    EXPECT_GT((*undo)["rect"]["y"].get<float>(), 360.0f);
+
+    const json undone = d.Run("tap Puzzle/UndoButton\nwait 1\n" + d.Dump("undone.json"), "undone.json");
+    EXPECT_EQ((*Widget(undone, PuzzleHud::PLAYS_ID))["text"], "Plays: 0");
+    EXPECT_FALSE((*Widget(undone, PuzzleHud::UNDO_ID))["interactable"]);
+    EXPECT_TRUE((*Widget(undone, PuzzleHud::REDO_ID))["interactable"]);
+
+    // The same button found by what it shows, in another language.
+    d.Run("tap-text Redo\nwait 1\nlanguage French\n" + d.Dump("fr.json"), "fr.json");
+    const json fr = d.Run(d.Dump("fr.json"), "fr.json");
+    EXPECT_EQ((*Widget(fr, PuzzleHud::PLAYS_ID))["text"], "Coups : 1");
+    EXPECT_EQ((*Widget(fr, PuzzleHud::UNDO_ID))["text"], "Annuler");
+}
+
+TEST(DriveScriptTest, BadLinesAndImpossibleCommandsStopWithTheirLineNumber) {
+    struct Case {
+        const char* script;
+        int line;
+    };
+    const Case bad[] = {
+        {"frames 2\n\nframes two\n", 3},
+        {"# a comment\nwobble\n", 2},
+        {"key Hyperspace\n", 1},
+        {"size 0x10\n", 1},
+        {"wait -1\n", 1},
+        {"language Klingon\n", 1},
+        {"quit now\n", 1},
+        {"dump\n", 1},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.script);
+        try {
+            DriveScript::Parse(c.script);
+            ADD_FAILURE() << "accepted";
+        } catch (const DriveError& e) {
+            EXPECT_EQ(e.Line(), c.line) << e.what();
+        }
+    }
+    DrivenScreen d;
+    const auto runError = [&](const std::string& script) -> int {
+        try {
+            DriveScript::Parse(script).Run(d.host);
+        } catch (const DriveError& e) {
+            return e.Line();
+        }
+        return 0;
+    };
+    EXPECT_EQ(runError("frames 1\ntap Puzzle/NoSuchButton\n"), 2);
+    EXPECT_EQ(runError("tap-text Nothing shows this\n"), 1);
+    EXPECT_EQ(runError("screenshot shot.png\n"), 1);  // headless: no pictures
+    // quit ends the script before a bad command.
+    EXPECT_EQ(runError("quit\ntap Puzzle/NoSuchButton\n"), 0);
+}
+
+}  // namespace
+}  // namespace sw

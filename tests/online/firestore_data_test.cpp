@@ -181,8 +181,9 @@ TEST(CloudRecords, NewPlayerDocumentHasServerDatesAndZeroes) {
          {"creationTime", "lastUsernameChangeDate", "lastPuzzleSubmitDate", "lastThemeSubmitDate"})
         EXPECT_EQ(fields[date], cloud::ServerTimestamp()) << date;
     for (const auto& [name, value] : fields.items()) {
-        if (value.is_number())
+        if (value.is_number()) {
             EXPECT_EQ(value, 0) << name;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/settings_store.h"
@@ -23,11 +24,14 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<SettingsStor
     m_routines = std::make_unique<RoutineRunner>();
     m_world = std::make_unique<World>(m_tweens.get(), m_routines.get());
     m_scenes = std::make_unique<SceneManager>(*m_world);
+    m_mainThread = std::make_shared<MainThreadQueue>();
     Time::Reset();
     s_current = this;
 }
 
 Runtime::~Runtime() {
+    // Late network answers are dropped from here on.
+    m_mainThread->Close();
     // Components get their OnDisable/OnDestroy while every service still exists.
     m_world->DestroyAll();
     m_routines->StopAll();
@@ -46,6 +50,7 @@ Runtime& Runtime::Current() {
 }
 
 void Runtime::RunFrame() {
+    m_mainThread->RunPending();
     Time::BeginFrame(m_clock->NextDeltaTime());
     const float dt = Time::DeltaTime();
     m_scenes->Advance();

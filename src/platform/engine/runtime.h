@@ -11,6 +11,7 @@ class World;
 class SceneManager;
 class TweenManager;
 class RoutineRunner;
+class MainThreadQueue;
 
 // The frame loop and the services of the running program. One at a time per
 // thread: the constructor makes it Current on its thread, the destructor
@@ -18,9 +19,9 @@ class RoutineRunner;
 // clock, every manager's Instance and the game's static state are the
 // thread's own), so headless runtimes can run side by side in one process.
 //
-// A frame: (1) clock -> delta time; (2) scene loading advances; (3) pending
-// Start calls; (4) Update; (5) routines resume; (6) tweens advance; (7)
-// LateUpdate; (8) deferred destroys.
+// A frame: (0) work posted by other threads runs; (1) clock -> delta time; (2) scene loading advances; (3)
+// pending Start calls; (4) Update; (5) routines resume; (6) tweens advance; (7) LateUpdate; (8) deferred
+// destroys.
 class Runtime {
 public:
     Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<SettingsStore> settings);
@@ -38,6 +39,8 @@ public:
     RoutineRunner& Routines() { return *m_routines; }
     SettingsStore& Settings() { return *m_settings; }
     FrameClock& Clock() { return *m_clock; }
+    // Shared with the threads that post to it; closed when the runtime ends.
+    const std::shared_ptr<MainThreadQueue>& MainThreadWork() { return m_mainThread; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<RoutineRunner> m_routines;
     std::unique_ptr<World> m_world;
     std::unique_ptr<SceneManager> m_scenes;
+    std::shared_ptr<MainThreadQueue> m_mainThread;
 };
 
 }  // namespace sw::engine

@@ -24,25 +24,11 @@ bool ParseCount(const std::string& text, int32_t& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-PlayerPlay ParseCode(const std::string& text, std::size_t position) {
-    const std::string where = "code " + std::to_string(position) + " ('" + text + "')";
-    int32_t code = 0;
-    if (!ParseCount(text, code))
-        throw std::runtime_error(where + " is not a number");
-    if (code / 10 > 2)
-        throw std::runtime_error(where + " is not a play: its action " + std::to_string(code / 10) +
-                                 " is above 2 (Move 0, Push 1, Pull 2)");
-    if (code % 10 > 3)
-        throw std::runtime_error(where + " is not a play: its direction " + std::to_string(code % 10) +
-                                 " is above 3 (Up 0, Right 1, Down 2, Left 3)");
-    return *PlayerPlay::FromSolutionCode(code);
-}
-
 }  // namespace
 
 int RunReplay(const std::vector<std::string>& arguments, ToolStreams& streams) {
     const std::string* compact = nullptr;
-    std::vector<const std::string*> codes;
+    std::vector<std::string> codes;
     int32_t referenceLength = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -66,16 +52,14 @@ int RunReplay(const std::vector<std::string>& arguments, ToolStreams& streams) {
         } else if (compact == nullptr) {
             compact = &argument;
         } else {
-            codes.push_back(&argument);
+            codes.push_back(argument);
         }
     }
     if (compact == nullptr)
         throw UsageError("replay needs a STRING and the CODEs of its plays");
 
     // Every code is checked before anything is played.
-    std::vector<PlayerPlay> plays;
-    plays.reserve(codes.size());
-    for (std::size_t i = 0; i < codes.size(); ++i) plays.push_back(ParseCode(*codes[i], i + 1));
+    const std::vector<PlayerPlay> plays = ParseSolutionCodes(codes);
 
     // The game's own log (sounds, screen changes) is not the tool's output.
     engine::LogCapture quiet(true);

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "solver/solution_codes.h"
+#include "puzzle/player_play.h"
 #include "solver/solution_verifier.h"
 #include "subcommands.h"
 
@@ -33,7 +33,7 @@ int RunVerify(const std::vector<std::string>& arguments, ToolStreams& streams) {
     // Every code is checked before anything is played.
     std::vector<PlayerPlay> plays;
     try {
-        plays = solver::ParseSolutionCodes(words);
+        plays = ParseSolutionCodes(words);
     } catch (const std::invalid_argument& error) {
         throw UsageError(std::string("verify: ") + error.what());
     }

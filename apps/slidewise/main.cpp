@@ -36,6 +36,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "puzzle/format_error.h"
+#include "puzzle/player_play.h"
 #include "puzzle/puzzle_serializer.h"
 #include "screen_keys.h"
 #include "scripted_plays.h"
@@ -75,26 +76,6 @@ constexpr const char* USAGE =
     "                   in use and quits (for the start-up and memory benchmarks)\n"
     "keys: arrows or WASD play, Tab or 1/2/3 tool, Z undo, Y redo, R reset, Esc cancel, Enter next puzzle,\n"
     "      Backspace leave the puzzle, F11 full screen; mouse: click in line with the player, drag, wheel\n";
-
-// Solution codes separated by commas or spaces; each one a play.
-bool ParseCodes(std::string_view text, std::vector<int32_t>& codes) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ',' || text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && text[end] != ',' && text[end] != ' ') ++end;
-        int code = 0;
-        const auto [ptr, error] = std::from_chars(text.data() + i, text.data() + end, code);
-        if (error != std::errc() || ptr != text.data() + end || code < 0 || code / 10 > 2 || code % 10 > 3)
-            return false;
-        codes.push_back(code);
-        i = end;
-    }
-    return true;
-}
 
 bool ParseInt(std::string_view text, int& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -173,12 +154,16 @@ std::optional<Options> Parse(int argc, char** argv) {
             const auto text = value("solution codes");
             if (!text)
                 return std::nullopt;
-            if (!ParseCodes(*text, options.game.plays)) {
+            try {
+                const std::vector<sw::PlayerPlay> plays = sw::ParseSolutionCodes(*text);
+                const std::vector<int32_t> codes = sw::EncodeSolutionCodes(plays);
+                options.game.plays.insert(options.game.plays.end(), codes.begin(), codes.end());
+            } catch (const std::invalid_argument& e) {
                 std::fprintf(
                     stderr,
-                    "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions 0-3), "
-                    "not \"%.*s\"\n",
-                    static_cast<int>(text->size()), text->data());
+                    "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions "
+                    "0-3): %s\n",
+                    e.what());
                 return std::nullopt;
             }
         } else if (arg == "--report") {

@@ -47,6 +47,9 @@ void ScriptedPlays::Update(float) {
     if (_playing) {
         if (player->FinishedPlayCount() > _finishedBefore && !player->IsPlayInProgress()) {
             _playing = false;
+        } else if (player->IsLyingInHole()) {
+            GiveUp("play " + std::to_string(s_next) + " left the player in a hole");
+            _playing = false;
         } else if (++_framesInPlay > MAX_FRAMES_PER_PLAY) {
             GiveUp("play " + std::to_string(s_next) + " has not ended after " +
                    std::to_string(MAX_FRAMES_PER_PLAY) + " frames");

@@ -467,6 +467,11 @@ void Player::OnToolHit(engine::GameObject& hit) {
     }
 }
 
+bool Player::IsLyingInHole() const {
+    return _playerMovableObject != nullptr && _playerMovableObject->GetTransform().Position().y != 0.0f &&
+           !_playerMovableObject->IsFalling() && !PhysicsManager::HasMovingElements();
+}
+
 bool Player::CanPlayerMoveOneTile() const {
     if (_playerMovableObject == nullptr)
         return false;

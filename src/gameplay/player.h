@@ -111,6 +111,9 @@ public:
     engine::Vector3Int CurrentPlayDirection() const { return _currentPlayDirection; }
     int FinishedPlayCount() const { return _finishedPlayCount; }
     MovableObject* GetMovableObject() const { return _playerMovableObject; }
+    // Nothing on the board moves, yet the player is off the board plane: it
+    // lies in a hole, and its play stays open for good (undo or reset end it).
+    bool IsLyingInHole() const;
     MovableObject* PulledObject() const { return _pulledObject; }
     engine::Transform* PushTool() const { return _pushTool; }
     engine::Transform* PullTool() const { return _pullTool; }

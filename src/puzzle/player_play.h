@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "puzzle/direction.h"
@@ -39,5 +41,15 @@ struct DecodedSolution {
 };
 DecodedSolution DecodeSolutionCodes(const std::vector<int32_t>& codes);
 std::vector<int32_t> EncodeSolutionCodes(const std::vector<PlayerPlay>& plays);
+
+// Solution codes as people type them: separated by commas, white space or
+// both ("10,21 3", "10, 21,"). Every code must be a play; anything else
+// (not a number, an unknown action or direction, an empty code between two
+// commas) throws std::invalid_argument naming the code by its position.
+std::vector<PlayerPlay> ParseSolutionCodes(std::string_view text);
+// The words of a command line, each holding one or more codes.
+std::vector<PlayerPlay> ParseSolutionCodes(const std::vector<std::string>& words);
+// "10 21 3"
+std::string FormatSolutionCodes(const std::vector<PlayerPlay>& plays);
 
 }  // namespace sw

@@ -18,6 +18,7 @@ ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& p
     UndoManager& undo = board.Undo();
     undo.InitializeWithPlayerPlays(plays, false);
     const int maxFrames = board.FramesFor(maxSecondsPerPlay);
+    PuzzleManager& puzzle = board.Board();
 
     ReplayOutcome outcome;
     outcome.finished = true;
@@ -27,14 +28,25 @@ ReplayOutcome ReplayPlays(HeadlessBoard& board, const std::vector<PlayerPlay>& p
     // play (the game keeps the solution, not what follows it), which ends the
     // replay there too.
     for (std::size_t i = 0; i < plays.size() && undo.CurrentSnapshotIndex() < undo.ActionCount(); ++i) {
-        if (!board.Redo(maxFrames).finished) {
+        const int checksBefore = puzzle.SolveCheckCount();
+        const PlayRun run = board.Redo(maxFrames);
+        outcome.frames += run.frames;
+        if (!run.finished) {
             outcome.finished = false;
+            outcome.unfinishedPlay = static_cast<int32_t>(i) + 1;
+            outcome.unfinishedReason = player.IsLyingInHole()
+                                           ? "the player fell into a hole"
+                                           : "the board was still moving after " +
+                                                 std::to_string(static_cast<int>(maxSecondsPerPlay)) + " s";
+            break;
+        }
+        if (puzzle.SolveCheckCount() > checksBefore && puzzle.LastSolveCheckResult()) {
+            outcome.solved = true;
+            outcome.solvedAfter = static_cast<int32_t>(i) + 1;
             break;
         }
     }
     outcome.plays = player.FinishedPlayCount() - finishedBefore;
-    if (outcome.finished)
-        outcome.solved = board.Board().IsPuzzleSolved();
     if (outcome.solved)
         outcome.stars = PuzzleCompletion::Stars(referenceLength, outcome.plays);
     outcome.state = board.CaptureState();

@@ -1,13 +1,7 @@
 #include "solver/solution_verifier.h"
 
-#include "gameplay/movable_object.h"
-#include "gameplay/physics_manager.h"
-#include "gameplay/player.h"
-#include "gameplay/puzzle_manager.h"
-#include "platform/engine/transform.h"
-#include "solver/headless_board.h"
+#include "solver/solution_replay.h"
 #include "solver/solver_board.h"
-#include "undo/undo_manager.h"
 
 namespace sw::solver {
 
@@ -23,33 +17,14 @@ VerifyResult SolutionVerifier::Verify(const std::string& compactPuzzle, const st
     VerifyResult result;
     if (plays.empty())
         return result;
-    HeadlessBoard& screen = board.Screen();
-    screen.Undo().InitializeWithPlayerPlays(plays, false);
-
-    PuzzleManager& puzzle = board.Board();
-    const MovableObject& playerMovable = *board.GetPlayer().GetMovableObject();
-    const int maxFrames = board.MaxPlayFrames();
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        const int checksBefore = puzzle.SolveCheckCount();
-        const PlayRun run = screen.Redo(maxFrames);
-        ++result.playsRun;
-        result.frames += run.frames;
-        if (!run.finished) {
-            result.unfinishedPlay = static_cast<int>(i) + 1;
-            const bool inHole = playerMovable.GetTransform().Position().y != 0.0f &&
-                                !playerMovable.IsFalling() && !PhysicsManager::HasMovingElements();
-            result.unfinishedReason = inHole ? "the player fell into a hole"
-                                             : "the board was still moving after " +
-                                                   std::to_string(static_cast<int>(options.maxPlaySeconds)) +
-                                                   " s";
-            break;
-        }
-        if (puzzle.SolveCheckCount() > checksBefore && puzzle.LastSolveCheckResult()) {
-            result.solved = true;
-            result.solvedAfter = static_cast<int>(i) + 1;
-            break;
-        }
-    }
+    const ReplayOutcome outcome = ReplayPlays(board.Screen(), plays, 0, options.maxPlaySeconds);
+    result.solved = outcome.solved;
+    result.solvedAfter = outcome.solvedAfter;
+    result.playsRun = outcome.unfinishedPlay > 0 ? outcome.unfinishedPlay : outcome.plays;
+    result.unfinishedPlay = outcome.unfinishedPlay;
+    result.unfinishedReason = outcome.unfinishedReason;
+    result.frames = outcome.frames;
     return result;
 }
+
 }  // namespace sw::solver

@@ -129,7 +129,6 @@ PlayOutcome SolverBoard::Play(PlayerPlay play) {
 
     PlayOutcome outcome;
     const int maxFrames = MaxPlayFrames();
-    const MovableObject& playerMovable = *GetPlayer().GetMovableObject();
     while (outcome.frames < maxFrames) {
         RunFrame();
         ++outcome.frames;
@@ -140,11 +139,9 @@ PlayOutcome SolverBoard::Play(PlayerPlay play) {
             CollectLog();
             return outcome;
         }
-        // Nothing moves, yet the player is not back on the board plane: it
-        // lies in a hole, and the game leaves such a play open for ever.
+        // The game leaves such a play open for ever.
         if (GetPlayer().GetActionStatus() == Player::ActionStatus::AllObjectsAreSill &&
-            playerMovable.GetTransform().Position().y != 0.0f && !playerMovable.IsFalling() &&
-            !PhysicsManager::HasMovingElements()) {
+            GetPlayer().IsLyingInHole()) {
             outcome.kind = PlayOutcome::Kind::PlayerInHole;
             break;
         }

@@ -34,12 +34,16 @@ std::string Quote(const std::string& s) {
     return out + "'";
 }
 
-// One push right solves it: the crate slides onto its objective.
-std::string OnePushPuzzle() {
+std::string Compact(const std::string& row) {
     solver::BoardText text;
-    text.rows = {"P.1..A#"};
+    text.rows = {row};
     return StringZipper::ZipString(
         PuzzleSerializer::GetShortSerialization(solver::ParseBoardText(text).description));
+}
+
+// One push right solves it: the crate slides onto its objective.
+std::string OnePushPuzzle() {
+    return Compact("P.1..A#");
 }
 
 struct Outcome {
@@ -114,16 +118,22 @@ TEST_F(UnattendedRun, AScreenshotThatSolvesLeavesThePlayersProgressAlone) {
 }
 
 TEST_F(UnattendedRun, PlaysThatCannotBeMadeEndTheRunWithTheReason) {
-    // The first play solves the puzzle; a solved puzzle takes no more.
-    for (const std::string& mode :
-         {std::string("--report"), "--screenshot " + Quote((m_dir / "shot.png").string())}) {
-        const Outcome outcome = Run(mode + " --puzzle " + Quote(OnePushPuzzle()) + " --plays 11,0,3", true);
-        EXPECT_EQ(outcome.status, 1) << mode << "\n" << outcome.err;
-        EXPECT_NE(outcome.err.find("solved after 1 play; the remaining 2 plays are not made"),
-                  std::string::npos)
-            << mode << "\n"
-            << outcome.err;
-        EXPECT_TRUE(HomeIsEmpty()) << mode;
+    const struct {
+        std::string mode, puzzle, plays, reason;
+    } cases[] = {
+        // A solved puzzle takes no more plays.
+        {"--report", OnePushPuzzle(), "11,0,3", "solved after 1 play; the remaining 2 plays are not made"},
+        {"--screenshot " + Quote((m_dir / "shot.png").string()), OnePushPuzzle(), "11,0,3",
+         "solved after 1 play; the remaining 2 plays are not made"},
+        // A player lying in a hole never ends its play.
+        {"--screenshot " + Quote((m_dir / "shot.png").string()), Compact("P.O.."), "1,3",
+         "play 1 left the player in a hole; the remaining 1 play is not made"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.mode + " --puzzle " + Quote(c.puzzle) + " --plays " + c.plays, true);
+        EXPECT_EQ(outcome.status, 1) << c.mode << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << c.mode << "\n" << outcome.err;
+        EXPECT_TRUE(HomeIsEmpty()) << c.mode;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,43 @@ TEST(SolutionCodes, EncodeAndDecodeActionTimesTenPlusDirection) {
     EXPECT_EQ(decoded.m_plays, Plays({"PR", "MU"}));
     EXPECT_EQ(decoded.m_firstBadCode, 2);
     EXPECT_EQ(EncodeSolutionCodes(Plays({"PR", "GL", "MD"})), (std::vector<int32_t>{11, 23, 2}));
+}
+
+TEST(SolutionCodes, TextAsPeopleTypeItWithCommasSpacesOrBoth) {
+    const struct {
+        const char* text;
+        std::vector<int32_t> codes;
+    } good[] = {
+        {"10,21 3", {10, 21, 3}},
+        {"10, 21,", {10, 21}},
+        {" 2\t11 ,20 ", {2, 11, 20}},
+        {"", {}},
+        {"023", {23}},
+    };
+    for (const auto& c : good) EXPECT_EQ(EncodeSolutionCodes(ParseSolutionCodes(c.text)), c.codes) << c.text;
+    const struct {
+        const char* text;
+        const char* reason;
+    } bad[] = {
+        {"10,x", "code 2 ('x') is not a number"},
+        {"10 -1", "code 2 ('-1') is not a number"},
+        {"99999999999", "code 1 ('99999999999') is not a number"},
+        {"35", "code 1 ('35') is not a play: its action 3 is above 2"},
+        {"2 14", "code 2 ('14') is not a play: its direction 4 is above 3"},
+        {"10,,21", "code 2 is empty"},
+        {",10", "code 1 is empty"},
+    };
+    for (const auto& c : bad) {
+        try {
+            ParseSolutionCodes(c.text);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.text << ": " << e.what();
+        }
+    }
+    // Command-line words, each with one or more codes.
+    EXPECT_EQ(EncodeSolutionCodes(ParseSolutionCodes(std::vector<std::string>{"10,", "21", "3,0"})),
+              (std::vector<int32_t>{10, 21, 3, 0}));
 }
 
 TEST(PlayRecords, ReadingThePlaysWholeOrUpToTheBoardAndCuttingThere) {

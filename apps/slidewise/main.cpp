@@ -319,7 +319,15 @@ int Drive(const Options& options) {
     sw::engine::Display::SetRenderScale(options.renderScale);
     sw::app::OpenGame(runtime, options.game);
     sw::DriveScript::Host host;
-    host.runFrame = [&runtime] { runtime.Step(); };
+    // However long the script, the run ends: an hour of game time at most.
+    constexpr long MAX_DRIVE_FRAMES = 60L * 60 * 60;
+    long frames = 0;
+    host.runFrame = [&runtime, &frames] {
+        if (++frames > MAX_DRIVE_FRAMES)
+            throw std::runtime_error("the script ran past " + std::to_string(MAX_DRIVE_FRAMES) +
+                                     " frames (an hour of game time); stopped there");
+        runtime.Step();
+    };
     host.resize = [&runtime](int width, int height) { runtime.SetOffscreenSize(width, height); };
     host.screenshot = [&runtime](const std::string& file, std::string& error) {
         const sw::engine::Image frame = runtime.CaptureFrame();
@@ -403,7 +411,7 @@ int main(int argc, char** argv) {
         std::optional<TemporaryFolder> scratch;
         if (options->dataDir) {
             sw::engine::files::SetDataFolder(*options->dataDir);
-        } else if (options->screenshot || options->report) {
+        } else if (options->screenshot || options->report || options->driveFile) {
             scratch.emplace();
             sw::engine::files::SetDataFolder(scratch->Path());
         }

@@ -26,6 +26,7 @@
 #include "platform/engine/world.h"
 #include "puzzle/extension_methods.h"
 #include "puzzle/format_error.h"
+#include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
 #include "ui/ui_contexts_manager.h"
 
@@ -69,66 +70,14 @@ void ValidateDescription(const PuzzleDescription& description) {
         auto kindMismatch = [&at] {
             throw BoardError("Puzzle board: " + at + " has a kind that does not match its description");
         };
-        switch (obstacle->m_type) {
-            case ObstacleType::Blocker: {
-                const auto* d = dynamic_cast<const BlockerDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_blockerType), 0, 6))
-                    refuse("blocker type", static_cast<int32_t>(d->m_blockerType));
-                break;
-            }
-            case ObstacleType::Crate: {
-                const auto* d = dynamic_cast<const CrateDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_objectiveType), 0, 4))
-                    refuse("objective type", static_cast<int32_t>(d->m_objectiveType));
-                break;
-            }
-            case ObstacleType::ConveyorBelt: {
-                const auto* d = dynamic_cast<const ConveyorBeltDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_direction), 0, 3))
-                    refuse("direction", static_cast<int32_t>(d->m_direction));
-                break;
-            }
-            case ObstacleType::Teleporter: {
-                const auto* d = dynamic_cast<const TeleporterDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_teleporterType), 0, 2))
-                    refuse("teleporter type", static_cast<int32_t>(d->m_teleporterType));
-                break;
-            }
-            case ObstacleType::Objective: {
-                const auto* d = dynamic_cast<const ObjectiveDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_objectiveType), 0, 4))
-                    refuse("objective type", static_cast<int32_t>(d->m_objectiveType));
-                break;
-            }
-            case ObstacleType::Switch: {
-                const auto* d = dynamic_cast<const SwitchDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_switchType), 0, 1))
-                    refuse("switch type", static_cast<int32_t>(d->m_switchType));
-                break;
-            }
-            case ObstacleType::Colorer: {
-                const auto* d = dynamic_cast<const ColorerDescription*>(obstacle);
-                if (d == nullptr)
-                    kindMismatch();
-                if (!InRange(static_cast<int32_t>(d->m_colorerObjectiveType), 0, 4))
-                    refuse("colorer objective type", static_cast<int32_t>(d->m_colorerObjectiveType));
-                break;
-            }
-            default:
-                refuse("obstacle type", static_cast<int32_t>(obstacle->m_type));
-        }
+        const ObstacleKind* kind = FindObstacleKind(obstacle->m_type);
+        if (kind == nullptr)
+            refuse("obstacle type", static_cast<int32_t>(obstacle->m_type));
+        if (!kind->isOfKind(*obstacle))
+            kindMismatch();
+        const int32_t subType = kind->subType(*obstacle);
+        if (!kind->ValidSubType(subType))
+            refuse(kind->subTypeName, subType);
     }
 }
 

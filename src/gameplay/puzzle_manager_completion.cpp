@@ -27,6 +27,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "puzzle/extension_methods.h"
+#include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
 #include "undo/undo_manager.h"
@@ -267,14 +268,7 @@ void PuzzleManager::UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved) {
         return;
     }
     const PuzzleDescription& description = *_currentPuzzleDescription;
-    int32_t obstaclesInfo = 0;
-    for (const auto& obstacle : description.m_obstacleDescriptions) {
-        if (obstacle == nullptr)
-            continue;
-        const auto type = static_cast<int32_t>(obstacle->m_type);
-        if (type >= 0 && type < 31)
-            obstaclesInfo |= 1 << type;
-    }
+    const int32_t obstaclesInfo = ObstaclesInfo(description);
     std::string zipped;
     try {
         zipped = StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(description));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cloud/cloud_value.h"
+#include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzles_data.h"
 #include "themes/theme_data.h"
 
@@ -151,9 +152,16 @@ struct SearchableKind {
     const char* code;
     int32_t bit;
 };
-inline constexpr std::array<SearchableKind, 5> SEARCHABLE_KINDS = {
-    {{"b", 1 << 0}, {"cb", 1 << 2}, {"t", 1 << 3}, {"s", 1 << 5}, {"co", 1 << 6}}};
-inline constexpr int32_t CRATE_BIT = 1 << 1;
+// The kinds with a search code, in the order of the obstacle-kind table.
+inline constexpr std::array<SearchableKind, SEARCHABLE_KIND_COUNT> SEARCHABLE_KINDS = [] {
+    std::array<SearchableKind, SEARCHABLE_KIND_COUNT> kinds{};
+    std::size_t n = 0;
+    for (const ObstacleKind& kind : OBSTACLE_KINDS)
+        if (!kind.searchCode.empty())
+            kinds[n++] = {kind.searchCode.data(), kind.Bit()};
+    return kinds;
+}();
+inline constexpr int32_t CRATE_BIT = OBSTACLE_KINDS[static_cast<std::size_t>(ObstacleType::Crate)].Bit();
 inline constexpr size_t OBSTACLES_ARRAY_SIZE = 31;
 
 // Every combination of the five kinds, each kind written as its code or, when

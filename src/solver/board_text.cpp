@@ -1,5 +1,7 @@
 #include "solver/board_text.h"
 
+#include "puzzle/obstacle_kinds.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -25,128 +27,43 @@ std::shared_ptr<T> At(int x, int z) {
     return d;
 }
 
-std::shared_ptr<ObstacleDescription> Blocker(int x, int z, BlockerType type) {
-    auto d = At<BlockerDescription>(x, z);
-    d->m_blockerType = type;
-    return d;
-}
-
-// The obstacle a cell character stands for, or null for bare floor.
+// The obstacle a cell letter stands for, or null for bare floor and the player.
 std::shared_ptr<ObstacleDescription> CellObstacle(char c, int x, int z) {
-    switch (c) {
-        case '#':
-            return Blocker(x, z, BlockerType::Basic);
-        case ':':
-            return Blocker(x, z, BlockerType::RoughPatch);
-        case 't':
-            return Blocker(x, z, BlockerType::ToggleDown);
-        case 'T':
-            return Blocker(x, z, BlockerType::ToggleUp);
-        case 'u':
-            return Blocker(x, z, BlockerType::PassThroughDown);
-        case 'U':
-            return Blocker(x, z, BlockerType::PassThroughUp);
-        // The obsolete wall of old puzzle strings; the board drops it and its tile.
-        case 'X':
-            return Blocker(x, z, BlockerType::PassThrough_DELETED);
-        case 'c':
-        case '1':
-        case '2':
-        case '3':
-        case '4': {
-            auto crate = At<CrateDescription>(x, z);
-            crate->m_objectiveType = c == 'c' ? ObjectiveType::None : static_cast<ObjectiveType>(c - '0');
-            return crate;
-        }
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'D': {
-            auto objective = At<ObjectiveDescription>(x, z);
-            objective->m_objectiveType = static_cast<ObjectiveType>(c - 'A' + 1);
-            return objective;
-        }
-        case '^':
-        case '>':
-        case 'v':
-        case '<': {
-            auto belt = At<ConveyorBeltDescription>(x, z);
-            belt->m_direction = c == '^'   ? Direction::Up
-                                : c == '>' ? Direction::Right
-                                : c == 'v' ? Direction::Down
-                                           : Direction::Left;
-            return belt;
-        }
-        case 's':
-        case 'b': {
-            auto sw = At<SwitchDescription>(x, z);
-            sw->m_switchType = c == 's' ? SwitchType::Ground : SwitchType::Bump;
-            return sw;
-        }
-        default:
-            return nullptr;
+    for (const ObstacleKind& kind : OBSTACLE_KINDS) {
+        const int32_t subType = kind.SubTypeOfLetter(c);
+        if (subType < 0)
+            continue;
+        std::shared_ptr<ObstacleDescription> d = kind.make();
+        d->m_position = {x, 0, z};
+        kind.setSubType(*d, subType);
+        return d;
     }
+    return nullptr;
 }
 
 bool IsCell(char c) {
-    static const std::string CELLS = ".OP#:tTuUXc1234ABCD^>v<sb";
-    return CELLS.find(c) != std::string::npos;
+    if (c == '.' || c == 'O' || c == 'P')
+        return true;
+    for (const ObstacleKind& kind : OBSTACLE_KINDS)
+        if (kind.SubTypeOfLetter(c) >= 0)
+            return true;
+    return false;
 }
 
+// The letter of an obstacle; '.' for the kinds drawn by an extra line.
 char CellChar(const ObstacleDescription& obstacle) {
-    switch (obstacle.m_type) {
-        case ObstacleType::Blocker:
-            switch (static_cast<const BlockerDescription&>(obstacle).m_blockerType) {
-                case BlockerType::Basic:
-                    return '#';
-                case BlockerType::RoughPatch:
-                    return ':';
-                case BlockerType::ToggleDown:
-                    return 't';
-                case BlockerType::ToggleUp:
-                    return 'T';
-                case BlockerType::PassThroughDown:
-                    return 'u';
-                case BlockerType::PassThroughUp:
-                    return 'U';
-                case BlockerType::PassThrough_DELETED:
-                    return 'X';
-            }
-            Bad("a blocker of an unknown kind");
-        case ObstacleType::Crate: {
-            const auto type =
-                static_cast<int>(static_cast<const CrateDescription&>(obstacle).m_objectiveType);
-            if (type < 0 || type > 4)
-                Bad("a crate of colour " + std::to_string(type));
-            return type == 0 ? 'c' : static_cast<char>('0' + type);
-        }
-        case ObstacleType::ConveyorBelt:
-            switch (static_cast<const ConveyorBeltDescription&>(obstacle).m_direction) {
-                case Direction::Up:
-                    return '^';
-                case Direction::Right:
-                    return '>';
-                case Direction::Down:
-                    return 'v';
-                case Direction::Left:
-                    return '<';
-            }
-            Bad("a belt without a direction");
-        case ObstacleType::Objective: {
-            const auto type =
-                static_cast<int>(static_cast<const ObjectiveDescription&>(obstacle).m_objectiveType);
-            if (type < 1 || type > 4)
-                Bad("an objective of colour " + std::to_string(type));
-            return static_cast<char>('A' + type - 1);
-        }
-        case ObstacleType::Switch:
-            return static_cast<const SwitchDescription&>(obstacle).m_switchType == SwitchType::Bump ? 'b'
-                                                                                                    : 's';
-        case ObstacleType::Teleporter:
-        case ObstacleType::Colorer:
-            return '.';
-    }
-    Bad("an obstacle of unknown kind");
+    const ObstacleKind* kind = KindOfDescription(obstacle);
+    if (kind == nullptr)
+        Bad("an obstacle of unknown kind");
+    if (!kind->boardLine.empty())
+        return '.';
+    const int32_t subType = kind->subType(obstacle);
+    const char letter = kind->ValidSubType(subType)
+                            ? kind->boardLetters[static_cast<std::size_t>(subType - kind->firstSubType)]
+                            : ' ';
+    if (letter == ' ')
+        Bad(std::string("a ") + kind->name + " of " + kind->subTypeName + " " + std::to_string(subType));
+    return letter;
 }
 
 }  // namespace
@@ -319,8 +236,11 @@ BoardText SplitBoardText(const std::string& text) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.rfind("tp ", 0) == 0 || line.rfind("co ", 0) == 0)
-            extras = true;
+        for (const ObstacleKind& kind : OBSTACLE_KINDS)
+            if (!kind.boardLine.empty() && line.size() > kind.boardLine.size() &&
+                line.compare(0, kind.boardLine.size(), kind.boardLine) == 0 &&
+                line[kind.boardLine.size()] == ' ')
+                extras = true;
         if (extras) {
             if (!line.empty())
                 board.extras.push_back(line);

@@ -190,14 +190,6 @@ PuzzleDescription WithoutMechanic(const PuzzleDescription& description, Mechanic
     return without;
 }
 
-int32_t ObstaclesInfo(const PuzzleDescription& description) {
-    int32_t mask = 0;
-    for (const auto& obstacle : description.m_obstacleDescriptions)
-        if (obstacle != nullptr)
-            mask |= 1 << static_cast<int32_t>(obstacle->m_type);
-    return mask;
-}
-
 std::string PuzzleGenerator::GuidFrom(std::mt19937_64& random) {
     const uint64_t high = random();
     const uint64_t low = random();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_description.h"
 #include "puzzle/puzzles_data.h"
 #include "solver/board_text.h"
@@ -49,7 +50,7 @@ std::set<Mechanic> MechanicsOf(const PuzzleDescription& description);
 // The board with every piece of the mechanic replaced by plain ground.
 PuzzleDescription WithoutMechanic(const PuzzleDescription& description, Mechanic mechanic);
 // The catalogue's obstacle mask: bit n for each obstacle kind n present.
-int32_t ObstaclesInfo(const PuzzleDescription& description);
+using ::sw::ObstaclesInfo;
 
 struct GeneratorOptions {
     uint64_t seed = 1;

@@ -102,13 +102,20 @@ TEST_F(UnattendedRun, WithoutTheCatalogueAScreenshotFailsWithTheReason) {
     EXPECT_FALSE(fs::exists(m_dir / "shot.png"));
 }
 
-TEST_F(UnattendedRun, AScreenshotThatSolvesLeavesThePlayersProgressAlone) {
+TEST_F(UnattendedRun, RunsThatSolveLeaveThePlayersProgressAlone) {
+    {
+        std::ofstream script(m_dir / "drive.txt");
+        script << "frames 240\n";
+    }
     const std::string shot = "--screenshot " + Quote((m_dir / "shot.png").string()) + " --puzzle " +
                              Quote(OnePushPuzzle()) + " --plays 11";
-    const Outcome scratch = Run(shot, true);
-    ASSERT_EQ(scratch.status, 0) << scratch.err;
+    for (const std::string& run : {shot, "--drive " + Quote((m_dir / "drive.txt").string()) + " --puzzle " +
+                                             Quote(OnePushPuzzle()) + " --plays 11"}) {
+        const Outcome scratch = Run(run, true);
+        ASSERT_EQ(scratch.status, 0) << run << "\n" << scratch.err;
+        EXPECT_TRUE(HomeIsEmpty()) << run;
+    }
     EXPECT_TRUE(fs::exists(m_dir / "shot.png"));
-    EXPECT_TRUE(HomeIsEmpty());
 
     // Given a folder, the run keeps its solve there.
     const Outcome kept = Run(shot + " --data-dir " + Quote((m_dir / "data").string()), true);

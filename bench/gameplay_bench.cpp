@@ -122,7 +122,7 @@ void BM_FrameWith40MovingCrates(benchmark::State& state) {
     };
     auto allMoving = [&] {
         for (MovableObject* crate : movers)
-            if (crate->_speed <= 0.0f)
+            if (crate->Speed() <= 0.0f)
                 return false;
         return true;
     };
@@ -160,7 +160,7 @@ void BM_FrameWithMovingCrates(benchmark::State& state) {
     };
     auto allMoving = [&] {
         for (MovableObject* crate : movers)
-            if (crate->_speed <= 0.0f)
+            if (crate->Speed() <= 0.0f)
                 return false;
         return true;
     };
@@ -176,9 +176,9 @@ void BM_FrameWithMovingCrates(benchmark::State& state) {
         }
     }
     state.counters["crates"] = static_cast<double>(movers.size());
-    state.counters["us_per_crate"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(movers.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_crate"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(movers.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithMovingCrates)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 

@@ -75,7 +75,7 @@ void BM_TileClockOnBeltRing(benchmark::State& state) {
     for (MovableObject* object : std::vector<MovableObject*>(PhysicsManager::_movableObjects)) {
         if (object->GetGameObject().CompareTag("Player"))
             continue;
-        const engine::Vector3Int p = object->_currentTilePosition;
+        const engine::Vector3Int p = object->CurrentTilePosition();
         const int h = w / 2;
         Direction d = p.z == h - 1   ? Direction::Right
                       : p.x == w - 1 ? Direction::Down

@@ -36,7 +36,6 @@ public:
     static constexpr float SOLVED_TRAIL_GROWTH_PER_SECOND = 40.0f;
     static constexpr float SOLVED_TRAIL_GROWTH_DURATION = 0.5f;
 
-    bool _isOnObjective = false;
     const UIContext* _onPuzzleSolvedContext = nullptr;
 
     void Awake() override;
@@ -49,6 +48,7 @@ public:
     void OnMainContextChanged(const UIContext* previousContext, const UIContext* newContext);
 
     // For the board state and checks.
+    bool IsOnObjective() const { return _isOnObjective; }
     bool IsColorMarkerShown() const;
     // The marker child shown (colour 1..4), 0 when hidden.
     int ShownColorMarker() const;
@@ -62,6 +62,8 @@ public:
     ParticleEffect* PuzzleSolvedBurst() const { return _puzzleSolvedBurst; }
 
 private:
+    bool _isOnObjective = false;
+
     void StopChangeAnimation();
     void StopTrailStretch();
 

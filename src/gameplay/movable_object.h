@@ -32,13 +32,6 @@ public:
         engine::Vector3Int m_teleportDestination{-1000, -1000, -1000};
     };
 
-    // Tiles per second while the object means to move; it is only a flag: how
-    // far the object travels per step is the engine's.
-    float _speed = 0.0f;
-    engine::Vector3Int _direction{0, 0, 0};
-    engine::Vector3Int _currentTilePosition{0, 0, 0};
-    engine::Vector3Int _targetTilePosition{0, 0, 0};
-    engine::Vector3Int _teleportDestination{-1000, -1000, -1000};
     // Moved during the last step.
     bool _isMoving = false;
     bool _isFalling = false;
@@ -62,6 +55,13 @@ public:
         SetMovement(DirectionStep(direction), isBeingPooled, wasJustPushed);
     }
     engine::Vector3Int GetDirection() const { return _direction; }
+    // Tiles per second while the object means to move (0 at rest).
+    float Speed() const { return _speed; }
+    // The tile the object stands on (or last left), and the one it heads for.
+    engine::Vector3Int CurrentTilePosition() const { return _currentTilePosition; }
+    engine::Vector3Int TargetTilePosition() const { return _targetTilePosition; }
+    // Where a pending teleport sends the object; NoTeleportDestination when none.
+    engine::Vector3Int TeleportDestination() const { return _teleportDestination; }
     bool ShouldTeleport() const { return _teleportDestination != NoTeleportDestination; }
     // With true: moved during the last step. With false: also while falling or
     // while not centred on a tile.
@@ -95,6 +95,14 @@ public:
     void SnapTilesToPosition();
 
 private:
+    // The movement state, exactly what the undo record holds. The speed is
+    // only a flag: how far the object travels per step is the engine's.
+    float _speed = 0.0f;
+    engine::Vector3Int _direction{0, 0, 0};
+    engine::Vector3Int _currentTilePosition{0, 0, 0};
+    engine::Vector3Int _targetTilePosition{0, 0, 0};
+    engine::Vector3Int _teleportDestination{-1000, -1000, -1000};
+
     void OnObjectCannotMove(bool& toggle);
     void Teleport(bool& toggle);
     void StartFall();

@@ -26,20 +26,22 @@ public:
     static constexpr float PRESS_SCALE = 0.9f;
     static constexpr float PRESS_HALF_DURATION = 0.1f;
 
-    int32_t _toggleState = 0;
-
     void Awake() override;
     void OnDestroy() override;
 
     // Flips the colours and plays the press animation.
     void Toggle();
     bool IsPressAnimating() const { return _pressTween.IsActive(); }
+    // Which way round the two colours are shown (0 or 1); the whole undo record.
+    int32_t ToggleState() const { return _toggleState; }
 
     ObjectStateRecord GetCurrentState() const override;
     void RestoreState(const IObjectState* objectState) override;
     void AppendStateKey(const IObjectState& objectState, StateKeyWriter& key) const override;
 
 private:
+    int32_t _toggleState = 0;
+
     void RefreshVisuals();
     void StopPressAnimation();
 

@@ -44,7 +44,7 @@ TEST(ConveyorBelt, CrateTurnedTowardsAWallWhileTheWayAheadIsFreeShakesAndWaits) 
     EXPECT_EQ(PositionOf(crate), World(3, 0));
     EXPECT_EQ(SoundManager::PlayCount(sounds::CANNOT_MOVE), 1u);
     // Waiting on the belt, not at rest: it keeps its speed and heading.
-    EXPECT_GT(crate._speed, 0.0f);
+    EXPECT_GT(crate.Speed(), 0.0f);
     EXPECT_EQ(crate.GetDirection(), DirectionStep(Direction::Up));
 }
 

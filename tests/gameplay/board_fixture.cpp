@@ -102,7 +102,7 @@ BoardState CaptureBoardState(const PuzzleManager& board) {
         } else if (const auto* belt = object.GetComponent<ConveyorBelt>()) {
             state.fixed.push_back({position, "belt", static_cast<int>(belt->GetDirection())});
         } else if (const auto* sw = object.GetComponent<Switch>()) {
-            state.fixed.push_back({position, "switch", sw->_toggleState});
+            state.fixed.push_back({position, "switch", sw->ToggleState()});
         }
     }
     return state;

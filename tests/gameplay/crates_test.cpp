@@ -45,7 +45,7 @@ TEST(Crates, StoppingOnAnObjectiveTakesItsColourBelow) {
         ASSERT_GT(board.Settle(), 0);
         EXPECT_EQ(crate.GetObjectiveBelowType(), c.below);
         EXPECT_EQ(crate.IsOnObjective(), c.onObjective);
-        EXPECT_EQ(crate.Visuals()->_isOnObjective, c.onObjective);
+        EXPECT_EQ(crate.Visuals()->IsOnObjective(), c.onObjective);
         EXPECT_EQ(crate.Visuals()->AreObjectiveParticlesShown(), c.onObjective);
         EXPECT_EQ(crate.Visuals()->ShownBelowColorMarker(), static_cast<int>(c.below));
         EXPECT_EQ(SoundManager::PlayCount(c.sound), 1u);

@@ -29,10 +29,10 @@ TEST(MovementEngine, PushedCrateCrossesOneTileEveryTwentyFramesAndArrivesOnlyAtT
     // 3 tiles per second at 60 frames per second: a tile every 20 frames.
     for (int tile = 1; tile <= 3; ++tile) {
         board.RunFrames(19);
-        EXPECT_EQ(crate._currentTilePosition.x, 2 + tile - 1) << "tile " << tile;
+        EXPECT_EQ(crate.CurrentTilePosition().x, 2 + tile - 1) << "tile " << tile;
         EXPECT_LT(PositionOf(crate).x, static_cast<float>(2 + tile));
         board.RunFrames(1);
-        EXPECT_EQ(crate._currentTilePosition.x, 2 + tile) << "tile " << tile;
+        EXPECT_EQ(crate.CurrentTilePosition().x, 2 + tile) << "tile " << tile;
         EXPECT_FLOAT_EQ(PositionOf(crate).x, static_cast<float>(2 + tile));
     }
 }
@@ -57,7 +57,7 @@ TEST(MovementEngine, ALongFrameAdvancesHalfATileAtMost) {
     EXPECT_FLOAT_EQ(PositionOf(crate).x, 2.5f);
     board.RunFrames(1);
     EXPECT_FLOAT_EQ(PositionOf(crate).x, 3.0f);
-    EXPECT_EQ(crate._currentTilePosition.x, 3);
+    EXPECT_EQ(crate.CurrentTilePosition().x, 3);
 }
 
 // Moving the back object first would stop it against the front one: objects
@@ -95,11 +95,13 @@ TEST(MovementEngine, SortPutsObjectsFurthestAheadFirstOnBothAxes) {
     LiveBoard board({"....", "c.c.", "P..."});
     MovableObject& left = board.CrateFrom(0, 1);
     MovableObject& right = board.CrateFrom(2, 1);
-    left._direction = right._direction = DirectionStep(Direction::Right);
+    left.SetMovement(Direction::Right, false, true);
+    right.SetMovement(Direction::Right, false, true);
     PhysicsManager::SortMovableObjects();
     const auto& order = PhysicsManager::_movableObjects;
     EXPECT_LT(std::find(order.begin(), order.end(), &right), std::find(order.begin(), order.end(), &left));
-    left._direction = right._direction = DirectionStep(Direction::Left);
+    left.SetMovement(Direction::Left, false, true);
+    right.SetMovement(Direction::Left, false, true);
     PhysicsManager::SortMovableObjects();
     EXPECT_LT(std::find(order.begin(), order.end(), &left), std::find(order.begin(), order.end(), &right));
 }
@@ -121,7 +123,7 @@ TEST(MovementEngine, CrateStopsAtTheBoardEdge) {
     board.Push(crate, Direction::Right);
     ASSERT_GT(board.Settle(), 0);
     EXPECT_FLOAT_EQ(PositionOf(crate).x, 4.0f);
-    EXPECT_EQ(crate._targetTilePosition, crate._currentTilePosition);
+    EXPECT_EQ(crate.TargetTilePosition(), crate.CurrentTilePosition());
 }
 
 TEST(MovementEngine, FirstCrateFallsIntoAHoleAndTheNextOneCrossesIt) {
@@ -183,7 +185,7 @@ TEST(MovementEngine, RoughPatchStopsAnArrivingCrateButNotOneLeavingIt) {
     board.RunFrames(40);  // arrives on the patch
     EXPECT_FLOAT_EQ(PositionOf(crate).x, 4.0f);
     EXPECT_TRUE(crate.IsShaking());
-    EXPECT_EQ(crate._speed, 0.0f);
+    EXPECT_EQ(crate.Speed(), 0.0f);
     EXPECT_EQ(SoundManager::PlayCount(sounds::CANNOT_MOVE), 1u);
     ASSERT_GT(board.Settle(), 0);
     EXPECT_FLOAT_EQ(PositionOf(crate).x, 4.0f);

@@ -113,7 +113,7 @@ TEST(ObjectStates, ObjectFallingIntoAHoleIsRestoredAtRest) {
     undo.ForceSnapshot(0);
     EXPECT_FALSE(crate.IsFalling());
     EXPECT_FALSE(crate.IsMoving(false));
-    EXPECT_EQ(crate._speed, 0.0f);
+    EXPECT_EQ(crate.Speed(), 0.0f);
     EXPECT_EQ(PositionOf(crate), World(2, 0));
     board.RunFrames(30);  // the fall does not carry on
     EXPECT_EQ(PositionOf(crate), World(2, 0));
@@ -141,14 +141,16 @@ TEST(ObjectStates, PendingTeleportIsPartOfTheRecord) {
     occupant.GetTransform().SetPosition(World(1, 1));
     occupant.SnapTilesToPosition();
     MovableObject& crate = board.CrateFrom(2, 0);
+    auto before = crate.GetCurrentState();
     board.Push(crate, Direction::Right);
     ASSERT_GT(board.Settle(), 0);
     ASSERT_TRUE(crate.ShouldTeleport());
     auto waiting = crate.GetCurrentState();
-    crate._teleportDestination = MovableObject::NoTeleportDestination;
+    crate.RestoreState(before.get());
+    EXPECT_FALSE(crate.ShouldTeleport());
     crate.RestoreState(waiting.get());
     EXPECT_TRUE(crate.ShouldTeleport());
-    EXPECT_EQ(crate._teleportDestination, engine::Vector3Int(1, 0, 1));
+    EXPECT_EQ(crate.TeleportDestination(), engine::Vector3Int(1, 0, 1));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(PlayerPushTest, TheToolStopsShortOfTheCrateWhichSlidesAwayWhileTheToolRetur
     EXPECT_NEAR(tool->Position().x, 3.0f - 0.435f, EPS);
     EXPECT_EQ(SoundManager::PlayCount(sounds::PUSH_TOOL_IMPACT), 1u);
     MovableObject& crate = board.CrateFrom(3, 0);
-    EXPECT_GT(crate._speed, 0.0f);
+    EXPECT_GT(crate.Speed(), 0.0f);
 
     // Coming back empty: 5 tiles per second, 1/12 of a tile per frame.
     const Vector3 before = tool->Position();

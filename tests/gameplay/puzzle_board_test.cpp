@@ -62,7 +62,7 @@ TEST(PuzzleBoard, BuildsOneObjectPerTileAndObstacleAtItsGridPosition) {
     EXPECT_EQ(pm.Objectives().size(), 1u);
     // The player stands on its start tile and knows it.
     EXPECT_EQ(board.PlayerObject().GetTransform().Position(), World(0, 0));
-    EXPECT_EQ(board.Player()._currentTilePosition, engine::Vector3Int(0, 0, 0));
+    EXPECT_EQ(board.Player().CurrentTilePosition(), engine::Vector3Int(0, 0, 0));
     EXPECT_EQ(pm.LowerLeftDistance(), 0);
     EXPECT_EQ(pm.UpperRightDistance(), 4);
 }

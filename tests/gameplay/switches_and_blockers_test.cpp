@@ -40,8 +40,8 @@ TEST(Switches, TwoCratesReachingTwoGroundSwitchesInOneTickFireThemOnce) {
     board.Push(board.CrateFrom(3, 0), Direction::Right);
     board.RunFrames(20);
     EXPECT_EQ(SwitchesManager::Instance->ToggleCount(), 1);
-    EXPECT_EQ(ComponentAt<Switch>(board, 4, 0)._toggleState, 1);
-    EXPECT_EQ(ComponentAt<Switch>(board, 4, 1)._toggleState, 1);
+    EXPECT_EQ(ComponentAt<Switch>(board, 4, 0).ToggleState(), 1);
+    EXPECT_EQ(ComponentAt<Switch>(board, 4, 1).ToggleState(), 1);
     EXPECT_EQ(SoundManager::PlayCount(sounds::SWITCH), 1u);
     // Ground switches are floor: both crates roll on.
     ASSERT_GT(board.Settle(), 0);

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "audio/sound_manager.h"
 #include "data/data_records.h"
 #include "data/game_manager.h"
-#include "gameplay/particle_effect.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
 #include "input/camera_controller.h"
@@ -19,13 +17,11 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "ui/ui_contexts_manager.h"
+#include "undo/hint_effect.h"
 
 namespace sw {
 
 namespace {
-
-// How long a hint effect stays before it is removed.
-constexpr float HINT_EFFECT_LIFETIME = 2.0f;
 
 bool IsDuringPlay() {
     return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay();
@@ -363,14 +359,8 @@ void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints
             player != nullptr ? player->GetTransform().Position() : engine::Vector3(0.0f);
         const engine::Vector3 position = from + engine::Vector3(0.0f, HINT_EFFECT_HEIGHT, 0.0f) +
                                          engine::Vector3(DirectionStep(solution.front().m_playDirection));
-        engine::GameObject* effect = engine::CreateGameObject("HintEffect");
-        effect->GetTransform().SetPosition(position);
-        effect->AddComponent<ParticleEffect>();
-        engine::DelayedCall(HINT_EFFECT_LIFETIME, [effect] {
-            engine::Destroy(effect);
-        }).SetTarget(&effect->GetTransform());
+        HintEffect::Show(position);
         _hintEffectPositions.push_back(position);
-        SoundManager::Play(sounds::OBJECTIVE_SUCCESS);
     }
 }
 

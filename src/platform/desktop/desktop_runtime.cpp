@@ -16,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
 #include "platform/engine/time.h"
+#include "platform/ui/text_input.h"
 
 namespace sw::engine::desktop {
 
@@ -46,6 +47,9 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     m_window = std::make_unique<DesktopWindow>(WindowFor(options));
     m_renderer = std::make_unique<GlRenderer>();
     m_uiRenderer = std::make_unique<GlUiRenderer>();
+    // Text input (and an input method's window) only while a text field is edited.
+    SDL_StopTextInput();
+    m_textInputVersion = ui::TextInput::Version();
     Display::SetRefreshRate(m_window->RefreshRate());
     UpdateDisplay();
     Graphics::SetRenderer(
@@ -87,7 +91,28 @@ void DesktopRuntime::Step() {
     Pace();
 }
 
+void DesktopRuntime::ApplyTextInput() {
+    if (ui::TextInput::Version() == m_textInputVersion)
+        return;
+    m_textInputVersion = ui::TextInput::Version();
+    if (!ui::TextInput::Active()) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The caret in window points from the top, where the input method's window goes.
+    const glm::ivec2 points = m_window->WindowSize(), pixels = m_window->DrawableSize();
+    const float sx = pixels.x > 0 ? static_cast<float>(points.x) / pixels.x : 1.0f;
+    const float sy = pixels.y > 0 ? static_cast<float>(points.y) / pixels.y : 1.0f;
+    const ui::Rect& c = ui::TextInput::CaretRect();
+    SDL_Rect rect{static_cast<int>(c.x * sx),
+                  static_cast<int>((static_cast<float>(pixels.y) - c.YMax()) * sy),
+                  std::max(1, static_cast<int>(c.width * sx)), std::max(1, static_cast<int>(c.height * sy))};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
 void DesktopRuntime::PumpEvents() {
+    ApplyTextInput();
     m_input.SetWindowMetrics(m_window->WindowSize(), m_window->DrawableSize());
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -66,6 +66,7 @@ public:
 
 private:
     void PumpEvents();
+    void ApplyTextInput();
     void UpdateDisplay();
     void Draw();
     void Pace();
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<RenderTarget> m_frameTarget;  // off-screen frames, or the scaled-down render
     SdlInput m_input;
     bool m_quit = false;
+    unsigned m_textInputVersion = 0;
     bool m_appliedFullScreen = false;
     std::chrono::steady_clock::time_point m_nextFrame;
     std::chrono::steady_clock::time_point m_rateSince;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/engine/input.h"
+#include "platform/ui/text_input.h"
 
 namespace sw::engine::desktop {
 
@@ -162,7 +163,12 @@ bool SdlInput::Translate(const SDL_Event& event) {
             return true;
         }
         case SDL_TEXTINPUT:
+            ui::TextInput::SetComposition({});
             Input::QueueText(event.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            // An input method's text being composed, shown by the field at its caret.
+            ui::TextInput::SetComposition(event.edit.text);
             return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

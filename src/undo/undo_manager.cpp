@@ -57,8 +57,10 @@ int32_t PuzzleSolutionLength() {
 
 UndoManager::UndoManager(const UndoManager& other)
     : engine::ComponentT<UndoManager>(other),
-      _screenHeightToCanvasHeightRatio(other._screenHeightToCanvasHeightRatio),
-      _actionsDoneScrollRect(other._actionsDoneScrollRect) {}
+      _screenHeightToCanvasHeightRatio(other._screenHeightToCanvasHeightRatio) {
+    // How the strip stands, not a scroll under way.
+    _strip.Rect() = other._strip.Rect();
+}
 
 void UndoManager::RegisterObject(ObjectWithState* objectState) {
     _registeredObjects.push_back(objectState);
@@ -96,15 +98,7 @@ void UndoManager::OnDestroy() {
 }
 
 void UndoManager::Update(float dt) {
-    if (!_positionScrollView)
-        return;
-    const float contentHeight = ContentHeight();
-    float& position = _actionsDoneScrollRect.m_verticalNormalizedPosition;
-    const float target = _actionsDoneScrollRectTargetVerticalNormalizedPosition;
-    if (contentHeight > 0.0f && std::abs(target - position) > 1.0f / contentHeight)
-        position += (target - position) * std::min(1.0f, SCROLL_EASING_RATE * dt);
-    else
-        _positionScrollView = false;
+    _strip.Ease(dt, ContentHeight());
 }
 
 // --- Recording plays ----------------------------------------------------------
@@ -324,8 +318,7 @@ void UndoManager::InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playe
     UpdatePlayerActionUI(false);
     _currentSnapshotIndex = -1;
     RefreshButtons();
-    _actionsDoneScrollRectTargetVerticalNormalizedPosition = 0.0f;
-    _positionScrollView = true;
+    _strip.ScrollToStart();
 }
 
 void UndoManager::ShowHints(float hintsPercentage, bool forcePlayerToFollowHints) {
@@ -382,7 +375,7 @@ void UndoManager::RefreshButtons() {
     // Nothing stored yet: the start is where the board stands.
     if (!_actionDoneUIs.empty() && _currentSnapshotIndex == -1)
         _actionDoneUIs.front().SetInfo(0, 0, 0, current);
-    ScrollToKeepInView(current);
+    _strip.KeepInView(current, ContentHeight(), _screenHeightToCanvasHeightRatio);
 }
 
 // --- Helpers --------------------------------------------------------------
@@ -401,35 +394,6 @@ void UndoManager::RemoveEntriesFrom(std::size_t index) {
 
 float UndoManager::ContentHeight() const {
     return static_cast<float>(_actionDoneUIs.size()) * ENTRY_HEIGHT;
-}
-
-void UndoManager::ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosition) {
-    const float r = _screenHeightToCanvasHeightRatio;
-    const float viewport = _actionsDoneScrollRect.m_viewportHeight * r;
-    const float content = ContentHeight() * r;
-    const float y0 = _actionsDoneScrollRect.m_screenY;
-    const float position = _actionsDoneScrollRect.m_verticalNormalizedPosition;
-    // The content's bottom on the screen: at position 0 it sits at the view's
-    // bottom, at 1 its top sits at the view's top.
-    const float scrollRange = content - viewport;
-    const float contentBottom = y0 - viewport / 2.0f - position * std::max(scrollRange, 0.0f);
-    const float l = contentBottom + currentSnapshotLocatorPosition.y * r;
-
-    const float top = y0 + viewport / 2.0f - SCROLL_MARGIN * r;
-    const float bottom = y0 - viewport / 2.0f + SCROLL_MARGIN * r;
-    float d = 0.0f;
-    if (l > top)
-        d = top;
-    else if (l < bottom)
-        d = bottom;
-    else
-        return;
-    // All of it fits: nothing to scroll.
-    if (scrollRange <= 0.0f)
-        return;
-    _actionsDoneScrollRectTargetVerticalNormalizedPosition =
-        std::clamp(position + (l - d) / scrollRange, 0.0f, 1.0f);
-    _positionScrollView = true;
 }
 
 void UndoManager::SelectTool(PlayerAction action) {

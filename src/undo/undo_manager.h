@@ -13,6 +13,7 @@
 #include "ui/button.h"
 #include "undo/object_with_state.h"
 #include "undo/undo_action_ui.h"
+#include "undo/undo_actions_strip.h"
 
 namespace sw {
 
@@ -67,17 +68,12 @@ public:
         ObjectStateList m_objectStates;
     };
 
-    // How the action list's strip stands on the screen; fed by the strip's
-    // widget, read by the scrolling that keeps the current marker in view.
-    struct ActionsScrollRect {
-        float m_viewportHeight = 600.0f;            // canvas units
-        float m_screenY = 0.0f;                     // the strip's vertical centre, screen pixels
-        float m_verticalNormalizedPosition = 0.0f;  // 0 = bottom end
-    };
+    // How the action list's strip stands on the screen (its look: UndoActionsStrip).
+    using ActionsScrollRect = UndoActionsStrip::ScrollRect;
 
-    static constexpr float ENTRY_HEIGHT = UndoActionUI::HEIGHT;  // canvas units
-    static constexpr float SCROLL_MARGIN = 118.0f;               // canvas units
-    static constexpr float SCROLL_EASING_RATE = 10.0f;
+    static constexpr float ENTRY_HEIGHT = UndoActionUI::HEIGHT;              // canvas units
+    static constexpr float SCROLL_MARGIN = UndoActionsStrip::SCROLL_MARGIN;  // canvas units
+    static constexpr float SCROLL_EASING_RATE = UndoActionsStrip::SCROLL_EASING_RATE;
     // Where the hint effect appears, above the first hinted tile.
     static constexpr float HINT_EFFECT_HEIGHT = 0.25f;
 
@@ -164,9 +160,10 @@ public:
     const Button& UndoButton() const { return _undoButton; }
     const Button& RedoButton() const { return _redoButton; }
     const Button& HintsButton() const { return _hintsButton; }
-    ActionsScrollRect& ActionsDoneScrollRect() { return _actionsDoneScrollRect; }
-    float ScrollTarget() const { return _actionsDoneScrollRectTargetVerticalNormalizedPosition; }
-    bool IsPositioningScrollView() const { return _positionScrollView; }
+    ActionsScrollRect& ActionsDoneScrollRect() { return _strip.Rect(); }
+    float ScrollTarget() const { return _strip.Target(); }
+    bool IsPositioningScrollView() const { return _strip.IsPositioning(); }
+    UndoActionsStrip& Strip() { return _strip; }
     // The hint effects shown so far (where each appeared).
     const std::vector<engine::Vector3>& HintEffectPositions() const { return _hintEffectPositions; }
 
@@ -179,7 +176,6 @@ private:
     void AppendEntry(PlayerPlay play, bool isSolution);
     void RemoveEntriesFrom(std::size_t index);
     float ContentHeight() const;
-    void ScrollToKeepInView(engine::Vector2 currentSnapshotLocatorPosition);
 
     static inline thread_local std::vector<ObjectWithState*> _registeredObjects;
 
@@ -196,9 +192,7 @@ private:
     Button _undoButton{"Undo", false, {}};
     Button _redoButton{"Redo", false, {}};
     Button _hintsButton{"Hints", false, {}};
-    ActionsScrollRect _actionsDoneScrollRect;
-    float _actionsDoneScrollRectTargetVerticalNormalizedPosition = 0.0f;
-    bool _positionScrollView = false;
+    UndoActionsStrip _strip;
     std::vector<engine::Vector3> _hintEffectPositions;
 };
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "service/document_service.h"
 #include "service/service.h"
+#include "service/storage.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ int Usage(const std::string& error) {
         << "usage: slidewise-server --db sqlite:PATH|postgresql://... [--listen HOST:PORT] [--threads N]\n"
            "       [--daytime PORT] [--catalogue FILE] [--banned-words FILE] [--write-rate N] [--read-rate "
            "N]\n"
-           "       [--session-days N] [--log-level error|info|debug]\n";
+           "       [--session-days N] [--log-level error|info|debug]\n"
+           "       slidewise-server --db URL --set-game-info FIELD=VALUE...  (waiting times, check "
+           "interval)\n";
     return error.empty() ? 0 : 1;
 }
 
@@ -35,6 +39,7 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
     sw::service::ServiceOptions options;
+    std::vector<std::string> gameInfoSettings;
     options.database = Env("SLIDEWISE_DB", "");
     options.listen = Env("SLIDEWISE_LISTEN", options.listen);
     options.cataloguePath = Env("SLIDEWISE_CATALOGUE", "assets/puzzles/catalogue.json");
@@ -68,6 +73,8 @@ int main(int argc, char** argv) {
                 options.sessionDays = std::stoi(value);
             else if (flag == "--log-level")
                 options.logLevel = value;
+            else if (flag == "--set-game-info")
+                gameInfoSettings.push_back(value);
             else
                 return Usage("unknown flag " + flag);
         }
@@ -76,6 +83,23 @@ int main(int argc, char** argv) {
     }
     if (options.database.empty())
         return Usage("no database (--db or SLIDEWISE_DB)");
+    if (!gameInfoSettings.empty()) {
+        // An operator's change of the community's waiting times: written, then exit.
+        try {
+            auto storage = sw::service::OpenStorage(options.database, 1);
+            sw::service::DocumentService docs(*storage, {});
+            for (const auto& setting : gameInfoSettings) {
+                const size_t eq = setting.find('=');
+                if (eq == std::string::npos)
+                    return Usage("--set-game-info takes FIELD=VALUE");
+                docs.SetGameInfoSetting(setting.substr(0, eq), std::stoi(setting.substr(eq + 1)));
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "slidewise-server: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::unique_ptr<sw::service::Service> service;

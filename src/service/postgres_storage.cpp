@@ -92,7 +92,11 @@ public:
         : _owner(owner), _connection(std::move(connection)), _write(write) {
         try {
             Translate([&] {
-                _work = std::make_unique<pqxx::work>(*_connection);
+                // Reads need no transaction block: one round trip instead of three.
+                if (write)
+                    _work = std::make_unique<pqxx::work>(*_connection);
+                else
+                    _work = std::make_unique<pqxx::nontransaction>(*_connection);
                 return 0;
             });
         } catch (...) {
@@ -228,7 +232,7 @@ private:
 
     PostgresStorage& _owner;
     std::unique_ptr<pqxx::connection> _connection;
-    std::unique_ptr<pqxx::work> _work;
+    std::unique_ptr<pqxx::transaction_base> _work;
     bool _write;
 };
 

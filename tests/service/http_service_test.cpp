@@ -3,6 +3,11 @@
 // server on the same database.
 #include <sodium.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -86,6 +91,47 @@ struct Device {
     }
 };
 
+// A slidewise-server process of its own on the same database.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& database, uint16_t port) : _port(port) {
+        const std::string listen = "127.0.0.1:" + std::to_string(port);
+        _pid = fork();
+        if (_pid == 0) {
+            execl(SLIDEWISE_SERVER_BINARY, SLIDEWISE_SERVER_BINARY, "--db", database.c_str(), "--listen",
+                  listen.c_str(), "--threads", "2", "--log-level", "error", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            try {
+                if (Call(port, http::verb::get, "/health", nullptr).status == 200)
+                    return;
+            } catch (const std::exception&) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ADD_FAILURE() << "the server process did not start";
+    }
+    ~ServerProcess() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            int status = 0;
+            waitpid(_pid, &status, 0);
+        }
+    }
+    uint16_t Port() const { return _port; }
+
+private:
+    pid_t _pid = -1;
+    uint16_t _port;
+};
+
+uint16_t FreePort() {
+    net::io_context io;
+    tcp::acceptor a(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    return a.local_endpoint().port();
+}
+
 class HttpServiceTest : public ServiceTest {};
 
 TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
@@ -96,7 +142,12 @@ TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
     options.threads = 2;
     options.daytimePort = 0;
     auto first = Service::Start(options);
-    auto second = Service::Start(options);
+    // The second server is another process: what one process's listeners
+    // hear of another's writes goes through the database's notifications.
+    const bool shared = std::string(GetParam()) == "postgresql";
+    std::unique_ptr<ServerProcess> second;
+    if (shared)
+        second = std::make_unique<ServerProcess>(_database->Url(), FreePort());
 
     Device device;
     const json session = device.SignIn(first->Port());
@@ -127,10 +178,8 @@ TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
     const json initial = next();
     EXPECT_EQ(initial["document"]["fields"]["username"], "Desk");
 
-    // ...hears a rename made through the second (on SQLite the second server
-    // is another process's view of the same file only through its own writes,
-    // so the rename goes through the first there).
-    const bool shared = std::string(GetParam()) == "postgresql";
+    // ...hears a rename made through the second process (SQLite serves one
+    // process: there the rename goes through the first).
     const uint16_t writer = shared ? second->Port() : first->Port();
     ASSERT_EQ(Call(writer, http::verb::patch, path, {{"fields", {{"username", "Desk2"}}}}, token).status,
               200);
@@ -152,7 +201,7 @@ TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
     EXPECT_EQ(Call(first->Port(), http::verb::get, "/health", nullptr).status, 200);
     beast::error_code ignored;
     ws.close(websocket::close_code::normal, ignored);
-    second->Stop();
+    second.reset();
     first->Stop();
 }
 

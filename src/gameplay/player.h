@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gameplay/player_celebration.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -129,7 +130,7 @@ public:
     ToolExit* GetToolExit(Direction direction) const;
     ToolExit* CurrentToolExit() const { return _currentToolExit; }
     PullToolClaw* Claw() const { return _pullToolClaw; }
-    bool IsCelebrating() const { return _celebrationSequence.IsActive(); }
+    bool IsCelebrating() const { return _celebration.IsActive(); }
     PlayerControlMode ButtonMode() const { return _playerButtonMode; }
 
 private:
@@ -204,7 +205,7 @@ private:
     engine::Vector3 _rightButtonDefaultLocalPosition{0.0f};
 
     const UIContext* _puzzleSolvedContext = nullptr;
-    engine::Sequence _celebrationSequence;
+    PlayerCelebration _celebration;
 };
 
 }  // namespace sw

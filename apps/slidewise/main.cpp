@@ -1,5 +1,6 @@
 // The desktop game.
-//   slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir DIR]
+//   slidewise [--puzzle STRING] [--plays CODES] [--theme THEME] [--size WxH] [--render-scale F] [--fps]
+//   [--data-dir DIR]
 //       opens the game's window on the first built-in puzzle, or on the
 //       compact puzzle string given (F11: full screen); --fps logs the frame rate
 //   slidewise --screenshot FILE [--frames N] [--view FILE] [same options]
@@ -40,6 +41,8 @@
 #include "puzzle/puzzle_serializer.h"
 #include "screen_keys.h"
 #include "scripted_plays.h"
+#include "themes/default_themes.h"
+#include "themes/theme_manager.h"
 
 namespace {
 
@@ -58,7 +61,8 @@ struct Options {
 };
 
 constexpr const char* USAGE =
-    "usage: slidewise [--puzzle STRING] [--plays CODES] [--size WxH] [--render-scale F] [--fps] [--data-dir "
+    "usage: slidewise [--puzzle STRING] [--plays CODES] [--theme THEME] [--size WxH] [--render-scale F] "
+    "[--fps] [--data-dir "
     "DIR]\n"
     "       slidewise --screenshot FILE [--frames N] [--view FILE] [--puzzle STRING] [--plays CODES] [--size "
     "WxH]\n"
@@ -72,6 +76,7 @@ constexpr const char* USAGE =
     "                   language, size, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
     "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
+    "  --theme THEME    starts in the theme light, dark or a compact theme string (not applied or stored)\n"
     "  --report         prints when the first puzzle frame is shown, plays the codes, prints the memory\n"
     "                   in use and quits (for the start-up and memory benchmarks)\n"
     "keys: arrows or WASD play, Tab or 1/2/3 tool, Z undo, Y redo, R reset, Esc cancel, Enter next puzzle,\n"
@@ -164,6 +169,17 @@ std::optional<Options> Parse(int argc, char** argv) {
                     "slidewise: --plays needs codes action x 10 + direction (actions 0-2, directions "
                     "0-3): %s\n",
                     e.what());
+                return std::nullopt;
+            }
+        } else if (arg == "--theme") {
+            const auto text = value("light, dark or a compact theme string");
+            if (!text)
+                return std::nullopt;
+            try {
+                sw::ThemeManager::SetStartThemeOverride(sw::DefaultThemes::FromOption(*text));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "slidewise: --theme needs light, dark or a compact theme string (%s)\n",
+                             e.what());
                 return std::nullopt;
             }
         } else if (arg == "--report") {

@@ -6,6 +6,7 @@
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/input.h"
 #include "puzzle_opener.h"
+#include "themes/theme_manager.h"
 #include "undo/undo_manager.h"
 
 namespace sw::app {
@@ -14,6 +15,9 @@ using engine::Input;
 using engine::Key;
 
 void ScreenKeys::Update(float) {
+    // T: the light/dark switch of the main menu, until the menu exists.
+    if (Input::GetKeyDown(Key::T) && ThemeManager::Instance != nullptr)
+        ThemeManager::Instance->SwitchDefaultThemeAnimated();
     if (!_leaving && !Input::GetKey(Key::Control)) {
         if (Input::GetKeyDown(Key::Return)) {
             _leaving = true;

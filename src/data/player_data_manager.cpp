@@ -7,8 +7,33 @@
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
+#include "themes/applied_theme_store.h"
 
 namespace sw {
+
+namespace {
+
+// The applied theme lives in the player-info file; the themes reach it
+// through this store while the data files are loaded.
+class PlayerInfoAppliedTheme : public AppliedThemeStore {
+public:
+    std::shared_ptr<ThemeData> GetAppliedThemeData() const override {
+        const PlayerDataManager* data = PlayerDataManager::Instance;
+        return data != nullptr ? data->m_playerInfoData.GetData().m_appliedThemeData : nullptr;
+    }
+    void SetAppliedThemeData(std::shared_ptr<ThemeData> themeData) override {
+        PlayerDataManager* data = PlayerDataManager::Instance;
+        if (data == nullptr)
+            return;
+        data->m_playerInfoData.GetData().m_appliedThemeData = std::move(themeData);
+        if (!data->m_playerInfoData.Save(true))
+            engine::LogError("The applied theme could not be saved in the player info file");
+    }
+};
+
+PlayerInfoAppliedTheme s_appliedThemeStore;
+
+}  // namespace
 
 void PlayerDataManager::SetDataFilesVersion(int version) {
     s_dataFilesVersion = version;
@@ -32,11 +57,14 @@ void PlayerDataManager::Awake() {
         engine::Runtime::HasCurrent() ? engine::Settings().GetInt(DATA_FILES_VERSION_KEY, 0) : 0;
     SetDataFilesVersion(stored);
     LoadDataFiles();
+    AppliedThemeStore::SetCurrent(&s_appliedThemeStore);
 }
 
 void PlayerDataManager::OnDestroy() {
-    if (Instance == this)
+    if (Instance == this) {
         Instance = nullptr;
+        AppliedThemeStore::SetCurrent(nullptr);
+    }
 }
 
 void PlayerDataManager::LoadDataFiles() {

@@ -3,13 +3,14 @@
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
 #include "gameplay/board_parts.h"
-#include "gameplay/default_palette.h"
 #include "gameplay/particle_effect.h"
 #include "input/camera_controller.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
+#include "themes/default_themes.h"
+#include "themes/theme_manager.h"
 #include "ui/ui_contexts_manager.h"
 
 namespace sw {
@@ -105,8 +106,9 @@ void CrateVisuals::RefreshVisuals(ObjectiveType objectiveType, ObjectiveType obj
     Show(_burstEffect, _isOnObjective);
     Show(_rotatingEffect, _isOnObjective);
     if (_isOnObjective) {
-        // Colours until themes exist: the default palette's objective colour.
-        const engine::Color c = DefaultPalette::ObjectiveColor(objectiveType);
+        const engine::Color c = ThemeManager::Instance != nullptr && ThemeManager::Instance->m_currentTheme
+                                    ? ThemeManager::Instance->m_currentTheme->GetObjectiveColor(objectiveType)
+                                    : DefaultThemes::Light()->GetObjectiveColor(objectiveType);
         const engine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
         const engine::Color bright{1.25f * c.r, 1.25f * c.g, 1.25f * c.b, 1.25f * c.a};
         for (ParticleEffect* effect : {_rotatingEffect, _puzzleSolvedBurst}) {

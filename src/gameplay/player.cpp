@@ -7,7 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
-#include "gameplay/default_palette.h"
+#include "gameplay/board_materials.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player_tools.h"
@@ -701,26 +701,7 @@ engine::MeshRenderer* Player::ButtonRenderer(Transform* button) const {
 }
 
 std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {
-    auto make = [](const char* name, engine::Color color) {
-        auto material = std::make_shared<engine::Material>(name);
-        material->SetColor(engine::Material::COLOR, color);
-        return material;
-    };
-    thread_local const std::shared_ptr<engine::Material> move =
-        make("MoveTool", DefaultPalette::ToolColor(PlayerAction::Move));
-    thread_local const std::shared_ptr<engine::Material> push =
-        make("PushTool", DefaultPalette::ToolColor(PlayerAction::Push));
-    thread_local const std::shared_ptr<engine::Material> pull =
-        make("PullTool", DefaultPalette::ToolColor(PlayerAction::Pull));
-    switch (action) {
-        case PlayerAction::Push:
-            return push;
-        case PlayerAction::Pull:
-            return pull;
-        case PlayerAction::Move:
-            break;
-    }
-    return move;
+    return BoardMaterials::Get().Tool(action);
 }
 
 // --- Celebration --------------------------------------------------------------

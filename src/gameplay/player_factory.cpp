@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "gameplay/default_palette.h"
+#include "gameplay/board_materials.h"
 #include "gameplay/follow_transform.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/player.h"
@@ -42,19 +42,11 @@ std::shared_ptr<engine::Material> PlainMaterial(const char* name, engine::Color 
     return material;
 }
 
-const std::shared_ptr<engine::Material>& BodyMaterial() {
-    thread_local const auto material = PlainMaterial("Player", DefaultPalette::PlayerBody());
-    return material;
-}
-
-const std::shared_ptr<engine::Material>& PartMaterial() {
-    thread_local const auto material = PlainMaterial("PlayerParts", DefaultPalette::PlayerParts());
-    return material;
-}
-
-const std::shared_ptr<engine::Material>& DoorMaterial() {
-    thread_local const auto material = PlainMaterial("PlayerDoors", DefaultPalette::PlayerDoors());
-    return material;
+// The player's regions: its body ("White"), its eyes ("Yellow"), its doors
+// ("Red"); the tools' own colour is their "White", the dark parts they share
+// with the move tool their "Yellow".
+const std::shared_ptr<engine::Material>& PlayerMaterial() {
+    return BoardMaterials::Get().player;
 }
 
 GameObject* Part(const char* name, Transform& parent, Vector3 localPosition) {
@@ -64,10 +56,11 @@ GameObject* Part(const char* name, Transform& parent, Vector3 localPosition) {
 }
 
 GameObject* MeshPart(const char* name, Transform& parent, Vector3 localPosition, const char* mesh,
-                     Vector3 scale, std::shared_ptr<engine::Material> material) {
+                     Vector3 scale, std::shared_ptr<engine::Material> material,
+                     const char* slot = BoardMaterials::WHITE) {
     GameObject* object = Part(name, parent, localPosition);
     object->GetTransform().SetLocalScale(scale);
-    object->AddComponent<engine::MeshRenderer>(mesh, std::move(material));
+    object->AddComponent<engine::MeshRenderer>(mesh, std::move(material))->colorProperty = slot;
     return object;
 }
 
@@ -87,9 +80,9 @@ void CreateToolExit(Transform& exits, int direction) {
     exit->GetTransform().SetLocalRotation(FacingDirection(direction));
     const Vector3 doorScale{0.12f, 0.16f, 0.04f};
     MeshPart(ToolExit::LEFT_DOOR_NAME, exit->GetTransform(), {-0.06f, -0.08f, 0.0f}, "box", doorScale,
-             DoorMaterial());
+             PlayerMaterial(), BoardMaterials::RED);
     MeshPart(ToolExit::RIGHT_DOOR_NAME, exit->GetTransform(), {0.06f, -0.08f, 0.0f}, "box", doorScale,
-             DoorMaterial());
+             PlayerMaterial(), BoardMaterials::RED);
     exit->AddComponent<ToolExit>();
 }
 
@@ -109,16 +102,16 @@ void CreateButtons(Transform& visual) {
 
 // Two eyes looking at the camera: what says "this is you".
 void CreateFace(Transform& visual) {
-    const auto eye = PlainMaterial("PlayerEyes", DefaultPalette::PlayerParts());
     for (const float side : {-1.0f, 1.0f})
         MeshPart(side < 0 ? "LeftEye" : "RightEye", visual, {side * 0.13f, 0.47f, -0.35f}, "sphere",
-                 {0.1f, 0.14f, 0.08f}, eye);
+                 {0.1f, 0.14f, 0.08f}, PlayerMaterial(), BoardMaterials::YELLOW);
 }
 
-void CreateRope(Transform& tool) {
+void CreateRope(Transform& tool, PlayerAction action) {
     // From the tool's origin along z; the player aims it and stretches it
     // to reach the tool.
-    MeshPart(Player::ROPE_NAME, tool, {0.0f, 0.0f, 0.0f}, "rope", {0.045f, 0.045f, 0.0f}, PartMaterial());
+    MeshPart(Player::ROPE_NAME, tool, {0.0f, 0.0f, 0.0f}, "rope", {0.045f, 0.045f, 0.0f},
+             Player::GetToolMaterial(action), BoardMaterials::YELLOW);
 }
 
 // A plate on a short stem, its face at the tool's origin: the tool's origin
@@ -128,9 +121,9 @@ void CreatePushTool(Transform& root) {
     GameObject* visual = Part(Player::TOOL_VISUAL_NAME, tool, {0.0f, 0.0f, 0.0f});
     const auto push = Player::GetToolMaterial(PlayerAction::Push);
     MeshPart("Plate", visual->GetTransform(), {0.0f, -0.14f, -0.05f}, "box", {0.58f, 0.28f, 0.1f}, push);
-    MeshPart("Stem", visual->GetTransform(), {0.0f, -0.05f, -0.16f}, "box", {0.12f, 0.1f, 0.14f},
-             PartMaterial());
-    CreateRope(tool);
+    MeshPart("Stem", visual->GetTransform(), {0.0f, -0.05f, -0.16f}, "box", {0.12f, 0.1f, 0.14f}, push,
+             BoardMaterials::YELLOW);
+    CreateRope(tool, PlayerAction::Push);
 }
 
 // A claw: a base and two jaws hinged at their back ends, so that the grab
@@ -145,10 +138,10 @@ void CreatePullTool(Transform& root) {
                                visual->GetTransform(), {side * 0.15f, 0.0f, -0.22f});
         MeshPart("Arm", jaw->GetTransform(), {0.0f, -0.06f, 0.1f}, "box", {0.06f, 0.12f, 0.22f}, pull);
         MeshPart("Tip", jaw->GetTransform(), {-side * 0.04f, -0.06f, 0.19f}, "box", {0.1f, 0.12f, 0.05f},
-                 pull);
+                 pull, BoardMaterials::YELLOW);
     }
     visual->AddComponent<PullToolClaw>();
-    CreateRope(tool);
+    CreateRope(tool, PlayerAction::Pull);
 }
 
 // What the indicator shows in each direction for a tool, pointing along +z:
@@ -189,9 +182,9 @@ GameObject* CreatePlayerObject(Transform* parent) {
     // back after a teleport together with the body.
     Transform& visual = Part("Visual", root, {0.0f, 0.0f, 0.0f})->GetTransform();
     MeshPart("Shadow", visual, {0.04f, 0.004f, -0.04f}, "cylinder", {0.86f, 0.001f, 0.86f},
-             PlainMaterial("PlayerShadow", DefaultPalette::Shadow()));
+             PlainMaterial("PlayerShadow", {0.05f, 0.06f, 0.12f, 0.22f}), engine::Material::COLOR);
     MeshPart("Body", visual, {0.0f, 0.0f, 0.0f}, "sphere",
-             Vector3(2.0f * BODY_RADIUS, 0.84f, 2.0f * BODY_RADIUS), BodyMaterial());
+             Vector3(2.0f * BODY_RADIUS, 0.84f, 2.0f * BODY_RADIUS), PlayerMaterial());
     CreateFace(visual);
     Transform& exits = Part("ToolExits", visual, {0.0f, TOOL_REST_HEIGHT, 0.0f})->GetTransform();
     for (int d = 0; d < 4; ++d) CreateToolExit(exits, d);

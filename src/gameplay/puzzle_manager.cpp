@@ -21,6 +21,7 @@
 #include "gameplay/tile.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "platform/engine/world.h"
@@ -260,6 +261,12 @@ Tile* PuzzleManager::CreateTile(const TileDescription& tileDescription) {
     if (tile == nullptr)
         tile = object->AddComponent<Tile>();
     tile->m_description = tileDescription;
+    // Ground tiles in a checker of the tiles' two first colours, so that the
+    // eye can count cells.
+    if (tileDescription.m_type == TileType::Ground &&
+        (tileDescription.m_position.x + tileDescription.m_position.z) % 2 != 0)
+        if (auto* slab = object->GetComponentInChildren<engine::MeshRenderer>(true))
+            slab->colorProperty = "Yellow";
     _positionToTileDictionary[tileDescription.m_position] = tile;
     _boardObjects.emplace_back(object, source->GetTransform().LocalScale());
     const int32_t s = tileDescription.m_position.x + tileDescription.m_position.z;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "data/game_manager.h"
+#include "gameplay/board_materials.h"
 #include "gameplay/colorer.h"
 #include "gameplay/conveyor_belt.h"
 #include "gameplay/crate.h"
 #include "gameplay/crate_visuals.h"
-#include "gameplay/default_palette.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/objective.h"
 #include "gameplay/obstacle.h"
@@ -35,6 +35,8 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "themes/theme_listeners.h"
+#include "themes/theme_manager.h"
 #include "tutorial/tutorial_manager.h"
 #include "undo/undo_manager.h"
 
@@ -49,22 +51,35 @@ using engine::Vector3;
 
 namespace {
 
-std::shared_ptr<Material> NewMaterial(const std::string& name, Color color, float glow = 0.0f) {
-    auto material = std::make_shared<Material>(name);
-    material->SetColor(Material::COLOR, color);
-    if (glow > 0.0f)
-        material->SetColor(Material::EMISSION_COLOR, {glow * color.r, glow * color.g, glow * color.b, 0.0f});
-    return material;
+const BoardMaterials& M() {
+    return BoardMaterials::Get();
 }
 
-// A part of a look: an object with a mesh, placed and scaled under `parent`.
-GameObject* MeshPart(const std::string& name, Transform& parent, const char* mesh,
-                     std::shared_ptr<Material> material, Vector3 localPosition = Vector3(0.0f),
-                     Vector3 localScale = Vector3(1.0f)) {
+// A key-colour material's region: the slot a part reads.
+struct Region {
+    std::shared_ptr<Material> material;
+    const char* slot;
+    // For see-through parts: the slot's colour times this.
+    Color multiplier{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A material of its own, not themed (shadows, glows).
+Region Fixed(const std::string& name, Color color) {
+    auto material = std::make_shared<Material>(name);
+    material->SetColor(Material::COLOR, color);
+    return {std::move(material), Material::COLOR};
+}
+
+// A part of a look: an object with a mesh showing one region, placed and
+// scaled under `parent`.
+GameObject* MeshPart(const std::string& name, Transform& parent, const char* mesh, const Region& region,
+                     Vector3 localPosition = Vector3(0.0f), Vector3 localScale = Vector3(1.0f)) {
     GameObject* part = engine::CreateGameObject(name, &parent);
     part->GetTransform().SetLocalPosition(localPosition);
     part->GetTransform().SetLocalScale(localScale);
-    part->AddComponent<MeshRenderer>(mesh, std::move(material));
+    auto* renderer = part->AddComponent<MeshRenderer>(mesh, region.material);
+    renderer->colorProperty = region.slot;
+    renderer->colorMultiplier = region.multiplier;
     return part;
 }
 
@@ -117,28 +132,18 @@ const char* SymbolMesh(ObjectiveType type) {
     return "cylinder";
 }
 
-// One material per objective colour for everything drawn in that colour.
-const std::shared_ptr<Material>& ObjectiveMaterial(ObjectiveType type) {
-    thread_local const std::shared_ptr<Material> materials[4] = {
-        NewMaterial("Objective1", DefaultPalette::ObjectiveColor(ObjectiveType::Objective1)),
-        NewMaterial("Objective2", DefaultPalette::ObjectiveColor(ObjectiveType::Objective2)),
-        NewMaterial("Objective3", DefaultPalette::ObjectiveColor(ObjectiveType::Objective3)),
-        NewMaterial("Objective4", DefaultPalette::ObjectiveColor(ObjectiveType::Objective4))};
-    return materials[static_cast<int>(type) - 1];
+// An objective colour's own region ("White") and the secondary colour shared
+// by every objective marker ("Yellow"), for everything drawn in that colour.
+Region ObjectiveColor(ObjectiveType type) {
+    return {M().Objective(type), BoardMaterials::WHITE};
+}
+Region ObjectiveSecondary(ObjectiveType type) {
+    return {M().Objective(type), BoardMaterials::YELLOW};
 }
 
-const std::shared_ptr<Material>& SymbolMaterial(ObjectiveType type) {
-    thread_local const std::shared_ptr<Material> materials[4] = {
-        NewMaterial("Objective1Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1)),
-        NewMaterial("Objective2Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective2)),
-        NewMaterial("Objective3Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective3)),
-        NewMaterial("Objective4Symbol", DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective4))};
-    return materials[static_cast<int>(type) - 1];
-}
-
-const std::shared_ptr<Material>& ShadowMaterial() {
-    thread_local const auto material = NewMaterial("Shadow", DefaultPalette::Shadow());
-    return material;
+const Region& ShadowRegion() {
+    thread_local const Region region = Fixed("Shadow", {0.05f, 0.06f, 0.12f, 0.22f});
+    return region;
 }
 
 // One look per objective colour: children "Objective1".."Objective4" of
@@ -154,7 +159,7 @@ void ObjectiveColorLooks(Transform& parent, Build build) {
 // A square of shade on the floor under something that stands there, a
 // little towards the camera and away from the light.
 void Shadow(Transform& parent, float width) {
-    MeshPart("Shadow", parent, "quad", ShadowMaterial(), Vector3(0.04f, ON_FLOOR, -0.04f), Vector3(width));
+    MeshPart("Shadow", parent, "quad", ShadowRegion(), Vector3(0.04f, ON_FLOOR, -0.04f), Vector3(width));
 }
 
 ParticleEffect* Effect(const char* name, Transform& parent, float lifetime, float speedMin, float speedMax,
@@ -171,30 +176,33 @@ ParticleEffect* Effect(const char* name, Transform& parent, float lifetime, floa
 
 void CreateTileTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_groundTile = NewTemplate("GroundTile", root);
-    MeshPart("Slab", VisualOf(t.m_groundTile), "tile",
-             NewMaterial("GroundTile", DefaultPalette::GroundTile()));
+    MeshPart("Slab", VisualOf(t.m_groundTile), "tile", {M().tile, BoardMaterials::WHITE});
     t.m_groundTile->AddComponent<Tile>();
 
     // A slab with a pit: the rim says "a tile", the dark floor "a hole".
     t.m_holeTile = NewTemplate("HoleTile", root);
     Transform& hole = VisualOf(t.m_holeTile);
-    MeshPart("Slab", hole, "hole", NewMaterial("HoleRim", DefaultPalette::HoleRim()));
-    MeshPart("Pit", hole, "quad", NewMaterial("HoleTile", DefaultPalette::HoleTile()),
+    MeshPart("Slab", hole, "hole", {M().tileHole, BoardMaterials::WHITE});
+    MeshPart("Pit", hole, "quad", {M().tileHole, BoardMaterials::YELLOW},
              Vector3(0.0f, -engine::meshes::HOLE_DEPTH + ON_FLOOR, 0.0f),
              Vector3(2.0f * engine::meshes::HOLE_HALF_WIDTH));
     t.m_holeTile->AddComponent<Tile>()->m_description.m_type = TileType::Hole;
 }
 
-// A square frame on the floor with the colour's symbol in the middle.
+// A base plate with a square frame of the colour on it and the colour's
+// symbol in the middle, on a disc of the markers' secondary colour.
 void CreateObjectiveTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_objective = NewTemplate("Objective", root);
-    ObjectiveColorLooks(VisualOf(t.m_objective), [](Transform& look, ObjectiveType type) {
-        const float frame = BoardTemplates::OBJECTIVE_FRAME_SIZE,
-                    symbol = BoardTemplates::OBJECTIVE_SYMBOL_SIZE;
-        const float height = BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
-        MeshPart("Frame", look, "frame", ObjectiveMaterial(type), Vector3(0.0f, ON_FLOOR, 0.0f),
+    const float frame = BoardTemplates::OBJECTIVE_FRAME_SIZE, symbol = BoardTemplates::OBJECTIVE_SYMBOL_SIZE;
+    const float height = BoardTemplates::OBJECTIVE_FRAME_HEIGHT;
+    MeshPart("Base", VisualOf(t.m_objective), "quad", {M().objectiveBottom, BoardMaterials::WHITE},
+             Vector3(0.0f, ON_FLOOR * 0.5f, 0.0f), Vector3(frame));
+    ObjectiveColorLooks(VisualOf(t.m_objective), [=](Transform& look, ObjectiveType type) {
+        MeshPart("Frame", look, "frame", ObjectiveColor(type), Vector3(0.0f, ON_FLOOR, 0.0f),
                  Vector3(frame, height, frame));
-        MeshPart("Symbol", look, SymbolMesh(type), ObjectiveMaterial(type), Vector3(0.0f, ON_FLOOR, 0.0f),
+        MeshPart("Disc", look, "cylinder", ObjectiveSecondary(type), Vector3(0.0f, ON_FLOOR, 0.0f),
+                 Vector3(symbol * 1.45f, height * 0.5f, symbol * 1.45f));
+        MeshPart("Symbol", look, SymbolMesh(type), ObjectiveColor(type), Vector3(0.0f, ON_FLOOR, 0.0f),
                  Vector3(symbol, height, symbol));
     });
     t.m_objective->AddComponent<Obstacle>();
@@ -203,26 +211,25 @@ void CreateObjectiveTemplate(PuzzleManager::Templates& t, Transform& root) {
 
 void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_basicBlocker = NewTemplate("BasicBlocker", root);
-    MeshPart("Block", VisualOf(t.m_basicBlocker), "box",
-             NewMaterial("BasicBlocker", DefaultPalette::BasicBlocker()), Vector3(0.0f),
+    MeshPart("Block", VisualOf(t.m_basicBlocker), "box", {M().blocker, BoardMaterials::WHITE}, Vector3(0.0f),
              Vector3(0.96f, WALL_HEIGHT, 0.96f));
     t.m_basicBlocker->AddComponent<Obstacle>();
 
     t.m_roughPatch = NewTemplate("RoughPatch", root);
-    MeshPart("Studs", VisualOf(t.m_roughPatch), "rough",
-             NewMaterial("RoughPatch", DefaultPalette::RoughPatch()), Vector3(0.0f),
+    MeshPart("Studs", VisualOf(t.m_roughPatch), "rough", {M().blocker, BoardMaterials::RED}, Vector3(0.0f),
              Vector3(0.9f, 0.07f, 0.9f));
     t.m_roughPatch->AddComponent<Obstacle>();
 
-    const auto accent = NewMaterial("SwitchedAccent", DefaultPalette::SwitchedAccent());
+    // What the switches move wears the blockers' accent.
+    const Region accent{M().blocker, BoardMaterials::MAGENTA};
+    const Region switched{M().blocker, BoardMaterials::YELLOW};
 
     // A block with a yellow rim on top, the switches' colour: sunk, only the
     // rimmed top is left at the floor.
     t.m_toggleBlocker = NewTemplate("ToggleBlocker", root);
     {
         Transform& visual = VisualOf(t.m_toggleBlocker);
-        MeshPart("Block", visual, "box", NewMaterial("ToggleBlocker", DefaultPalette::ToggleBlocker()),
-                 Vector3(0.0f), Vector3(0.9f, TOGGLE_HEIGHT, 0.9f));
+        MeshPart("Block", visual, "box", switched, Vector3(0.0f), Vector3(0.9f, TOGGLE_HEIGHT, 0.9f));
         MeshPart("Rim", visual, "frame", accent, Vector3(0.0f, TOGGLE_HEIGHT - 0.02f, 0.0f),
                  Vector3(0.8f, 0.05f, 0.8f));
     }
@@ -234,7 +241,7 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_passThroughBlocker = NewTemplate("PassThroughBlocker", root);
     {
         Transform& visual = VisualOf(t.m_passThroughBlocker);
-        auto post = NewMaterial("PassThroughBlocker", DefaultPalette::PassThroughBlocker());
+        const Region post = switched;
         GameObject* bodies = Group("ScrewBodies", visual);
         GameObject* tops = Group("ScrewTops", visual);
         const Vector3 corners[4] = {
@@ -250,7 +257,7 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
             MeshPart("Slot", head->GetTransform(), "box", post, Vector3(0.0f, 1.0f, 0.0f),
                      Vector3(0.85f, 0.4f, 0.2f));
         }
-        MeshPart("Field", visual, "box", NewMaterial("PassThroughField", DefaultPalette::PassThroughField()),
+        MeshPart("Field", visual, "box", {M().blocker, BoardMaterials::YELLOW, {0.9f, 1.05f, 1.2f, 0.35f}},
                  Vector3(0.0f, 0.02f, 0.0f), Vector3(0.62f, PASS_THROUGH_HEIGHT - 0.06f, 0.62f));
     }
     t.m_passThroughBlocker->AddComponent<Obstacle>();
@@ -264,10 +271,13 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_crate = NewTemplate("Crate", root);
     Shadow(t.m_crate->GetTransform(), 0.96f);
     Transform& visual = VisualOf(t.m_crate);
-    MeshPart("Body", visual, "box", NewMaterial("Crate", DefaultPalette::PlainCrate()), Vector3(0.0f),
+    MeshPart("Body", visual, "box", {M().crate, BoardMaterials::WHITE}, Vector3(0.0f),
              Vector3(CRATE_WIDTH, CRATE_HEIGHT, CRATE_WIDTH));
-    MeshPart("Lid", visual, "frame",
-             NewMaterial("CrateLid", DefaultPalette::PlainCrate() * engine::Color{0.8f, 0.8f, 0.8f, 1.0f}),
+    MeshPart("Foot", visual, "box", {M().crate, BoardMaterials::MAGENTA}, Vector3(0.0f),
+             Vector3(CRATE_WIDTH + 0.02f, 0.08f, CRATE_WIDTH + 0.02f));
+    MeshPart("Panel", visual, "quad", {M().crate, BoardMaterials::RED},
+             Vector3(0.0f, CRATE_HEIGHT + 0.002f, 0.0f), Vector3(CRATE_WIDTH - 0.16f));
+    MeshPart("Lid", visual, "frame", {M().crate, BoardMaterials::YELLOW},
              Vector3(0.0f, CRATE_HEIGHT - 0.012f, 0.0f),
              Vector3(CRATE_WIDTH - 0.1f, 0.018f, CRATE_WIDTH - 0.1f));
 
@@ -275,25 +285,22 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
     ObjectiveColorLooks(marker->GetTransform(), [](Transform& look, ObjectiveType type) {
         const float w = BoardTemplates::CRATE_SHELL_WIDTH, h = BoardTemplates::CRATE_SHELL_HEIGHT;
         const float symbol = BoardTemplates::CRATE_SYMBOL_SIZE;
-        MeshPart("Shell", look, "box", ObjectiveMaterial(type), Vector3(0.0f), Vector3(w, h, w));
-        MeshPart("Symbol", look, SymbolMesh(type), SymbolMaterial(type), Vector3(0.0f, h, 0.0f),
+        MeshPart("Shell", look, "box", ObjectiveColor(type), Vector3(0.0f), Vector3(w, h, w));
+        MeshPart("Symbol", look, SymbolMesh(type), ObjectiveSecondary(type), Vector3(0.0f, h, 0.0f),
                  Vector3(symbol, 0.015f, symbol));
     });
     marker->SetActive(false);
 
     GameObject* below = Group("ObjectiveBelowColors", visual);
     ObjectiveColorLooks(below->GetTransform(), [](Transform& look, ObjectiveType type) {
-        auto band = NewMaterial("Objective" + std::to_string(static_cast<int>(type)) + "Band",
-                                DefaultPalette::ObjectiveColor(type), 0.35f);
-        MeshPart("Band", look, "frame", band, Vector3(0.0f), Vector3(0.98f, 0.08f, 0.98f));
+        MeshPart("Band", look, "frame", ObjectiveColor(type), Vector3(0.0f), Vector3(0.98f, 0.1f, 0.98f));
     });
     below->SetActive(false);
 
     GameObject* particles = Group("Particles", visual);
     ParticleEffect* main = Effect("Main", particles->GetTransform(), 1.0f, 0.5f, 1.0f, 10.0f);
-    MeshPart("Glow", main->GetTransform(), "ring",
-             NewMaterial("ObjectiveGlow", DefaultPalette::ObjectiveGlow()), Vector3(0.0f, ON_FLOOR, 0.0f),
-             Vector3(1.35f, 0.3f, 1.35f));
+    MeshPart("Glow", main->GetTransform(), "ring", Fixed("ObjectiveGlow", {1.0f, 1.0f, 1.0f, 0.35f}),
+             Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(1.35f, 0.3f, 1.35f));
     Effect("Burst", particles->GetTransform(), 0.6f, 2.0f, 4.0f, 0.0f);
     Effect("Rotating", particles->GetTransform(), 1.5f, 0.5f, 1.0f, 0.0f);
     Effect("PuzzleSolvedBurst", particles->GetTransform(), 1.0f, 3.0f, 6.0f, 0.0f);
@@ -312,16 +319,16 @@ void CreateConveyorBeltTemplate(PuzzleManager::Templates& t, Transform& root) {
     constexpr float ROLLER_RADIUS = 0.065f;
     t.m_conveyorBelt = NewTemplate("ConveyorBelt", root);
     Transform& visual = VisualOf(t.m_conveyorBelt);
-    MeshPart("Plate", visual, "tile", NewMaterial("ConveyorBelt", DefaultPalette::ConveyorBelt()),
+    MeshPart("Plate", visual, "tile", {M().conveyorBelt, BoardMaterials::WHITE},
              Vector3(0.0f, PLATE_TOP, 0.0f),
              Vector3(0.94f, PLATE_TOP / engine::meshes::TILE_THICKNESS, 0.94f));
     GameObject* rollers = Group("Rollers", visual);
-    auto rollerMaterial = NewMaterial("ConveyorBeltRoller", DefaultPalette::ConveyorBeltRoller());
+    const Region rollerMaterial{M().conveyorBelt, BoardMaterials::MAGENTA};
     for (int i = 0; i < 5; ++i)
         MeshPart("Roller" + std::to_string(i), rollers->GetTransform(), "roller", rollerMaterial,
                  Vector3(0.0f, PLATE_TOP, -0.36f + 0.18f * static_cast<float>(i)),
                  Vector3(0.8f, 2.0f * ROLLER_RADIUS, 2.0f * ROLLER_RADIUS));
-    MeshPart("Arrow", visual, "arrow", NewMaterial("ConveyorBeltArrow", DefaultPalette::ConveyorBeltArrow()),
+    MeshPart("Arrow", visual, "arrow", {M().conveyorBelt, BoardMaterials::YELLOW},
              Vector3(0.0f, PLATE_TOP + ROLLER_RADIUS + 0.01f, 0.02f), Vector3(0.46f, 0.5f, 0.46f));
     t.m_conveyorBelt->AddComponent<Obstacle>();
     t.m_conveyorBelt->AddComponent<ConveyorBeltVisuals>();
@@ -329,24 +336,23 @@ void CreateConveyorBeltTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_conveyorBelt->AddComponent<ConveyorBeltRotator>();
 }
 
-// A dark well in a glowing ring of the pair's colour, with one to three
-// studs on the ring for the pair's number.
+// A dark well on a base, in a ring of the pair's first colour with a core of
+// its second, and one to three shining studs on the ring for the pair's number.
 void CreateTeleporterTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_teleporter = NewTemplate("Teleporter", root);
     Transform& visual = VisualOf(t.m_teleporter);
-    MeshPart("Well", visual, "cylinder", NewMaterial("TeleporterCore", DefaultPalette::TeleporterCore()),
+    MeshPart("Base", visual, "cylinder", {M().teleporterBase, BoardMaterials::YELLOW}, Vector3(0.0f),
+             Vector3(0.9f, ON_FLOOR * 0.75f, 0.9f));
+    MeshPart("Well", visual, "cylinder", {M().teleporterBase, BoardMaterials::WHITE},
              Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(0.74f, 0.02f, 0.74f));
     for (int i = 0; i < 3; ++i) {
-        const auto type = static_cast<TeleporterType>(i);
-        const Color color = DefaultPalette::TeleporterColor(type);
+        const std::shared_ptr<Material>& pair = M().teleporter[i];
         GameObject* look = Group("Type" + std::to_string(i + 1), visual);
-        MeshPart("Ring", look->GetTransform(), "ring",
-                 NewMaterial("Teleporter" + std::to_string(i + 1), color, 0.25f),
+        MeshPart("Ring", look->GetTransform(), "ring", {pair, BoardMaterials::COLOR1},
                  Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(0.86f, 1.0f, 0.86f));
-        auto inner = NewMaterial("Teleporter" + std::to_string(i + 1) + "Core",
-                                 color * Color{0.55f, 0.55f, 0.55f, 1.0f}, 0.3f);
-        MeshPart("Core", look->GetTransform(), "cylinder", inner, Vector3(0.0f, ON_FLOOR, 0.0f),
-                 Vector3(0.34f, 0.03f, 0.34f));
+        MeshPart("Core", look->GetTransform(), "cylinder", {pair, BoardMaterials::COLOR2},
+                 Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(0.34f, 0.03f, 0.34f));
+        const Region inner{pair, BoardMaterials::SHINE_COLOR};
         for (int k = 0; k <= i; ++k) {
             // Studs spread over the top of the ring, seen from the camera.
             const float angle =
@@ -362,9 +368,7 @@ void CreateTeleporterTemplate(PuzzleManager::Templates& t, Transform& root) {
 // Both switches show the two colour slots of one material, "White" on the
 // outer part and "Yellow" on the inner one; a toggle swaps the slots.
 void CreateSwitchTemplates(PuzzleManager::Templates& t, Transform& root) {
-    auto material = std::make_shared<Material>("Switch");
-    material->SetColor(SwitchVisuals::WHITE_PROPERTY, DefaultPalette::SwitchWhite());
-    material->SetColor(SwitchVisuals::YELLOW_PROPERTY, DefaultPalette::SwitchYellow());
+    const std::shared_ptr<Material>& material = M().switches;
     const auto slot = [](GameObject* part, const char* property) {
         part->GetComponent<MeshRenderer>()->colorProperty = property;
     };
@@ -372,9 +376,11 @@ void CreateSwitchTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_groundSwitch = NewTemplate("GroundSwitch", root);
     {
         Transform& visual = VisualOf(t.m_groundSwitch);
-        slot(MeshPart("Plate", visual, "cylinder", material, Vector3(0.0f), Vector3(0.78f, 0.05f, 0.78f)),
+        slot(MeshPart("Plate", visual, "cylinder", {material, Material::COLOR}, Vector3(0.0f),
+                      Vector3(0.78f, 0.05f, 0.78f)),
              SwitchVisuals::WHITE_PROPERTY);
-        slot(MeshPart("Button", visual, "cylinder", material, Vector3(0.0f), Vector3(0.46f, 0.08f, 0.46f)),
+        slot(MeshPart("Button", visual, "cylinder", {material, Material::COLOR}, Vector3(0.0f),
+                      Vector3(0.46f, 0.08f, 0.46f)),
              SwitchVisuals::YELLOW_PROPERTY);
     }
     t.m_groundSwitch->AddComponent<Obstacle>();
@@ -384,9 +390,10 @@ void CreateSwitchTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_bumpSwitch = NewTemplate("BumpSwitch", root);
     {
         Transform& visual = VisualOf(t.m_bumpSwitch);
-        slot(MeshPart("Block", visual, "box", material, Vector3(0.0f), Vector3(0.86f, 0.45f, 0.86f)),
+        slot(MeshPart("Block", visual, "box", {material, Material::COLOR}, Vector3(0.0f),
+                      Vector3(0.86f, 0.45f, 0.86f)),
              SwitchVisuals::WHITE_PROPERTY);
-        slot(MeshPart("Button", visual, "sphere", material, Vector3(0.0f, 0.3f, 0.0f),
+        slot(MeshPart("Button", visual, "sphere", {material, Material::COLOR}, Vector3(0.0f, 0.3f, 0.0f),
                       Vector3(0.5f, 0.4f, 0.5f)),
              SwitchVisuals::YELLOW_PROPERTY);
     }
@@ -395,18 +402,26 @@ void CreateSwitchTemplates(PuzzleManager::Templates& t, Transform& root) {
     t.m_bumpSwitch->AddComponent<Switch>();
 }
 
-// A round white pad; with a colour, a puddle of paint in it with the
-// colour's symbol: round and filled where an objective is a square frame.
+// A round pad with a rim; with a colour, a puddle of paint in it ringed by
+// the brightened colour, with the colour's symbol cut out in the pad's
+// colour: round and filled where an objective is a square frame.
 void CreateColorerTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_colorer = NewTemplate("Colorer", root);
     Transform& visual = VisualOf(t.m_colorer);
-    MeshPart("Pad", visual, "cylinder", NewMaterial("Colorer", DefaultPalette::Colorer()), Vector3(0.0f),
+    MeshPart("Pad", visual, "cylinder", {M().colorer, BoardMaterials::WHITE}, Vector3(0.0f),
              Vector3(0.84f, 0.05f, 0.84f));
+    MeshPart("Rim", visual, "ring", {M().colorer, BoardMaterials::GREEN}, Vector3(0.0f, 0.05f, 0.0f),
+             Vector3(0.86f, 1.0f, 0.86f));
+    static constexpr const char* BRIGHT[4] = {BoardMaterials::YELLOW, BoardMaterials::MAGENTA,
+                                              BoardMaterials::RED, BoardMaterials::CYAN};
     ObjectiveColorLooks(visual, [](Transform& look, ObjectiveType type) {
-        MeshPart("Paint", look, "cylinder", ObjectiveMaterial(type), Vector3(0.0f),
-                 Vector3(0.64f, 0.065f, 0.64f));
-        MeshPart("Symbol", look, SymbolMesh(type), SymbolMaterial(type), Vector3(0.0f, 0.065f, 0.0f),
-                 Vector3(0.3f, 0.01f, 0.3f));
+        const int n = static_cast<int>(type);
+        MeshPart("Glow", look, "ring", {M().colorer, BRIGHT[n - 1]}, Vector3(0.0f, 0.055f, 0.0f),
+                 Vector3(0.7f, 1.0f, 0.7f));
+        MeshPart("Paint", look, "cylinder", {M().ObjectiveForColorer(type), BoardMaterials::WHITE},
+                 Vector3(0.0f), Vector3(0.64f, 0.065f, 0.64f));
+        MeshPart("Symbol", look, SymbolMesh(type), {M().ObjectiveForColorer(type), BoardMaterials::YELLOW},
+                 Vector3(0.0f, 0.065f, 0.0f), Vector3(0.3f, 0.01f, 0.3f));
     });
     t.m_colorer->AddComponent<Obstacle>();
     t.m_colorer->AddComponent<Colorer>();
@@ -439,6 +454,7 @@ void BoardTemplates::CreateLighting() {
     auto* sun = light->AddComponent<engine::DirectionalLight>();
     sun->color = {1.0f, 0.97f, 0.92f, 1.0f};
     sun->intensity = 0.67f;
+    light->AddComponent<ThemeLight>();
 }
 
 PuzzleManager* PuzzleScene::Build() {
@@ -448,8 +464,15 @@ PuzzleManager* PuzzleScene::Build() {
         engine::DontDestroyOnLoad(game);
     }
 
+    // The theme first: its start colours the materials before the screen's
+    // other components start and read the current theme.
+    GameObject* themes = engine::CreateGameObject("ThemeManager");
+    BoardMaterials::Get().AssignTo(*themes->AddComponent<ThemeManager>());
+
     // The camera before its controller, which measures the view it starts with.
-    CameraController::CreatePuzzleCamera()->backgroundColor = DefaultPalette::Background();
+    engine::Camera* camera = CameraController::CreatePuzzleCamera();
+    camera->backgroundGradient = BoardMaterials::Get().background;
+    camera->backgroundColor = BoardMaterials::Get().background->GetColor(ThemeManager::BOTTOM_COLOR);
 
     // The undo history first: it forgets the registrations of an earlier
     // screen before this screen's objects register themselves.
@@ -473,7 +496,9 @@ PuzzleManager* PuzzleScene::Build() {
 
     // The editor's grid overlay; the board removes it outside the editor.
     GameObject* grid = engine::CreateGameObject("GridOverlay");
-    grid->AddComponent<MeshRenderer>("grid", NewMaterial("GridOverlay", DefaultPalette::GridOverlay()));
+    auto* gridRenderer = grid->AddComponent<MeshRenderer>("grid", BoardMaterials::Get().editorGrid);
+    gridRenderer->colorProperty = ThemeManager::COLOR_TINT;
+    gridRenderer->colorMultiplier = {1.0f, 1.0f, 1.0f, 0.25f};
     puzzleManager->m_templates.m_gridOverlay = grid;
 
     CreatePlayerObject();

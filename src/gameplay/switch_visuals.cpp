@@ -1,10 +1,11 @@
 #include "gameplay/switch_visuals.h"
 
 #include "gameplay/board_parts.h"
-#include "gameplay/default_palette.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
+#include "themes/default_themes.h"
+#include "themes/theme_manager.h"
 
 namespace sw {
 
@@ -22,9 +23,12 @@ void SwitchVisuals::RefreshVisuals(int32_t toggleState) {
         Awake();
     if (_renderer == nullptr || _renderer->sharedMaterial == nullptr)
         return;
-    // Colours of the default palette until themes exist.
-    const engine::Color white = DefaultPalette::SwitchWhite();
-    const engine::Color yellow = DefaultPalette::SwitchYellow();
+    // The current theme's switch colours, toggled by swapping them.
+    const Theme& theme = ThemeManager::Instance != nullptr && ThemeManager::Instance->m_currentTheme
+                             ? *ThemeManager::Instance->m_currentTheme
+                             : *DefaultThemes::Light();
+    const engine::Color white = theme.m_switchColors.m_white.m_color;
+    const engine::Color yellow = theme.m_switchColors.m_yellow.m_color;
     engine::Material& material = *_renderer->sharedMaterial;
     material.SetColor(_whiteProperty, toggleState == 0 ? white : yellow);
     material.SetColor(_yellowProperty, toggleState == 0 ? yellow : white);

@@ -27,7 +27,7 @@ int Index(PlayerToolsManager::PlayerAction action) {
 }
 
 engine::Color ToolColor(PlayerAction action) {
-    return Player::GetToolMaterial(action)->GetColor(engine::Material::COLOR);
+    return Player::GetToolMaterial(action)->GetColor("White");
 }
 
 TextIcon::Icon ToolIcon(PlayerAction action) {

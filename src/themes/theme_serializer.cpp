@@ -7,6 +7,7 @@
 
 #include "puzzle/format_error.h"
 #include "puzzle/string_zipper.h"
+#include "themes/default_themes.h"
 
 namespace sw {
 
@@ -231,6 +232,12 @@ std::string ThemeSerializer::GetShortSerialization(const Theme& theme) {
 }
 
 std::shared_ptr<Theme> ThemeSerializer::FromShortSerialization(std::string_view shortJson) {
+    const std::shared_ptr<const Theme> fallback = Fallback() ? Fallback() : DefaultThemes::Light();
+    return FromShortSerialization(shortJson, fallback.get());
+}
+
+std::shared_ptr<Theme> ThemeSerializer::FromShortSerialization(std::string_view shortJson,
+                                                               const Theme* fallback) {
     if (shortJson.size() > MAX_THEME_TEXT_BYTES)
         throw FormatError("theme text is " + std::to_string(shortJson.size()) + " bytes, more than the " +
                           std::to_string(MAX_THEME_TEXT_BYTES) + " any theme needs");
@@ -254,7 +261,6 @@ std::shared_ptr<Theme> ThemeSerializer::FromShortSerialization(std::string_view 
     // or "tc" would make lookups by enumeration value read outside them, and
     // a huge one allocate for nothing. Both arrays always get their
     // well-formed lengths.
-    const Theme* fallback = Fallback().get();
     const json* objectives = ReadArray(root, "ob");
     theme->m_objectiveColors.resize(Theme::OBJECTIVE_COLOR_COUNT, UNPARSED);
     for (std::size_t i = 0; i < theme->m_objectiveColors.size(); ++i) {

@@ -50,10 +50,12 @@ public:
     // taken from the fallback theme, entries beyond are ignored, so no lookup
     // by an enumeration value can read outside them.
     static std::shared_ptr<Theme> FromShortSerialization(std::string_view shortJson);
+    // The same with the theme that fills short arrays given (null: missing
+    // entries are (0, 0, 0, 0)).
+    static std::shared_ptr<Theme> FromShortSerialization(std::string_view shortJson, const Theme* fallback);
 
-    // The theme whose objective and teleporter colours fill short arrays (the
-    // light default theme, set by whoever loads the defaults). Without one the
-    // missing entries are (0, 0, 0, 0).
+    // The theme whose objective and teleporter colours fill short arrays: the
+    // built-in light theme unless another is set (null goes back to it).
     static void SetFallbackTheme(std::shared_ptr<const Theme> theme);
 
     // Colour text of one colour: each channel x 255 in single precision,

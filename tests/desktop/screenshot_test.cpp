@@ -21,7 +21,6 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "gameplay/default_palette.h"
 #include "gameplay/puzzle_scene.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -30,6 +29,7 @@
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
 #include "solver/board_text.h"
+#include "themes/default_themes.h"
 
 namespace sw {
 namespace {
@@ -199,6 +199,22 @@ private:
 // the light's slight tint.
 constexpr float TOLERANCE = 0.04f;
 
+// The game starts in the light default theme (no theme applied, no setting).
+const Theme& Light() {
+    return *DefaultThemes::Light();
+}
+Color ObjectiveColor(ObjectiveType type) {
+    return Light().GetObjectiveColor(type);
+}
+// The markers' shared secondary colour: the symbols on crates.
+Color SymbolColor() {
+    return Light().GetObjectiveColor(ObjectiveType::None);
+}
+// Ground tiles lie in a checker of the tiles' white and yellow slots.
+Color GroundTile(int x, int z) {
+    return (x + z) % 2 == 0 ? Light().m_tileColors.m_white.m_color : Light().m_tileColors.m_yellow.m_color;
+}
+
 // A crate of each colour below an objective of each colour, a plain crate,
 // a hole; rows from the top (z = 3) down.
 const std::vector<std::string> STILL_BOARD = {"A.B.C.D", ".......", "1.2.3.4", "P..O..c"};
@@ -258,21 +274,21 @@ TEST(Screenshot, CrateTopsShowTheirObjectiveColours) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : CRATES)
-        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}),
-                         DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}), ObjectiveColor(c.colour),
+                         TOLERANCE))
             << "crate " << static_cast<int>(c.colour);
+    // A plain crate's top is the crate set's red panel.
     EXPECT_TRUE(Near(shot.Seen({6 + 0.25f, BoardTemplates::CRATE_HEIGHT, 0 - 0.25f}),
-                     DefaultPalette::PlainCrate(), TOLERANCE));
+                     Light().m_crateColors.m_red.m_color, TOLERANCE));
 }
 
-// The middle of every crate's top is its symbol, drawn in the symbol colour:
-// the colours can be told apart without seeing colour.
+// The middle of every crate's top is its symbol, drawn in the markers'
+// secondary colour: the colours can be told apart without seeing colour.
 TEST(Screenshot, CrateTopsCarryTheirColoursSymbol) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : CRATES)
-        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}),
-                         DefaultPalette::ObjectiveSymbolColor(c.colour), TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}), SymbolColor(), TOLERANCE))
             << "crate " << static_cast<int>(c.colour);
 }
 
@@ -280,15 +296,15 @@ TEST(Screenshot, ObjectivesAndTilesShowTheirColours) {
     const Shot& shot = Still();
     REQUIRE_PICTURE(shot);
     for (const Cell& c : OBJECTIVES) {
-        EXPECT_TRUE(Near(shot.Seen({c.x + FRAME_BAND, FRAME_TOP, c.z}),
-                         DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x + FRAME_BAND, FRAME_TOP, c.z}), ObjectiveColor(c.colour), TOLERANCE))
             << "frame of objective " << static_cast<int>(c.colour);
-        EXPECT_TRUE(
-            Near(shot.Seen({c.x, FRAME_TOP, c.z}), DefaultPalette::ObjectiveColor(c.colour), TOLERANCE))
+        EXPECT_TRUE(Near(shot.Seen({c.x, FRAME_TOP, c.z}), ObjectiveColor(c.colour), TOLERANCE))
             << "symbol of objective " << static_cast<int>(c.colour);
     }
-    EXPECT_TRUE(Near(shot.Seen({1, 0, 2}), DefaultPalette::GroundTile(), TOLERANCE));
-    EXPECT_TRUE(Near(shot.Seen({3, -engine::meshes::HOLE_DEPTH, 0}), DefaultPalette::HoleTile(), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({1, 0, 2}), GroundTile(1, 2), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({2, 0, 2}), GroundTile(2, 2), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({3, -engine::meshes::HOLE_DEPTH, 0}),
+                     Light().m_tileHoleColors.m_yellow.m_color, TOLERANCE));
 }
 
 TEST(Screenshot, IsNotBlank) {
@@ -297,16 +313,21 @@ TEST(Screenshot, IsNotBlank) {
     const Picture& p = shot.picture;
     std::set<std::uint32_t> colours;
     std::size_t background = 0;
-    const unsigned char* corner = &p.rgba[0];
+    // The background is the theme's vertical gradient, top to bottom.
+    const Color top = Light().m_backgroundTopColor, bottom = Light().m_backgroundBottomColor;
     for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
         const unsigned char* px = &p.rgba[i];
         colours.insert(static_cast<std::uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
-        if (px[0] == corner[0] && px[1] == corner[1] && px[2] == corner[2])
+        const float height =
+            1.0f - (static_cast<float>(i / 4 / p.width) + 0.5f) / static_cast<float>(p.height);
+        const Color expected = engine::Lerp(bottom, top, height);
+        const auto close = [](unsigned char seen, float want) {
+            return std::fabs(seen / 255.0f - want) <= 2.5f / 255.0f;
+        };
+        if (close(px[0], expected.r) && close(px[1], expected.g) && close(px[2], expected.b))
             ++background;
     }
     EXPECT_GT(colours.size(), 100u);
-    EXPECT_TRUE(Near(Color{corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1},
-                     DefaultPalette::Background(), 1.0f / 255.0f));
     const double share = static_cast<double>(background) / (p.width * p.height);
     EXPECT_GT(share, 0.2);  // the board does not fill the whole view...
     EXPECT_LT(share, 0.9);  // ...but a good part of it
@@ -323,11 +344,10 @@ TEST(Screenshot, IsNotBlank) {
 TEST(Screenshot, AfterAPushTheCrateRestsOnItsObjective) {
     const Shot& shot = Pushed();
     REQUIRE_PICTURE(shot);
-    const Color red = DefaultPalette::ObjectiveColor(ObjectiveType::Objective1);
+    const Color red = ObjectiveColor(ObjectiveType::Objective1);
     EXPECT_TRUE(Near(shot.Seen({5 + TOP_CORNER, SHELL_TOP, 1 - TOP_CORNER}), red, TOLERANCE));
-    EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}),
-                     DefaultPalette::ObjectiveSymbolColor(ObjectiveType::Objective1), TOLERANCE));
-    EXPECT_TRUE(Near(shot.Seen({2, 0, 1}), DefaultPalette::GroundTile(), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}), SymbolColor(), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({2, 0, 1}), GroundTile(2, 1), TOLERANCE));
 }
 
 }  // namespace

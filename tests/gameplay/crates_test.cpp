@@ -8,13 +8,13 @@
 #include "board_fixture.h"
 #include "gameplay/crate.h"
 #include "gameplay/crate_visuals.h"
-#include "gameplay/default_palette.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/particle_effect.h"
 #include "gameplay/puzzle_manager.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "themes/theme_manager.h"
 #include "ui/ui_contexts_manager.h"
 
 namespace sw::testing {
@@ -71,7 +71,8 @@ TEST(Crates, ParticlesOfAnOnObjectiveCrateTakeTheObjectiveColour) {
     board.Push(board.CrateFrom(2, 0), Direction::Right);
     ASSERT_GT(board.Settle(), 0);
     ASSERT_TRUE(crate.IsOnObjective());
-    const engine::Color c = DefaultPalette::ObjectiveColor(ObjectiveType::Objective3);
+    ASSERT_NE(ThemeManager::Instance, nullptr);
+    const engine::Color c = ThemeManager::Instance->m_currentTheme->GetObjectiveColor(ObjectiveType::Objective3);
     const ParticleEffect& rotating = *crate.Visuals()->RotatingEffect();
     EXPECT_EQ(rotating.m_startColorMin, (engine::Color{1.25f * c.r, 1.25f * c.g, 1.25f * c.b, 1.25f * c.a}));
     EXPECT_EQ(rotating.m_startColorMax, (engine::Color{1, 1, 1, 1}));

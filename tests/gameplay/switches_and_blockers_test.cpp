@@ -2,11 +2,12 @@
 // sinking, and their solidity.
 #include <gtest/gtest.h>
 
+#include "themes/theme_manager.h"
+
 #include <cmath>
 
 #include "audio/sound_manager.h"
 #include "board_fixture.h"
-#include "gameplay/default_palette.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/obstacle.h"
 #include "gameplay/physics_manager.h"
@@ -99,10 +100,12 @@ TEST(Switches, StateSwapsTheTwoColourSlots) {
         sw.GetTransform().Find("Visual")->GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     const engine::Material& material = *renderer->sharedMaterial;
-    EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), DefaultPalette::SwitchWhite());
+    ASSERT_NE(ThemeManager::Instance, nullptr);
+    const Theme::GameElementColors& colors = ThemeManager::Instance->m_currentTheme->m_switchColors;
+    EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), colors.m_white.m_color);
     sw.Toggle();
-    EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), DefaultPalette::SwitchYellow());
-    EXPECT_EQ(material.GetColor(SwitchVisuals::YELLOW_PROPERTY), DefaultPalette::SwitchWhite());
+    EXPECT_EQ(material.GetColor(SwitchVisuals::WHITE_PROPERTY), colors.m_yellow.m_color);
+    EXPECT_EQ(material.GetColor(SwitchVisuals::YELLOW_PROPERTY), colors.m_white.m_color);
 }
 
 TEST(Blockers, StartStatesFollowTheDescription) {

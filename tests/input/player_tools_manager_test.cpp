@@ -169,7 +169,7 @@ TEST(ChangeToolTest, InUiButtonsModeATapOnThePlayerChangesNothingButTheToolButto
     EXPECT_EQ(tools.m_selectedAction, PlayerAction::Pull);
     // The on-screen controls take the selected tool's colour and icon.
     const auto& controls = tools.GetOnScreenControls();
-    const engine::Color pull = Player::GetToolMaterial(PlayerAction::Pull)->GetColor(engine::Material::COLOR);
+    const engine::Color pull = Player::GetToolMaterial(PlayerAction::Pull)->GetColor("White");
     EXPECT_EQ(controls.m_toolButtonBackgrounds[2], pull);
     EXPECT_EQ(controls.m_toolButtonBackgrounds[0], PlayerToolsManager::BUTTON_COLOR);
     EXPECT_EQ(controls.m_directionButtonBackground, pull);

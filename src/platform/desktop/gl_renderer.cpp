@@ -33,7 +33,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEmission;
+layout(location = 7) in vec4 aEmission;  // a: height below which there is no self-shadow
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
@@ -45,12 +45,15 @@ void main() {
     // The cofactor matrix keeps normals perpendicular under non-uniform scale.
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec3 n = normalize(cofactor * aNormal);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // No self-shadow: lit as a face turned to the sky, whatever its turn.
+    if (world.y < aEmission.a) n = vec3(0.0, 1.0, 0.0);
     float diffuse = max(dot(n, uLightDirection), 0.0);
     // Brighter from the sky than from the ground, so that faces turned away
     // from the light keep their shape.
     float hemisphere = 0.8 + 0.2 * n.y;
     vColor = vec4(aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + aEmission.rgb, aColor.a);
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -59,6 +62,26 @@ precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
+)";
+
+// The background gradient: one triangle over the whole view, from the
+// vertex index alone, drawn first and behind everything.
+constexpr const char* GRADIENT_VERTEX_SHADER = R"(#version 300 es
+out float vHeight;  // 0 at the bottom of the view, 1 at its top
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+in float vHeight;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
 constexpr GLuint INSTANCE_LOCATION = 2;  // 2..5 the model matrix, 6 colour, 7 emission
@@ -86,31 +109,45 @@ void CopyColor(float* out, Color c) {
     out[3] = c.a;
 }
 
-}  // namespace
-
-GlRenderer::GlRenderer() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+GLuint Link(const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+        fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
         char log[2048] = {};
-        glGetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        glDeleteProgram(m_program);
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
         throw std::runtime_error(std::string("shaders do not link: ") + log);
     }
+    return program;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    m_program = Link(VERTEX_SHADER, FRAGMENT_SHADER);
+    try {
+        m_gradientProgram = Link(GRADIENT_VERTEX_SHADER, GRADIENT_FRAGMENT_SHADER);
+    } catch (...) {
+        glDeleteProgram(m_program);
+        throw;
+    }
+    m_gradientTopLocation = glGetUniformLocation(m_gradientProgram, "uTop");
+    m_gradientBottomLocation = glGetUniformLocation(m_gradientProgram, "uBottom");
+    glGenVertexArrays(1, &m_emptyVao);
     m_viewProjectionLocation = glGetUniformLocation(m_program, "uViewProjection");
     m_lightDirectionLocation = glGetUniformLocation(m_program, "uLightDirection");
     m_lightColorLocation = glGetUniformLocation(m_program, "uLightColor");
@@ -125,6 +162,8 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &mesh.indexBuffer);
     }
     glDeleteBuffers(1, &m_instanceBuffer);
+    glDeleteVertexArrays(1, &m_emptyVao);
+    glDeleteProgram(m_gradientProgram);
     glDeleteProgram(m_program);
 }
 
@@ -211,12 +250,18 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
-        CopyColor(instance.color, material.HasColor(renderer->colorProperty)
-                                      ? material.GetColor(renderer->colorProperty)
-                                      : Color{1, 1, 1, 1});
-        CopyColor(instance.emission, material.HasColor(Material::EMISSION_COLOR)
-                                         ? material.GetColor(Material::EMISSION_COLOR)
-                                         : Color{0, 0, 0, 0});
+        Color color = material.HasColor(renderer->colorProperty) ? material.GetColor(renderer->colorProperty)
+                                                                 : Color{1, 1, 1, 1};
+        if (renderer->colorProperty != Material::COLOR_TINT && material.HasColor(Material::COLOR_TINT))
+            color = color * material.GetColor(Material::COLOR_TINT);
+        CopyColor(instance.color, color * renderer->colorMultiplier);
+        Color emission = material.HasColor(Material::EMISSION_COLOR)
+                             ? material.GetColor(Material::EMISSION_COLOR)
+                             : Color{};
+        emission.a = material.HasFloat(Material::NO_SHADOW_BELOW)
+                         ? material.GetFloat(Material::NO_SHADOW_BELOW)
+                         : -1e30f;
+        CopyColor(instance.emission, emission);
         if (instance.color[3] < 0.999f) {
             const float depth = -(view * world[3]).z;
             m_transparent.push_back({mesh, depth, instance});
@@ -336,6 +381,20 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     }
 
     Clear(camera.backgroundColor, width, height);
+    if (const Material* gradient = camera.backgroundGradient.get();
+        gradient != nullptr && gradient->HasColor("TopColor") && gradient->HasColor("BottomColor")) {
+        const Color top = gradient->GetColor("TopColor"), bottom = gradient->GetColor("BottomColor");
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(m_gradientProgram);
+        glUniform3f(m_gradientTopLocation, top.r, top.g, top.b);
+        glUniform3f(m_gradientBottomLocation, bottom.r, bottom.g, bottom.b);
+        glBindVertexArray(m_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++m_stats.drawCalls;
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -75,6 +75,8 @@ private:
     void Upload(const std::vector<Instance>& instances);
 
     unsigned m_program = 0;
+    unsigned m_gradientProgram = 0, m_emptyVao = 0;
+    int m_gradientTopLocation = -1, m_gradientBottomLocation = -1;
     int m_viewProjectionLocation = -1, m_lightDirectionLocation = -1, m_lightColorLocation = -1,
         m_ambientLocation = -1;
     unsigned m_instanceBuffer = 0;

@@ -62,6 +62,8 @@ std::optional<Key> MapKey(const SDL_Keysym& key) {
             return Key::Y;
         case SDLK_r:
             return Key::R;
+        case SDLK_t:
+            return Key::T;
         default:
             return std::nullopt;
     }

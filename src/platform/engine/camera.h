@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <optional>
 
 #include <glm/mat4x4.hpp>
@@ -8,6 +10,8 @@
 #include "platform/engine/math.h"
 
 namespace sw::engine {
+
+class Material;
 
 // A half-line in world space; direction is unit length.
 struct Ray {
@@ -54,6 +58,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // When set and it has "TopColor" and "BottomColor", the view's background
+    // is that vertical gradient instead of backgroundColor.
+    std::shared_ptr<Material> backgroundGradient;
 
     // Width over height: the explicit aspect if one was set, else that of the
     // target size, else that of the display.

@@ -26,6 +26,7 @@ enum class Key {
     Z,
     Y,
     R,
+    T,
     Escape,
     F11,
     Control,

@@ -19,7 +19,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       mesh(other.mesh),
       sharedMaterial(other.sharedMaterial),
       visible(other.visible),
-      colorProperty(other.colorProperty) {}
+      colorProperty(other.colorProperty),
+      colorMultiplier(other.colorMultiplier) {}
 
 MeshRenderer& MeshRenderer::operator=(const MeshRenderer& other) {
     if (this != &other) {
@@ -28,6 +29,7 @@ MeshRenderer& MeshRenderer::operator=(const MeshRenderer& other) {
         sharedMaterial = other.sharedMaterial;
         visible = other.visible;
         colorProperty = other.colorProperty;
+        colorMultiplier = other.colorMultiplier;
         m_instance = nullptr;
     }
     return *this;

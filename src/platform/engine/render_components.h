@@ -10,10 +10,20 @@
 namespace sw::engine {
 
 // Named colour and float properties; the desktop backend draws with them.
+//
+// Board materials are key-colour materials: one material per kind of element
+// with a slot per region ("White", "Yellow", ... "Black"); each part of a look
+// reads one slot (MeshRenderer::colorProperty), so a theme recolours a look
+// region by region by setting the slots. The renderer multiplies every slot
+// by "ColorTint" when the material has one, and lights parts below the height
+// "NoShadowBelow" (world units) without self-shadow: flat, as if every face
+// looked at the sky.
 class Material {
 public:
     static constexpr const char* COLOR = "_Color";
     static constexpr const char* EMISSION_COLOR = "_EmissionColor";
+    static constexpr const char* COLOR_TINT = "ColorTint";
+    static constexpr const char* NO_SHADOW_BELOW = "NoShadowBelow";
 
     Material() = default;
     explicit Material(std::string materialName) : name(std::move(materialName)) {}
@@ -54,6 +64,10 @@ public:
     // share a material and show different slots of it (a switch's two
     // colours), so that changing the material changes them all.
     std::string colorProperty = Material::COLOR;
+    // Multiplies the slot's colour for this part alone: see-through parts
+    // (shadows, glows, fields, grids) take a theme's opaque colour with
+    // their own alpha.
+    Color colorMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
 
     // This renderer's own material: on first call (or after sharedMaterial was
     // replaced) a copy of the shared one is made and becomes sharedMaterial.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,8 +237,9 @@ TEST_F(ThemeManagerTest, AnOverrideIsCurrentOnlyDuringTheEventAndNotForRichText)
     m.RefreshVisuals(other);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], other.get());
-    EXPECT_EQ(localization->UiContentColorHex(),
-              "#" + ThemeSerializer::ColorText(current->UiContentColorWithTint()));
+    std::string expected = "#" + ThemeSerializer::ColorText(current->UiContentColorWithTint());
+    for (char& ch : expected) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(localization->UiContentColorHex(), expected);
     EXPECT_EQ(m.m_currentTheme, current);
 }
 

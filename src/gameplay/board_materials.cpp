@@ -35,6 +35,7 @@ BoardMaterials Create() {
     for (int i = 0; i < 3; ++i) m.teleporter[i] = Make("Teleporter" + std::to_string(i + 1));
     m.background = Make("Background");
     m.editorGrid = Make("EditorGrid");
+    m.ambientParticles = Make("AmbientParticles");
     // Coloured once with the light theme, so that looks built without a
     // screen (tools, tests) still have their colours.
     ThemeManager painter;
@@ -75,6 +76,7 @@ const BoardMaterials::MaterialPtr& BoardMaterials::Tool(PlayerAction action) con
 void BoardMaterials::AssignTo(ThemeManager& t) const {
     t._backgroundMaterials = {background};
     t._editorGridMaterial = editorGrid;
+    t._ambientParticlesMaterial = ambientParticles;
     t._blockersMaterials = {blocker};
     t._colorerMaterials = {colorer};
     t._conveyorBeltMaterials = {conveyorBelt};

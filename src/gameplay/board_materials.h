@@ -38,6 +38,8 @@ struct BoardMaterials {
     std::array<MaterialPtr, 3> teleporter;
     // The view's background gradient and the editor grid.
     MaterialPtr background, editorGrid;
+    // The floating ambient particles ("_BaseColor").
+    MaterialPtr ambientParticles;
 
     static BoardMaterials& Get();
 

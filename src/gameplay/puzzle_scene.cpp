@@ -27,14 +27,17 @@
 #include "input/input_manager.h"
 #include "input/keyboard_controls.h"
 #include "input/player_tools_manager.h"
+#include "menus/puzzle_fireworks.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/light.h"
 #include "platform/engine/meshes.h"
+#include "platform/engine/particle_system.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "themes/theme_fireworks.h"
 #include "themes/theme_listeners.h"
 #include "themes/theme_manager.h"
 #include "tutorial/tutorial_manager.h"
@@ -162,16 +165,31 @@ void Shadow(Transform& parent, float width) {
     MeshPart("Shadow", parent, "quad", ShadowRegion(), Vector3(0.04f, ON_FLOOR, -0.04f), Vector3(width));
 }
 
+// An effect of the board, hidden until its look shows it; `shape` sets how it
+// emits.
+template <class Shape>
 ParticleEffect* Effect(const char* name, Transform& parent, float lifetime, float speedMin, float speedMax,
-                       float trailLength) {
+                       float trailLength, Shape shape) {
     GameObject* object = engine::CreateGameObject(name, &parent);
     auto* effect = object->AddComponent<ParticleEffect>();
     effect->m_lifetime = lifetime;
     effect->m_startSpeedMin = speedMin;
     effect->m_startSpeedMax = speedMax;
     effect->m_trailLength = trailLength;
+    shape(*effect);
     object->SetActive(false);
     return effect;
+}
+
+// A burst once, when shown.
+void OneBurst(engine::ParticleSystem& p, int count, float spread, float fall) {
+    p.emissionRate = 0.0f;
+    p.bursts = {{0.0f, count}};
+    p.looping = false;
+    p.spreadAngle = spread;
+    p.gravity = Vector3(0.0f, -fall, 0.0f);
+    p.startSizeMin = 0.06f;
+    p.startSizeMax = 0.1f;
 }
 
 void CreateTileTemplates(PuzzleManager::Templates& t, Transform& root) {
@@ -298,12 +316,31 @@ void CreateCrateTemplate(PuzzleManager::Templates& t, Transform& root) {
     below->SetActive(false);
 
     GameObject* particles = Group("Particles", visual);
-    ParticleEffect* main = Effect("Main", particles->GetTransform(), 1.0f, 0.5f, 1.0f, 10.0f);
+    // On its objective: sparks rising from the crate's foot, a burst as it
+    // arrives, motes drifting around it; a bigger burst when the puzzle is solved.
+    ParticleEffect* main =
+        Effect("Main", particles->GetTransform(), 1.0f, 0.5f, 1.0f, 10.0f, [](engine::ParticleSystem& p) {
+            p.emissionRate = 14.0f;
+            p.spreadAngle = 20.0f;
+            p.emitBox = Vector3(0.8f, 0.0f, 0.8f);
+            p.startSizeMin = 0.04f;
+            p.startSizeMax = 0.08f;
+            p.maxParticles = 60;
+        });
     MeshPart("Glow", main->GetTransform(), "ring", Fixed("ObjectiveGlow", {1.0f, 1.0f, 1.0f, 0.35f}),
              Vector3(0.0f, ON_FLOOR, 0.0f), Vector3(1.35f, 0.3f, 1.35f));
-    Effect("Burst", particles->GetTransform(), 0.6f, 2.0f, 4.0f, 0.0f);
-    Effect("Rotating", particles->GetTransform(), 1.5f, 0.5f, 1.0f, 0.0f);
-    Effect("PuzzleSolvedBurst", particles->GetTransform(), 1.0f, 3.0f, 6.0f, 0.0f);
+    Effect("Burst", particles->GetTransform(), 0.6f, 2.0f, 4.0f, 0.0f,
+           [](engine::ParticleSystem& p) { OneBurst(p, 24, 75.0f, 4.0f); });
+    Effect("Rotating", particles->GetTransform(), 1.5f, 0.5f, 1.0f, 0.0f, [](engine::ParticleSystem& p) {
+        p.emissionRate = 8.0f;
+        p.spreadAngle = 90.0f;
+        p.emitBox = Vector3(1.0f, 0.3f, 1.0f);
+        p.startSizeMin = 0.03f;
+        p.startSizeMax = 0.06f;
+        p.maxParticles = 80;
+    });
+    Effect("PuzzleSolvedBurst", particles->GetTransform(), 1.0f, 3.0f, 6.0f, 0.0f,
+           [](engine::ParticleSystem& p) { OneBurst(p, 40, 50.0f, 7.0f); });
 
     t.m_crate->AddComponent<Obstacle>();
     t.m_crate->AddComponent<MovableObject>();
@@ -427,6 +464,64 @@ void CreateColorerTemplate(PuzzleManager::Templates& t, Transform& root) {
     t.m_colorer->AddComponent<Colorer>();
 }
 
+// Motes floating over the board in the theme's ambient colour, fading in and out.
+void CreateAmbientParticles() {
+    GameObject* object = engine::CreateGameObject("AmbientParticles");
+    object->GetTransform().SetPosition(Vector3(3.0f, 1.5f, 2.0f));
+    auto* p = object->AddComponent<engine::ParticleSystem>();
+    p->emissionRate = 5.0f;
+    p->startLifetimeMin = 5.0f;
+    p->startLifetimeMax = 8.0f;
+    p->startSpeedMin = 0.05f;
+    p->startSpeedMax = 0.2f;
+    p->spreadAngle = 180.0f;
+    p->emitBox = Vector3(26.0f, 3.0f, 18.0f);
+    p->startSizeMin = 0.03f;
+    p->startSizeMax = 0.06f;
+    p->maxParticles = 60;
+    p->colorOverLifetimeEnabled = true;
+    engine::ColorGradient fade;
+    fade.alphaKeys = {{0.0f, 0.0f}, {0.3f, 0.55f}, {0.7f, 0.55f}, {1.0f, 0.0f}};
+    p->colorOverLifetime.mode = engine::MinMaxGradient::Mode::Gradient;
+    p->colorOverLifetime.gradientMax = fade;
+    p->material = BoardMaterials::Get().ambientParticles;
+}
+
+// The celebration: rockets that burst into sparks of the theme's two firework
+// colours while the solved screen shows.
+void CreateFireworks() {
+    GameObject* fireworks = engine::CreateGameObject("Fireworks");
+    GameObject* burstsObject = engine::CreateGameObject("Bursts", &fireworks->GetTransform());
+    auto* bursts = burstsObject->AddComponent<engine::ParticleSystem>();
+    bursts->playOnAwake = false;
+    bursts->startLifetimeMin = 0.9f;
+    bursts->startLifetimeMax = 1.3f;
+    bursts->startSpeedMin = 1.5f;
+    bursts->startSpeedMax = 3.0f;
+    bursts->spreadAngle = 180.0f;
+    bursts->gravity = Vector3(0.0f, -1.5f, 0.0f);
+    bursts->startSizeMin = 0.07f;
+    bursts->startSizeMax = 0.11f;
+    bursts->maxParticles = 600;
+    GameObject* rocketsObject = engine::CreateGameObject("Rockets", &fireworks->GetTransform());
+    auto* rockets = rocketsObject->AddComponent<engine::ParticleSystem>();
+    rockets->playOnAwake = false;
+    rockets->startLifetimeMin = 1.0f;
+    rockets->startLifetimeMax = 1.3f;
+    rockets->startSpeedMin = 4.0f;
+    rockets->startSpeedMax = 5.5f;
+    rockets->spreadAngle = 12.0f;
+    rockets->gravity = Vector3(0.0f, -3.5f, 0.0f);
+    rockets->startSizeMin = rockets->startSizeMax = 0.12f;
+    rockets->maxParticles = 20;
+    rockets->subEmitterOnDeath = bursts;
+    rockets->subEmitterBurstCount = 45;
+    auto* colors = fireworks->AddComponent<ThemeFireworks>();
+    colors->_fireworksMain = rockets;
+    colors->_fireworksSubEmitter = bursts;
+    fireworks->AddComponent<PuzzleFireworks>()->_rockets = rockets;
+}
+
 }  // namespace
 
 void BoardTemplates::Create(PuzzleManager& puzzleManager) {
@@ -502,6 +597,8 @@ PuzzleManager* PuzzleScene::Build() {
     puzzleManager->m_templates.m_gridOverlay = grid;
 
     CreatePlayerObject();
+    CreateAmbientParticles();
+    CreateFireworks();
     return puzzleManager;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/light.h"
 #include "platform/engine/log.h"
 #include "platform/engine/meshes.h"
+#include "platform/engine/particle_system.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -236,6 +237,10 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
                 m_light = light;
             continue;
         }
+        if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
+            CollectParticles(*particles);
+            continue;
+        }
         auto* renderer = dynamic_cast<MeshRenderer*>(component);
         if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial)
             continue;
@@ -270,6 +275,33 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         }
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), world, view);
+}
+
+void GlRenderer::CollectParticles(const ParticleSystem& system) {
+    if (system.ParticleCount() == 0)
+        return;
+    const std::size_t mesh = MeshIndex(system.mesh);
+    if (mesh == SIZE_MAX)
+        return;
+    if (m_particleRunCount == m_particleRuns.size())
+        m_particleRuns.emplace_back();
+    auto& [runMesh, instances] = m_particleRuns[m_particleRunCount++];
+    runMesh = mesh;
+    instances.clear();
+    const Material* material = system.material.get();
+    const Color base = material != nullptr && material->HasColor("_BaseColor")
+                           ? material->GetColor("_BaseColor")
+                           : Color{1, 1, 1, 1};
+    for (const ParticleSystem::Particle& p : system.Particles()) {
+        Instance instance;
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p.position), Vector3(p.size));
+        std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
+        const Color c = system.ParticleColor(p) * base;
+        CopyColor(instance.color, {0.55f * c.r, 0.55f * c.g, 0.55f * c.b, c.a});
+        // Glowing, and lit flat: a spark has no shaded side.
+        CopyColor(instance.emission, {0.5f * c.r, 0.5f * c.g, 0.5f * c.b, 1e30f});
+        instances.push_back(instance);
+    }
 }
 
 bool GlRenderer::InView(Vector3 centre, float radius) const {
@@ -327,6 +359,7 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     m_stats = {};
     for (auto& bucket : m_opaque) bucket.clear();
     m_transparent.clear();
+    m_particleRunCount = 0;
     m_light = nullptr;
 
     const glm::mat4 view = camera.ViewMatrix();
@@ -378,6 +411,12 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
             transparentRuns.emplace_back(t.mesh, 0);
         ++transparentRuns.back().second;
         m_upload.push_back(t.instance);
+    }
+    // Each particle system last, in one run of its own.
+    for (std::size_t i = 0; i < m_particleRunCount; ++i) {
+        const auto& [mesh, instances] = m_particleRuns[i];
+        transparentRuns.emplace_back(mesh, instances.size());
+        m_upload.insert(m_upload.end(), instances.begin(), instances.end());
     }
 
     Clear(camera.backgroundColor, width, height);

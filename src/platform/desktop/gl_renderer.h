@@ -13,6 +13,7 @@
 namespace sw::engine {
 class Camera;
 class DirectionalLight;
+class ParticleSystem;
 class World;
 class Transform;
 }  // namespace sw::engine
@@ -70,6 +71,7 @@ private:
     void Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view);
     // Whether a sphere (world space) is at least partly inside the view.
     bool InView(Vector3 centre, float radius) const;
+    void CollectParticles(const ParticleSystem& system);
     std::size_t MeshIndex(const std::string& name);
     void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
     void Upload(const std::vector<Instance>& instances);
@@ -91,6 +93,9 @@ private:
     std::vector<Transparent> m_transparent;
     std::vector<float> m_meshFarthest;  // by mesh, of its see-through parts
     std::vector<Instance> m_upload;
+    // Particle systems: one run (one draw) each, after the see-through parts.
+    std::vector<std::pair<std::size_t, std::vector<Instance>>> m_particleRuns;
+    std::size_t m_particleRunCount = 0;
     const DirectionalLight* m_light = nullptr;
     glm::vec4 m_frustum[6];  // planes of the current view, facing in
     RenderStats m_stats;

@@ -69,17 +69,6 @@ engine::Quaternion LookAlong(Vector3 direction) {
     return engine::Euler(pitch, yaw, 0.0f);
 }
 
-Transform* FindDescendant(Transform& root, std::string_view name) {
-    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
-        Transform* child = root.GetChild(i);
-        if (child->GetGameObject().Name() == name)
-            return child;
-        if (Transform* found = FindDescendant(*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view name) {
     for (ToolExit* exit : exits)
         if (exit->GetGameObject().Name() == name)
@@ -142,17 +131,7 @@ void Player::Awake() {
             _toolYOffsetFromPlayer = _pullTool->Position().y - root.Position().y;
     }
 
-    _fullButton = FindDescendant(root, "FullButton");
-    _leftButton = FindDescendant(root, "LeftButton");
-    _rightButton = FindDescendant(root, "RightButton");
-    _centerPiece = FindDescendant(root, "CenterPiece");
-    _noButtonPiece = FindDescendant(root, "NoButtonPiece");
-    if (_fullButton != nullptr)
-        _fullButtonDefaultLocalPosition = _fullButton->LocalPosition();
-    if (_leftButton != nullptr)
-        _leftButtonDefaultLocalPosition = _leftButton->LocalPosition();
-    if (_rightButton != nullptr)
-        _rightButtonDefaultLocalPosition = _rightButton->LocalPosition();
+    _buttons.Find(root);
 
     _puzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
     if (_playerMovableObject == nullptr)
@@ -643,61 +622,19 @@ ToolExit* Player::GetToolExit(Direction direction) const {
 // --- On-player buttons --------------------------------------------------------
 
 void Player::UpdateButtonMode(PlayerControlMode playerButtonMode) {
-    _playerButtonMode = playerButtonMode;
-    SetActive(_fullButton, playerButtonMode == PlayerControlMode::OneButton);
-    const bool twoButtons = playerButtonMode == PlayerControlMode::TwoButtons;
-    SetActive(_leftButton, twoButtons);
-    SetActive(_rightButton, twoButtons);
-    SetActive(_centerPiece, twoButtons);
-    SetActive(_noButtonPiece, playerButtonMode == PlayerControlMode::UiButtons);
+    _buttons.SetMode(playerButtonMode);
 }
 
 void Player::UpdateButtons(PlayerAction selectedAction, PlayerAction leftAction, PlayerAction rightAction) {
-    auto show = [this](Transform* button, PlayerAction action) {
-        if (engine::MeshRenderer* renderer = ButtonRenderer(button))
-            renderer->sharedMaterial = GetToolMaterial(action);
-    };
-    switch (_playerButtonMode) {
-        case PlayerControlMode::OneButton:
-            show(_fullButton, selectedAction);
-            break;
-        case PlayerControlMode::TwoButtons:
-            show(_centerPiece, selectedAction);
-            show(_leftButton, leftAction);
-            show(_rightButton, rightAction);
-            break;
-        case PlayerControlMode::UiButtons:
-            show(_noButtonPiece, selectedAction);
-            break;
-    }
+    _buttons.Show(selectedAction, leftAction, rightAction, &Player::GetToolMaterial);
 }
 
 Transform* Player::GetToolButton(bool left) const {
-    switch (_playerButtonMode) {
-        case PlayerControlMode::OneButton:
-            return _fullButton;
-        case PlayerControlMode::TwoButtons:
-            return left ? _leftButton : _rightButton;
-        case PlayerControlMode::UiButtons:
-            break;
-    }
-    return nullptr;
+    return _buttons.ToolButton(left);
 }
 
 Vector3 Player::GetToolButtonDefaultLocalPosition(bool left) const {
-    switch (_playerButtonMode) {
-        case PlayerControlMode::OneButton:
-            return _fullButtonDefaultLocalPosition;
-        case PlayerControlMode::TwoButtons:
-            return left ? _leftButtonDefaultLocalPosition : _rightButtonDefaultLocalPosition;
-        case PlayerControlMode::UiButtons:
-            break;
-    }
-    return Vector3(0.0f);
-}
-
-engine::MeshRenderer* Player::ButtonRenderer(Transform* button) const {
-    return button != nullptr ? button->GetGameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    return _buttons.ToolButtonDefaultLocalPosition(left);
 }
 
 std::shared_ptr<engine::Material> Player::GetToolMaterial(PlayerAction action) {

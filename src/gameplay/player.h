@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gameplay/player_buttons.h"
 #include "gameplay/player_celebration.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/component.h"
@@ -131,7 +132,7 @@ public:
     ToolExit* CurrentToolExit() const { return _currentToolExit; }
     PullToolClaw* Claw() const { return _pullToolClaw; }
     bool IsCelebrating() const { return _celebration.IsActive(); }
-    PlayerControlMode ButtonMode() const { return _playerButtonMode; }
+    PlayerControlMode ButtonMode() const { return _buttons.Mode(); }
 
 private:
     void PerformAction(Direction direction);
@@ -152,7 +153,6 @@ private:
     static bool HasTileAt(engine::Vector3 worldPosition);
     static bool IsSwitch(const engine::GameObject* object);
     static void ToggleSwitchesAndRestartClock();
-    engine::MeshRenderer* ButtonRenderer(engine::Transform* button) const;
 
     MovableObject* _playerMovableObject = nullptr;
 
@@ -194,15 +194,7 @@ private:
     engine::Vector3 _pullToolRestLocalPosition{0.0f};
     engine::Vector3 _ropeFullScale{1.0f};
 
-    PlayerControlMode _playerButtonMode = PlayerControlMode::OneButton;
-    engine::Transform* _fullButton = nullptr;
-    engine::Transform* _leftButton = nullptr;
-    engine::Transform* _rightButton = nullptr;
-    engine::Transform* _centerPiece = nullptr;
-    engine::Transform* _noButtonPiece = nullptr;
-    engine::Vector3 _fullButtonDefaultLocalPosition{0.0f};
-    engine::Vector3 _leftButtonDefaultLocalPosition{0.0f};
-    engine::Vector3 _rightButtonDefaultLocalPosition{0.0f};
+    PlayerButtons _buttons;
 
     const UIContext* _puzzleSolvedContext = nullptr;
     PlayerCelebration _celebration;

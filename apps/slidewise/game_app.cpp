@@ -11,6 +11,7 @@
 #include "data/scene_loader.h"
 #include "gameplay/puzzle_scene.h"
 #include "menus/puzzle_hud.h"
+#include "menus/widget_gallery.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_manager.h"
@@ -61,6 +62,8 @@ void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
         app->AddComponent<ScreenKeys>();
         app->AddComponent<ScriptedPlays>();
     });
+    scenes.Register(std::string(WidgetGallery::SCENE_NAME), [] { WidgetGallery::Build(); });
+    PuzzleOpener::s_openScene = options.gallery ? std::string(WidgetGallery::SCENE_NAME) : std::string();
     scenes.LoadScene(BootManager::START_SCENE_NAME);
     // The start screen's components need the data folder's catalogue to be
     // read before a given string is matched against it.

@@ -17,6 +17,8 @@ struct GameOptions {
     std::optional<std::string> puzzle;
     // Solution codes played on the opened puzzle as soon as it takes input.
     std::vector<int32_t> plays;
+    // Opens the widget gallery instead of a puzzle.
+    bool gallery = false;
 };
 
 // Points the game at its assets (the built-in catalogue) when

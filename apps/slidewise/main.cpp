@@ -72,6 +72,7 @@ constexpr const char* USAGE =
     "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left\n"
     "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
+    "  --gallery        opens the widget gallery (every kind of widget) instead of a puzzle\n"
     "  --drive FILE     off-screen: runs a script of player commands (frames, wait, tap, tap-text, key,\n"
     "                   language, size, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
@@ -184,6 +185,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             }
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--gallery") {
+            options.game.gallery = true;
         } else if (arg == "--drive") {
             const auto file = value("a script file");
             if (!file)

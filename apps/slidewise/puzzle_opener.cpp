@@ -60,6 +60,10 @@ void OpenPuzzleScreen(std::shared_ptr<PuzzleData> puzzle, GameManager::GameMode 
 }  // namespace
 
 void PuzzleOpener::Start() {
+    if (!s_openScene.empty() && SceneLoader::Instance != nullptr) {
+        SceneLoader::Instance->LoadScene(s_openScene);
+        return;
+    }
     if (s_givenPuzzle != nullptr) {
         // A built-in puzzle given by its string counts as one.
         const int index = GameManager::Instance != nullptr

@@ -19,6 +19,8 @@ public:
     static inline std::shared_ptr<PuzzleData> s_givenPuzzle;
     // Position in the built-in catalogue of the puzzle to open next.
     static inline int s_builtInIndex = 0;
+    // A screen to open instead of a puzzle (the widget gallery), when set.
+    static inline std::string s_openScene;
 
     void Start() override;
 

@@ -8,7 +8,9 @@
 namespace sw {
 
 void Badge::Awake() {
-    GetGameObject().SetActive(false);
+    // Hidden when created, unless a count was given while it was being built.
+    if (_count == 0)
+        GetGameObject().SetActive(false);
 }
 
 void Badge::OnDestroy() {

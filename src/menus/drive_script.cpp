@@ -285,6 +285,13 @@ std::string DumpScreen() {
             const ui::RectTransform* rt = object.GetComponent<ui::RectTransform>();
             if (rt == nullptr)
                 continue;
+            // What a mask hides is not visible: only the part inside it counts.
+            ui::Rect shown = rt->ScreenRect();
+            if (e.clipped) {
+                shown = shown.Intersect(e.clip);
+                if (shown.width <= 0 || shown.height <= 0)
+                    continue;
+            }
             if (const ui::Selectable* s = object.GetComponent<ui::Selectable>();
                 s != nullptr && s->IsActiveAndEnabled()) {
                 if (std::find(seen.begin(), seen.end(), s) != seen.end())
@@ -293,7 +300,7 @@ std::string DumpScreen() {
                 json w{{"id", s->id.empty() ? PathOf(object) : s->id},
                        {"kind", s->Kind()},
                        {"text", Visible(s->DisplayText())},
-                       {"rect", rect(rt->ScreenRect())},
+                       {"rect", rect(shown)},
                        {"interactable", s->IsInteractableInHierarchy() && e.interactable}};
                 if (const std::string value = s->ValueJson(); !value.empty())
                     w["value"] = json::parse(value);
@@ -304,12 +311,15 @@ std::string DumpScreen() {
             json w{{"id", rt->id.empty() ? PathOf(object) : rt->id},
                    {"kind",
                     text != nullptr ? (text->Family() == ui::FontFamily::Icons ? "Icon" : "Text") : "Image"},
-                   {"rect", rect(rt->ScreenRect())},
+                   {"rect", rect(shown)},
                    {"interactable", false}};
             if (text != nullptr) {
                 w["text"] = Visible(text->ShownText());
-                if (text->GlyphBounds().width > 0)
-                    w["glyphs"] = rect(text->GlyphBounds());
+                ui::Rect glyphs = text->GlyphBounds();
+                if (e.clipped)
+                    glyphs = glyphs.Intersect(e.clip);
+                if (glyphs.width > 0 && glyphs.height > 0)
+                    w["glyphs"] = rect(glyphs);
             }
             widgets.push_back(std::move(w));
         }

@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "localization/localization_manager.h"
+#include "localization/localized_text.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
@@ -84,6 +85,17 @@ PopupPrompt& PopupPrompt::Build(const std::string& name, bool question, AppearFr
         decline.onClick.Subscribe([popup] { popup->OnDeclineButtonPressed(); });
     } else {
         Rt(accept.GetGameObject()).Stretch({0.25f, 0}, {0.75f, 1});
+    }
+    // The buttons' words follow the language.
+    for (ui::Button* b : {&accept, popup->_declineButton}) {
+        if (b == nullptr)
+            continue;
+        engine::GameObject& label = b->GetTransform().GetChild(0)->GetGameObject();
+        ui::Text* t = label.GetComponent<ui::Text>();
+        LocalizedText* localized = label.AddComponent<LocalizedText>();
+        localized->m_localizationKey = b == &accept ? (question ? "Popup/Yes" : "Popup/OK") : "Popup/No";
+        localized->_applyContentColorHtmlTag = false;
+        localized->m_setText = [t](const std::string& text) { t->SetText(text); };
     }
     popup->_acceptButton = &accept;
     accept.onClick.Subscribe([popup] { popup->OnAcceptButtonPressed(); });

@@ -5,6 +5,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace sw::ui {
@@ -178,6 +179,23 @@ TEST(CanvasTest, AMaskClipsItsChildrenInTheirOwnDrawCall) {
     EXPECT_TRUE(commands[0].clipped);
     ExpectRect(commands[0].clip, 400, 400, 200, 200);
     EXPECT_FALSE(commands[1].clipped);
+}
+
+TEST(SafeAreaTest, APanelFitsTheSafeAreaAndFollowsItsChanges) {
+    UiScreen screen(1000, 2000);
+    engine::Display::SetSafeArea({0, 100, 1000, 1800});  // a notch above, a bar below
+    Canvas& canvas = CreateCanvas("C", 0, {1000, 2000}, 0);
+    engine::GameObject& panel = CreateWidget(canvas.GetTransform(), "Panel");
+    Rt(panel).Stretch();
+    panel.AddComponent<ResizeToScreenSafeArea>();
+    canvas.Layout();
+    ExpectRect(Rt(panel).ScreenRect(), 0, 100, 1000, 1800);
+    // Turned sideways, with the notch on the left.
+    engine::Display::SetScreenSize(2000, 1000);
+    engine::Display::SetSafeArea({120, 0, 1880, 1000});
+    screen.person->Frames();
+    canvas.Layout();
+    ExpectRect(Rt(panel).ScreenRect(), 120, 0, 1880, 1000);
 }
 
 }  // namespace

@@ -122,13 +122,13 @@ void WidgetGallery::Build() {
 
     // Buttons: one that works, one switched off, one that pulses.
     engine::GameObject& buttons = Cell(page, "Buttons", 0, 1);
-    ui::Button& press = KeyButton(Inside(buttons, "Row", {0, 0.5f}, {1, 1}), "Press", "Gallery/PressButton",
+    ui::Button& press = KeyButton(Inside(buttons, "Row", {0, 0.5f}, {1, 1}), "Press", "WidgetGallery/PressButton",
                                   "Gallery/Button", ACCENT);
     Rt(press.GetGameObject()).Stretch({0, 0}, {0.48f, 1});
     GenericButton* pulse = press.GetGameObject().AddComponent<GenericButton>();
     pulse->_background = press.GetGameObject().GetComponent<ui::Image>();
     press.onClick.Subscribe([pulse] { pulse->OnClick(); });
-    ui::Button& off = KeyButton(Inside(buttons, "Row2", {0, 0.5f}, {1, 1}), "Off", "Gallery/DisabledButton",
+    ui::Button& off = KeyButton(Inside(buttons, "Row2", {0, 0.5f}, {1, 1}), "Off", "WidgetGallery/DisabledButton",
                                 "Gallery/Disabled", ACCENT);
     Rt(off.GetGameObject()).Stretch({0.52f, 0}, {1, 1});
     off.SetInteractable(false);
@@ -147,7 +147,7 @@ void WidgetGallery::Build() {
     Rt(box).Pin({0, 0.5f}, {0, 0}, {64, 64});
     ui::AddImage(box, "Rounded", SOFT, true).SetBorderScale(0.5f);
     ui::Toggle* toggle = box.AddComponent<ui::Toggle>();
-    toggle->id = "Gallery/SoundToggle";
+    toggle->id = "WidgetGallery/SoundToggle";
     engine::GameObject& check = ui::CreateWidget(box.GetTransform(), "Check");
     Rt(check).Stretch({0, 0}, {1, 1}, {4, 4}, {4, 4});
     ui::AddText(check, TextIcon::Character(TextIcon::Icon::Check), 50, ACCENT)
@@ -164,7 +164,7 @@ void WidgetGallery::Build() {
     engine::GameObject& track = Inside(sliders, "Slider", {0, 0.4f}, {1, 0.62f});
     ui::AddImage(track, "Pill", SOFT, true).SetBorderScale(0.4f);
     ui::Slider* slider = track.AddComponent<ui::Slider>();
-    slider->id = "Gallery/MusicSlider";
+    slider->id = "WidgetGallery/MusicSlider";
     slider->maxValue = 10;
     slider->wholeNumbers = true;
     engine::GameObject& fill = ui::CreateWidget(track.GetTransform(), "Fill");
@@ -191,7 +191,7 @@ void WidgetGallery::Build() {
     engine::GameObject& order = Inside(inputs, "Order", {0, 0.1f}, {0.45f, 0.9f});
     ui::AddImage(order, "Rounded", SOFT, true);
     ui::Dropdown* dropdown = order.AddComponent<ui::Dropdown>();
-    dropdown->id = "Gallery/OrderDropdown";
+    dropdown->id = "WidgetGallery/OrderDropdown";
     dropdown->options = {LocalizationManager::Text("Gallery/Latest"),
                          LocalizationManager::Text("Gallery/Most liked"),
                          LocalizationManager::Text("Gallery/Shortest")};
@@ -207,7 +207,7 @@ void WidgetGallery::Build() {
     engine::GameObject& field = Inside(inputs, "Name", {0.5f, 0.1f}, {1, 0.9f});
     ui::AddImage(field, "Rounded", SOFT, true);
     ui::InputField* input = field.AddComponent<ui::InputField>();
-    input->id = "Gallery/NameField";
+    input->id = "WidgetGallery/NameField";
     input->characterLimit = 16;
     engine::GameObject& typed = ui::CreateWidget(field.GetTransform(), "Text");
     Rt(typed).Stretch({0, 0}, {1, 1}, {24, 4}, {24, 4});
@@ -230,7 +230,7 @@ void WidgetGallery::Build() {
     Rt(content).sizeDelta = {0, 12 * 80.0f};
     for (int i = 0; i < 12; ++i) {
         ui::Button& item = ui::CreateButton(
-            content.GetTransform(), "Item" + std::to_string(i), "Gallery/ListItem" + std::to_string(i),
+            content.GetTransform(), "Item" + std::to_string(i), "WidgetGallery/ListItem" + std::to_string(i),
             LocalizationManager::Text("Gallery/List item", {std::to_string(i + 1)}), i % 2 == 0 ? SOFT : CARD,
             INK);
         Rt(item.GetGameObject()).Stretch({0, 1}, {1, 1});
@@ -255,7 +255,7 @@ void WidgetGallery::Build() {
     Rt(filterButton).Pin({0, 0.5f}, {0, 0}, {80, 80});
     ui::Image& filterBack = ui::AddImage(filterButton, "Circle", ACCENT);
     ui::Button* filterClick = filterButton.AddComponent<ui::Button>();
-    filterClick->id = "Gallery/ObstacleFilter";
+    filterClick->id = "WidgetGallery/ObstacleFilter";
     engine::GameObject& filterIcon = ui::CreateWidget(filterButton.GetTransform(), "Icon");
     Rt(filterIcon).Stretch({0, 0}, {1, 1}, {10, 10}, {10, 10});
     ui::AddText(filterIcon, "", 56, {1, 1, 1, 1});
@@ -291,7 +291,7 @@ void WidgetGallery::Build() {
     popup._appearDuration = 0.0f;
     engine::GameObject& open = Cell(page, "Open", 0, 6, 2);
     ui::Button& show = KeyButton(Inside(open, "Show", {0.25f, 0.1f}, {0.75f, 0.9f}), "ShowPopup",
-                                 "Gallery/ShowPopupButton", "Gallery/Show popup", ACCENT);
+                                 "WidgetGallery/ShowPopupButton", "Gallery/Show popup", ACCENT);
     Rt(show.GetGameObject()).Stretch();
     show.onClick.Subscribe([&popup] {
         popup.SetPromptText("Gallery/Popup");

@@ -190,7 +190,7 @@ protected:
 
 TEST_F(UiScreenshotTest, TheGalleryShowsItsTextsInEveryLanguageOnAPhoneScreen) {
     const std::string script = "wait 1\n" + Shots("gallery") +
-                               "language English\ntap Gallery/ShowPopupButton\n" + "frames 3\nscreenshot " +
+                               "language English\ntap WidgetGallery/ShowPopupButton\n" + "frames 3\nscreenshot " +
                                (dir / "popup.png").string() + "\ndump " + (dir / "popup.json").string() +
                                "\n";
     const std::string error = RunGame({"--gallery", "--size", "720x1280"}, script, dir);

@@ -1,26 +1,71 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/data_records.h"
+#include "data/time_manager.h"
+#include "online/firestore_data.h"
+#include "online/waiting_for_server_ui.h"
+#include "platform/cloud/cloud_service.h"
 #include "platform/engine/component.h"
 
 namespace sw {
 
-// The app's single gateway to the online service.
+// The game's single gateway to the community service: the sign-in with this
+// device's key, the player document and its waiting times, the username, the
+// mirror of the data files, and every read and write of the online features.
 //
-// This first form has no network behind it: the service is never ready by
-// itself and nobody is signed in. A sign-in can be stood in for with
-// SetSignedInUser, and every write the game asks for is recorded (and logged)
-// instead of sent, so that the game's side of each exchange can be built and
-// checked now.
+// Every call to the service is asynchronous; its answer is handled on the
+// frame thread, between frames, before anything changes. Writes are sent
+// without waiting (a refusal or a lost connection is logged; nothing local is
+// undone or lost). Without a service (none configured, or it could not start)
+// the game stays offline for the run and every online feature refuses, as
+// when the platform's dependency check fails.
+//
+// Every write is also recorded in the lists below, so that tests can see what
+// the game asked for whether or not a service is there.
 class FirebaseManager : public engine::ComponentT<FirebaseManager> {
 public:
-    // One played-puzzle document as it would be written to
+    static constexpr const char* GAME_INFO_COLLECTION_NAME = "GameInfo";
+    static constexpr const char* GAME_INFO_DOCUMENT_NAME = "Info";
+    static constexpr const char* PLAYERS_COLLECTION_NAME = "Players";
+    static constexpr const char* PLAYER_DATAFILES_COLLECTION_NAME = "DataFiles";
+    static constexpr const char* PLAYER_DATAFILES_DOCUMENT_NAME = "DataFiles";
+    static constexpr const char* PLAYER_EVENTS_COLLECTION_NAME = "Events";
+    static constexpr const char* CREATED_PUZZLES_COLLECTION_NAME = "CreatedPuzzles";
+    static constexpr const char* LIKED_PUZZLES_COLLECTION_NAME = "LikedPuzzles";
+    static constexpr const char* PLAYED_PUZZLES_COLLECTION_NAME = "PlayedPuzzles";
+    static constexpr const char* NORMAL_PUZZLES_COLLECTION_NAME = "NormalPuzzles";
+    static constexpr const char* CREATED_THEMES_COLLECTION_NAME = "CreatedThemes";
+    static constexpr const char* LIKED_THEMES_COLLECTION_NAME = "LikedThemes";
+
+    static constexpr int USERNAME_MAX_LENGTH = 20;
+    static constexpr int USERNAME_MIN_LENGTH = 3;
+    static constexpr const char* EDITOR_PLAYER_NAME = "VelmoraGames";
+
+    static constexpr const char* DONT_LOGIN_KEY = "DONT_LOGIN_KEY";
+    static constexpr const char* LAST_USERNAME_CHANGE_DATE_KEY = "LAST_USERNAME_CHANGE_DATE_KEY";
+    static constexpr const char* HOURS_TO_USERNAME_CHANGE_KEY = "HOURS_TO_USERNAME_CHANGE_KEY";
+    static constexpr const char* LAST_PUZZLE_SUBMISSION_DATE_KEY = "LAST_PUZZLE_SUBMISSION_DATE_KEY";
+    static constexpr const char* HOURS_TO_PUZZLE_SUBMISSION_KEY = "HOURS_TO_PUZZLE_SUBMISSION_KEY";
+    static constexpr const char* LAST_THEME_SUBMISSION_DATE_KEY = "LAST_THEME_SUBMISSION_DATE_KEY";
+    static constexpr const char* HOURS_TO_THEME_SUBMISSION_KEY = "HOURS_TO_THEME_SUBMISSION_KEY";
+    static constexpr const char* PUZZLE_CREATOR_SCORE_LAST_SESSION_KEY =
+        "PUZZLES_CREATOR_SCORE_LAST_SESSION_KEY";
+    static constexpr const char* THEME_CREATOR_SCORE_LAST_SESSION_KEY =
+        "THEMES_CREATOR_SCORE_LAST_SESSION_KEY";
+
+    using TimePoint = TimeManager::TimePoint;
+    using PlayerData = FirestoreData::PlayerData;
+
+    // One played-puzzle document as written to
     // Players/{user id}/PlayedPuzzles/{guid}.
     struct PlayedPuzzleReport {
         std::string m_userId;
@@ -30,7 +75,7 @@ public:
         int32_t m_starsCount = 0;
     };
 
-    // One shorter solution as it would be stored on the puzzle's document:
+    // One shorter solution as stored on the puzzle's document:
     // NormalPuzzles/{guid} replaced in NormalPuzzles mode, the two solution
     // fields of CreatedPuzzles/{guid} otherwise.
     struct OnlinePuzzleSolutionReport {
@@ -50,45 +95,164 @@ public:
 
     static inline thread_local FirebaseManager* Instance = nullptr;
 
+    // Instance; the network time request starts (when the program has a
+    // service, so that offline runs and tests open no connection).
     void Awake() override;
+    // First run: the service is taken; a player who did not log out is
+    // signed in.
+    void Start() override;
     void OnDestroy() override;
 
     // The online service has started.
     bool IsReady() const { return _firebaseIsReady; }
-    // Ready and a user is signed in.
+    // Ready and a player is signed in.
     bool IsLoggedIn() const { return _firebaseIsReady && _currentUserId.has_value(); }
     bool IsSignedIn() const { return IsLoggedIn(); }
-    // The signed-in user's id, or "" when nobody is signed in.
+    bool IsAuthenticating() const { return _isAuthenticating; }
+    // The signed-in player's id, or "" when nobody is signed in.
     const std::string& CurrentUserId() const;
 
-    // Stands in for a completed sign-in (the service counts as ready).
-    void SetSignedInUser(std::string userId);
-    void SignOut();
+    // Signs this device's player in, then reads (or, the first time, creates)
+    // the player document. onAuthenticated runs once the document is known;
+    // onNotAuthenticated when the sign-in fails. Neither runs when the service
+    // is not ready or a sign-in is already under way.
+    void Authenticate(std::function<void()> onAuthenticated = {},
+                      std::function<void()> onNotAuthenticated = {});
+    // Ends the session; the next start does not sign in by itself.
+    void Logout();
 
-    // Ready, signed in, and the puzzle's creator is the signed-in user.
+    // "Players/{user id}", or "" while nobody is signed in.
+    std::string PlayerDocument() const;
+    // The player document as last read, or none.
+    const std::optional<PlayerData>& LastPlayerData() const { return _playerData; }
+
+    // The desktop account's name without blanks, at most USERNAME_MAX_LENGTH
+    // characters; a generated name when that gives nothing usable.
+    std::string CreateUsername() const;
+    // The same rule on a given display name ("" when nothing usable is left).
+    static std::string UsernameFromDisplayName(const std::string& displayName);
+
+    bool CanChangeUsername(std::string& timeRemainingAsString) const;
+    // Stores the new name (sent without waiting) and starts its waiting time.
+    void ChangeUsername(const std::string& newUsername);
+    // The localization key of the first rule the name breaks, "" when it is
+    // acceptable: too short, blanks, characters that are no text, the
+    // reserved name. The service applies these and its word lists again.
+    static std::string UsernameValidationError(const std::string& newUsername);
+
+    bool CanSubmitPuzzle(std::string& timeToSubmissionAsString) const;
+    bool CanSubmitTheme(std::string& timeToSubmissionAsString) const;
+
+    // "3h 20m", "5m", "0s": hours (0-23) and minutes, or minutes and
+    // seconds, or seconds, with the localized unit words.
+    static std::string GetStringFromTimeSpan(std::chrono::seconds timeSpan);
+
+    // The waiting overlay, counted: overlapping requests show one overlay,
+    // which goes when the last of them ends.
+    void ShowWaitingForServerUI();
+    void HideWaitingForServerUI();
+    int WaitingForServerStatus() const { return _waitingForServerStatus; }
+    WaitingForServerUI* GetWaitingForServerUI() const { return _waitingForServerUI; }
+
+    // Logs "<taskAction> task completed successfully" or "<taskAction> task
+    // failed: <error>"; true on success.
+    static bool LogTaskResult(const cloud::CloudResult& result, const std::string& taskAction);
+
+    // Listens to the signed-in player's document; onDataUpdated gets each new
+    // record, or none at once when nobody is signed in (and then 0 is
+    // returned). Stop with StopListener.
+    int GetPlayerDataListener(std::function<void(std::optional<PlayerData>)> onDataUpdated);
+    // Listens to one published puzzle: each snapshot, none when it does not
+    // exist.
+    int GetCreatedPuzzlesListener(
+        const std::string& puzzleGuid,
+        std::function<void(std::optional<FirestoreData::CreatedPuzzleFromFirestore>)> onDataUpdated);
+    void StopListener(int listenerId);
+
+    // Runs a query ({"collection": ..., "where": ..., ...}) with the waiting
+    // overlay; onSuccess gets the documents' fields in query order. Refused
+    // (onFailed) when not signed in.
+    void GetCreatedPuzzles(const nlohmann::json& query,
+                           std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                           std::function<void()> onFailed);
+    void GetPlayersRanking(const nlohmann::json& query,
+                           std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                           std::function<void()> onFailed);
+
+    // Published puzzles and themes according to GameInfo; -1 until it came.
+    int CreatedPuzzlesCount() const { return _gameInfo ? _gameInfo->createdPuzzlesCount : -1; }
+    int CreatedThemesCount() const { return _gameInfo ? _gameInfo->createdThemesCount : -1; }
+    const std::optional<FirestoreData::GameInfo>& GetGameInfo() const { return _gameInfo; }
+
+    // Ready, signed in, and the puzzle's creator is the signed-in player.
     bool IsMyPuzzle(const PuzzleData& puzzleData) const;
 
-    // Reports a played record as the puzzle's played-puzzle document. Recorded
-    // and logged, not sent.
+    // Reports a played record as the puzzle's played-puzzle document.
     void SetPlayedPuzzleData(const std::string& puzzleGuid, const PlayedPuzzleData& newPlayedPuzzleData);
     const std::vector<PlayedPuzzleReport>& SentPlayedPuzzles() const { return _sentPlayedPuzzles; }
 
     // Stores a solution shorter than the puzzle's on its cloud document.
-    // Recorded and logged, not sent.
     void UpdateOnlinePuzzleSolution(const PuzzleData& puzzleData, const std::vector<PlayerPlay>& newSolution);
     const std::vector<OnlinePuzzleSolutionReport>& SentPuzzleSolutions() const {
         return _sentPuzzleSolutions;
     }
 
-    // Uploads the data files (the player document's "dataFilesVersion" and the
-    // DataFiles document). The conditions on versions and the calls at pause and
-    // sign-in come with the account; this records what would be written.
+    // Uploads the data files (the player document's "dataFilesVersion" and
+    // the DataFiles document, in one batch) when signed in and the cloud's
+    // version is behind the local one. The app calls it when it goes to the
+    // background; sign-in calls it when the cloud is behind.
     void SavePlayerDataFilesOnFirestore();
     const std::vector<DataFilesUpload>& DataFilesUploads() const { return _dataFilesUploads; }
+    int DataFilesVersionOnFirestore() const { return _dataFilesVersionOnFirestore; }
+
+    // Stands in for a completed sign-in without a service (tests of the
+    // game's side of each exchange): ready, that user, no player document.
+    void SetSignedInUser(std::string userId);
+    void SignOut();
 
 private:
+    struct WaitingTime {
+        TimePoint date;
+        int hours = 0;
+        const char* dateKey;
+        const char* hoursKey;
+        bool CanAct(std::string& timeRemaining) const;
+        void RestoreFromSettings();
+        void Store() const;
+    };
+
+    void RetrievePlayerInformation(std::function<void()> onAuthenticated);
+    void OnPlayerDocument(const PlayerData& data);
+    void CreatePlayerDocument(std::function<void()> onCreated);
+    void DownloadDataFiles(int cloudVersion);
+    void DeleteOldEvents();
+    void OnGameInfo(const cloud::CloudResult& snapshot);
+    void RunQuery(const nlohmann::json& query, const std::string& taskAction,
+                  std::function<void(std::vector<cloud::Fields>)> onSuccess, std::function<void()> onFailed);
+    // Sends a write without waiting; a refusal is logged.
+    void SendSet(const std::string& path, const cloud::Fields& fields, const std::string& what);
+    void SendUpdate(const std::string& path, const cloud::Fields& fields, const std::string& what);
+    // Runs fn on the frame thread only while this component still exists.
+    template <class F>
+    auto Guard(F fn);
+
     bool _firebaseIsReady = false;
+    bool _isAuthenticating = false;
+    std::shared_ptr<cloud::CloudService> _service;
     std::optional<std::string> _currentUserId;
+    std::optional<PlayerData> _playerData;
+    int _dataFilesVersionOnFirestore = 0;
+    bool _playerDocumentKnown = false;
+    std::optional<FirestoreData::GameInfo> _gameInfo;
+    int _gameInfoListener = 0;
+    WaitingTime _usernameWait;
+    WaitingTime _puzzleWait;
+    WaitingTime _themeWait;
+    int _waitingForServerStatus = 0;
+    WaitingForServerUI* _waitingForServerUI = nullptr;
+    std::vector<int> _listeners;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
     std::vector<PlayedPuzzleReport> _sentPlayedPuzzles;
     std::vector<DataFilesUpload> _dataFilesUploads;
     std::vector<OnlinePuzzleSolutionReport> _sentPuzzleSolutions;

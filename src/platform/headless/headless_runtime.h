@@ -10,6 +10,9 @@ namespace sw::engine::headless {
 class HeadlessRuntime : public Runtime {
 public:
     explicit HeadlessRuntime(float framesPerSecond = 60.0f);
+    // With a given store (a file store: a headless game that keeps its
+    // settings from one run to the next, as the desktop game does).
+    HeadlessRuntime(float framesPerSecond, std::unique_ptr<MemorySettingsStore> settings);
     MemorySettingsStore& MemorySettings();
 };
 

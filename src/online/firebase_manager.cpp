@@ -605,6 +605,10 @@ void FirebaseManager::SetPlayedPuzzleData(const std::string& puzzleGuid,
     report.m_solved = newPlayedPuzzleData.m_solved;
     report.m_starsCount = newPlayedPuzzleData.m_starsCount;
     _sentPlayedPuzzles.push_back(report);
+    engine::LogInfo("FirebaseManager: played puzzle " + puzzleGuid + " reported (usedHints " +
+                    (report.m_usedHints ? "true" : "false") + ", solved " +
+                    (report.m_solved ? "true" : "false") + ", starsCount " +
+                    std::to_string(report.m_starsCount) + ")");
     if (!IsLoggedIn() || !_service || !_playerDocumentKnown)
         return;
     FirestoreData::PlayedPuzzle record{report.m_usedHints, report.m_solved, report.m_starsCount};

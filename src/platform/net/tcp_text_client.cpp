@@ -53,8 +53,10 @@ private:
 
         TcpTextResult result;
         boost::system::error_code ec;
-        auto endpoints = co_await resolver->async_resolve(host, std::to_string(port),
-                                                          asio::redirect_error(asio::use_awaitable, ec));
+        // Named, not a temporary: GCC 12 mishandles temporaries in co_await.
+        const std::string service = std::to_string(port);
+        auto endpoints =
+            co_await resolver->async_resolve(host, service, asio::redirect_error(asio::use_awaitable, ec));
         if (!ec)
             co_await asio::async_connect(*socket, endpoints, asio::redirect_error(asio::use_awaitable, ec));
         if (!ec) {

@@ -25,6 +25,7 @@
 
 #include <stdlib.h>
 
+#include "community.h"
 #include "data/game_manager.h"
 #include "game_app.h"
 #include "gameplay/puzzle_manager.h"
@@ -56,6 +57,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> viewFile;
     std::optional<std::string> driveFile;
+    std::optional<std::string> server;
     bool report = false;
     sw::app::GameOptions game;
 };
@@ -77,6 +79,8 @@ constexpr const char* USAGE =
     "                   language, size, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
     "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
+    "  --server URL     the shared community server (http://host:port); without it the community runs\n"
+    "                   inside the game, in the data folder\n"
     "  --theme THEME    starts in the theme light, dark or a compact theme string (not applied or stored)\n"
     "  --report         prints when the first puzzle frame is shown, plays the codes, prints the memory\n"
     "                   in use and quits (for the start-up and memory benchmarks)\n"
@@ -197,6 +201,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (!file)
                 return std::nullopt;
             options.viewFile = std::string(*file);
+        } else if (arg == "--server") {
+            const auto url = value("a community server URL (http://host:port)");
+            if (!url)
+                return std::nullopt;
+            options.server = *url;
         } else if (arg == "--data-dir") {
             const auto dir = value("a folder");
             if (!dir)
@@ -384,6 +393,9 @@ int Play(const Options& options) {
         sw::engine::SetStderrLogLevel(sw::engine::LogLevel::Info);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
+    // Unattended runs stay offline: they must not touch a community.
+    if (!options.report)
+        sw::app::ConnectCommunity(options.server);
     sw::app::OpenGame(runtime, options.game);
     int status = 0;
     if (!options.report) {

@@ -29,4 +29,13 @@ void ShowOnly(const std::vector<engine::GameObject*>& looks, int index) {
             looks[static_cast<size_t>(i)]->SetActive(i == index);
 }
 
+void PlaceInWorld(engine::Transform& part, engine::Vector3 worldPosition) {
+    if (const engine::Transform* parent = part.Parent()) {
+        const engine::Vector3 scale = parent->LossyScale();
+        if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+            return;
+    }
+    part.SetPosition(worldPosition);
+}
+
 }  // namespace sw::board_parts

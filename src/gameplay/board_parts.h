@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/math.h"
+
 namespace sw::engine {
 class GameObject;
 class Transform;
@@ -21,6 +23,10 @@ std::vector<engine::GameObject*> NumberedChildren(engine::Transform* parent, std
                                                   int count);
 // Shows exactly the child at `index` (none when index is out of range).
 void ShowOnly(const std::vector<engine::GameObject*>& looks, int index);
+// Places a part in world space. While its parent is scaled to nothing (an
+// entrance starts from zero) no world position can be expressed under it; the
+// part is then left where it is, to be placed again once the parent has grown.
+void PlaceInWorld(engine::Transform& part, engine::Vector3 worldPosition);
 
 }  // namespace board_parts
 }  // namespace sw

@@ -8,6 +8,7 @@
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
 #include "gameplay/board_materials.h"
+#include "gameplay/board_parts.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/player_tools.h"
@@ -62,30 +63,11 @@ Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
     return current + d / std::sqrt(squared) * maxDistanceDelta;
 }
 
-// The rotation that turns +z (the rope's length axis) towards `direction` (unit).
-engine::Quaternion LookAlong(Vector3 direction) {
-    const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
-    const float pitch = -glm::degrees(std::asin(std::clamp(direction.y, -1.0f, 1.0f)));
-    return engine::Euler(pitch, yaw, 0.0f);
-}
-
 ToolExit* FindToolExit(const std::vector<ToolExit*>& exits, std::string_view name) {
     for (ToolExit* exit : exits)
         if (exit->GetGameObject().Name() == name)
             return exit;
     return nullptr;
-}
-
-// A part of the player placed in world space. While the player is scaled to
-// nothing (its entrance starts from zero) no world position can be expressed
-// under it; the part is placed again once the player has grown.
-void PlaceAt(Transform& part, Vector3 worldPosition) {
-    if (const Transform* parent = part.Parent()) {
-        const Vector3 scale = parent->LossyScale();
-        if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
-            return;
-    }
-    part.SetPosition(worldPosition);
 }
 
 void SetActive(Transform* transform, bool active) {
@@ -112,17 +94,13 @@ void Player::Awake() {
     _pullTool = root.Find(PULL_TOOL_NAME);
     if (_pushTool != nullptr) {
         _pushToolVisual = _pushTool->Find(TOOL_VISUAL_NAME);
-        _pushToolRope = _pushTool->Find(ROPE_NAME);
         _pushToolRestLocalPosition = _pushTool->LocalPosition();
         if (_pushToolVisual != nullptr)
             _pushToolFullScale = _pushToolVisual->LocalScale();
-        if (_pushToolRope != nullptr)
-            _ropeFullScale = _pushToolRope->LocalScale();
         _toolYOffsetFromPlayer = _pushTool->Position().y - root.Position().y;
     }
     if (_pullTool != nullptr) {
         _pullToolVisual = _pullTool->Find(TOOL_VISUAL_NAME);
-        _pullToolRope = _pullTool->Find(ROPE_NAME);
         _pullToolRestLocalPosition = _pullTool->LocalPosition();
         if (_pullToolVisual != nullptr)
             _pullToolFullScale = _pullToolVisual->LocalScale();
@@ -131,6 +109,7 @@ void Player::Awake() {
             _toolYOffsetFromPlayer = _pullTool->Position().y - root.Position().y;
     }
 
+    _ropes.Find(_pushTool, _pullTool);
     _buttons.Find(root);
 
     _puzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
@@ -470,18 +449,10 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
     // The tool grows as it leaves the player and shrinks as it comes back.
     const float scale = std::min(squaredDistanceAtFrameStart, 1.0f);
     toolVisual->SetLocalScale(ToolFullScale(_currentPlayAction) * scale);
-    Transform* rope = ActiveRope();
-    if (scale <= 0.0f || rope == nullptr || _visual == nullptr)
+    if (scale <= 0.0f || _visual == nullptr)
         return;
-    const Vector3 start = _visual->Position() + _toolMovementStartPositionOffset;
-    const Vector3 toTool = _toolPosition - start;
-    const float length = std::sqrt(glm::dot(toTool, toTool));
-    PlaceAt(*rope, start);
-    if (length > 1e-6f)
-        rope->SetRotation(LookAlong(toTool / length));
-    const float parentScale = tool->LossyScale().z;
-    rope->SetLocalScale(
-        {_ropeFullScale.x, _ropeFullScale.y, parentScale > 0.0f ? length / parentScale : length});
+    _ropes.Stretch(_currentPlayAction, _visual->Position() + _toolMovementStartPositionOffset, _toolPosition,
+                   *tool);
 }
 
 // --- Ending a play ----------------------------------------------------------
@@ -525,11 +496,7 @@ void Player::OnPlayCanceled() {
 }
 
 void Player::HideTools() {
-    const Vector3 ropeHidden{_ropeFullScale.x, _ropeFullScale.y, 0.0f};
-    if (_pushToolRope != nullptr)
-        _pushToolRope->SetLocalScale(ropeHidden);
-    if (_pullToolRope != nullptr)
-        _pullToolRope->SetLocalScale(ropeHidden);
+    _ropes.SlackenAll();
     if (_pushTool != nullptr)
         _pushTool->SetLocalPosition(_pushToolRestLocalPosition);
     if (_pullTool != nullptr)
@@ -553,8 +520,7 @@ void Player::OnPlayerTeleported() {
     const Vector3 atPlayer = GetTransform().Position() + Vector3(0.0f, _toolYOffsetFromPlayer, 0.0f);
     PlaceTool(atPlayer);
     _toolStillPosition = atPlayer;
-    if (Transform* rope = ActiveRope())
-        rope->SetLocalScale({_ropeFullScale.x, _ropeFullScale.y, 0.0f});
+    _ropes.Slacken(_currentPlayAction);
 }
 
 // --- Parts ------------------------------------------------------------------
@@ -572,15 +538,7 @@ Transform* Player::ActiveTool() const {
 }
 
 Transform* Player::ActiveRope() const {
-    switch (_currentPlayAction) {
-        case PlayerAction::Push:
-            return _pushToolRope;
-        case PlayerAction::Pull:
-            return _pullToolRope;
-        case PlayerAction::Move:
-            break;
-    }
-    return nullptr;
+    return _ropes.Of(_currentPlayAction);
 }
 
 Transform* Player::ActiveToolVisual() const {
@@ -598,7 +556,7 @@ Transform* Player::ActiveToolVisual() const {
 void Player::PlaceTool(Vector3 worldPosition) {
     _toolPosition = worldPosition;
     if (Transform* tool = ActiveTool())
-        PlaceAt(*tool, worldPosition);
+        board_parts::PlaceInWorld(*tool, worldPosition);
 }
 
 Vector3 Player::ToolFullScale(PlayerAction action) const {

@@ -6,6 +6,7 @@
 
 #include "gameplay/player_buttons.h"
 #include "gameplay/player_celebration.h"
+#include "gameplay/tool_ropes.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -182,18 +183,16 @@ private:
     engine::Transform* _visual = nullptr;
     engine::Transform* _pushTool = nullptr;
     engine::Transform* _pushToolVisual = nullptr;
-    engine::Transform* _pushToolRope = nullptr;
     engine::Transform* _pullTool = nullptr;
     engine::Transform* _pullToolVisual = nullptr;
-    engine::Transform* _pullToolRope = nullptr;
     PullToolClaw* _pullToolClaw = nullptr;
     engine::Vector3 _pushToolFullScale{1.0f};
     engine::Vector3 _pullToolFullScale{1.0f};
     // Where the tools rest on the player (their local position when created).
     engine::Vector3 _pushToolRestLocalPosition{0.0f};
     engine::Vector3 _pullToolRestLocalPosition{0.0f};
-    engine::Vector3 _ropeFullScale{1.0f};
 
+    ToolRopes _ropes;
     PlayerButtons _buttons;
 
     const UIContext* _puzzleSolvedContext = nullptr;

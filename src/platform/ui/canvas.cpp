@@ -100,6 +100,15 @@ void Canvas::Layout(Vector2 screen) {
     const Rect screenInUnits{0, 0, screen.x / m_scaleFactor, screen.y / m_scaleFactor};
     Walk(*root, screenInUnits, Affine2{{m_scaleFactor, m_scaleFactor}, {0, 0}}, 1.0f, true, true, false, {},
          changed);
+    // A text that found the atlas full emptied it while others had taken
+    // their glyphs from it: walk again so that every quad points at the new pages.
+    if (atlas.Generation() != m_atlasGeneration) {
+        m_atlasGeneration = atlas.Generation();
+        m_entries.clear();
+        changed = true;
+        Walk(*root, screenInUnits, Affine2{{m_scaleFactor, m_scaleFactor}, {0, 0}}, 1.0f, true, true, false,
+             {}, changed);
+    }
     if (changed || !SameEntries(m_entries, m_previousEntries) || m_drawList.version == 0)
         BuildDrawList();
 }

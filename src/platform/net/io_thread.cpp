@@ -29,12 +29,14 @@ IoThread::~IoThread() {
 }
 
 std::shared_ptr<IoThread> IoThread::Shared() {
+    // Kept for the whole process and never destroyed: work still queued at
+    // exit may hold the last reference, and the thread cannot join itself.
     static std::mutex mutex;
-    static std::shared_ptr<IoThread> shared;
+    static auto* shared = new std::shared_ptr<IoThread>();
     std::lock_guard lock(mutex);
-    if (!shared)
-        shared = std::make_shared<IoThread>();
-    return shared;
+    if (!*shared)
+        *shared = std::make_shared<IoThread>();
+    return *shared;
 }
 
 }  // namespace sw::net

@@ -10,8 +10,7 @@ namespace sw::net {
 
 // The one thread on which every socket of the game runs. Network code never
 // touches game state: it hands its results to the frame thread's queue. The
-// thread starts with the first request and ends with the process (or when the
-// last holder lets go).
+// thread starts with the first request and ends with the process.
 class IoThread {
 public:
     IoThread();

@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
+#include "themes/theme_listeners.h"
 #include "ui/text_icon.h"
 #include "undo/undo_manager.h"
 
@@ -26,11 +27,23 @@ namespace {
 
 using ui::Rt;
 
-// The display's look until themes colour it: light panels, dark text.
+// The display's colours come from the current theme: panels in the
+// background colour (a little see-through), buttons in the button colour,
+// texts and icons in the content colour, the solve status in the accent.
+// These are only what a widget shows before the theme first reaches it.
 constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
 constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
 constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
+constexpr float PANEL_ALPHA = 0.92f;
+
+void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
+            float alpha = 1.0f) {
+    auto* element = widget.AddComponent<ThemeUiElement>();
+    element->_themeColor = color;
+    element->_overrideAlpha = overrideAlpha;
+    element->_alpha = alpha;
+}
 
 std::string T(const char* key, const std::vector<std::string>& variables = {}) {
     return LocalizationManager::Text(key, variables);
@@ -45,6 +58,8 @@ ui::Button& BarButton(engine::Transform& bar, const char* name, const char* id, 
         .Stretch({width * static_cast<float>(index), 0}, {width * static_cast<float>(index + 1), 1}, {12, 16},
                  {12, 16});
     label = button.GetGameObject().GetComponentInChildren<ui::Text>(true);
+    Themed(button.GetGameObject(), ThemeUiElement::ThemeColor::Button);
+    Themed(label->GetGameObject(), ThemeUiElement::ThemeColor::Content);
     return button;
 }
 
@@ -61,6 +76,7 @@ PuzzleHud& PuzzleHud::Build() {
     Rt(top).sizeDelta = {-40, 190};
     Rt(top).SetAnchoredPosition({0, -20});
     ui::AddImage(top, "Rounded", PANEL, true);
+    Themed(top, ThemeUiElement::ThemeColor::Background, true, PANEL_ALPHA);
 
     engine::GameObject& title = ui::CreateWidget(top.GetTransform(), "Title");
     Rt(title).Stretch({0, 0.45f}, {1, 1}, {32, 0}, {32, 8});
@@ -68,6 +84,7 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_title->SetAutoSize(true, 28, 54);
     hud->_title->SetWrap(false);
     Rt(title).id = TITLE_ID;
+    Themed(title, ThemeUiElement::ThemeColor::Content);
 
     engine::GameObject& plays = ui::CreateWidget(top.GetTransform(), "Plays");
     Rt(plays).Stretch({0, 0}, {0.6f, 0.45f}, {32, 12}, {0, 0});
@@ -75,6 +92,7 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_plays->SetAutoSize(true, 22, 40);
     hud->_plays->SetWrap(false);
     Rt(plays).id = PLAYS_ID;
+    Themed(plays, ThemeUiElement::ThemeColor::Content);
 
     engine::GameObject& status = ui::CreateWidget(top.GetTransform(), "Status");
     Rt(status).Stretch({0.6f, 0}, {1, 0.45f}, {0, 12}, {32, 0});
@@ -82,6 +100,7 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_status->SetAutoSize(true, 22, 40);
     hud->_status->SetWrap(false);
     Rt(status).id = STATUS_ID;
+    Themed(status, ThemeUiElement::ThemeColor::Accent);
 
     engine::GameObject& bottom = ui::CreateWidget(root, "BottomBar");
     Rt(bottom).Stretch({0, 0}, {1, 0});
@@ -89,6 +108,7 @@ PuzzleHud& PuzzleHud::Build() {
     Rt(bottom).sizeDelta = {-40, 170};
     Rt(bottom).SetAnchoredPosition({0, 20});
     ui::AddImage(bottom, "Rounded", PANEL, true);
+    Themed(bottom, ThemeUiElement::ThemeColor::Background, true, PANEL_ALPHA);
     engine::Transform& bar = bottom.GetTransform();
     hud->_undoButton = &BarButton(bar, "UndoButton", UNDO_ID, 0, 4, hud->_undoLabel);
     hud->_redoButton = &BarButton(bar, "RedoButton", REDO_ID, 1, 4, hud->_redoLabel);
@@ -102,6 +122,7 @@ PuzzleHud& PuzzleHud::Build() {
     Rt(icon).pivot = {0, 0.5f};
     Rt(icon).SetAnchoredPosition({18, 0});
     ui::AddText(icon, "", 64, ON_BUTTON);
+    Themed(icon, ThemeUiElement::ThemeColor::Content);
     hud->_toolIcon = icon.AddComponent<TextIcon>();
     hud->_toolIcon->_icon = TextIcon::Icon::MoveTool;
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/light.h"
+#include "platform/ui/graphic.h"
 #include "themes/theme_manager.h"
 
 namespace sw {
@@ -57,8 +58,15 @@ engine::Color ThemeUiElement::GetThemeUiElementColor(const Theme& theme) const {
 
 void ThemeUiElement::RefreshColor() {
     const Theme* theme = CurrentTheme();
-    if (theme != nullptr && _maskableGraphic)
+    if (theme == nullptr)
+        return;
+    if (_maskableGraphic) {
         _maskableGraphic(GetThemeUiElementColor(*theme));
+    } else if (ui::Graphic* graphic = GetGameObject().GetComponent<ui::Graphic>()) {
+        // The interface graphic on the same object (looked up each time: it
+        // may come after this component).
+        graphic->SetColor(GetThemeUiElementColor(*theme));
+    }
 }
 
 void ThemeUiElement::SetThemeColor(ThemeColor themeColor, bool overrideAlpha, float alpha) {

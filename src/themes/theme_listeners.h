@@ -41,8 +41,8 @@ public:
     ThemeColor _themeColor = ThemeColor::Accent;
     bool _overrideAlpha = false;
     float _alpha = 1.0f;
-    // The graphic it colours: whoever builds the widget gives it the way to
-    // set its colour.
+    // How to set the colour of what it colours; unset, it colours the
+    // interface graphic (image, text) on its own object.
     std::function<void(const engine::Color&)> _maskableGraphic;
 
     void Start() override { RefreshColor(); }

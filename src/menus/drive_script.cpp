@@ -57,6 +57,7 @@ bool KeyByName(std::string_view name, Key& key) {
         {"z", Key::Z},
         {"y", Key::Y},
         {"r", Key::R},
+        {"t", Key::T},
         {"escape", Key::Escape},
         {"esc", Key::Escape},
         {"f11", Key::F11},

@@ -113,7 +113,8 @@ public:
     Vector3 ScreenOf(Vector3 world) const { return m_camera->WorldToScreenPoint(world); }
 
     // Empty when the run worked, else what went wrong.
-    std::string Take(const std::string& puzzle, const std::string& plays, int frames) {
+    std::string Take(const std::string& puzzle, const std::string& plays, int frames,
+                     const std::string& options = "") {
         const fs::path app = AppPath();
         if (!fs::exists(app))
             return app.string() + " is not built";
@@ -130,6 +131,8 @@ public:
                            Quote((dir / "data").string()) + " --puzzle " + Quote(puzzle);
         if (!plays.empty())
             game += " --plays " + Quote(plays);
+        if (!options.empty())
+            game += " " + options;
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         // Under the sanitizers the game still runs instrumented, but the GL
         // driver and D-Bus libraries it loads keep allocations to the end
@@ -226,6 +229,17 @@ const Shot& Still() {
     static const std::unique_ptr<Shot> shot = [] {
         auto s = std::make_unique<Shot>();
         const std::string error = s->Take(Compact(STILL_BOARD), "", 200);
+        EXPECT_EQ(error, "");
+        return s;
+    }();
+    return *shot;
+}
+
+// The still board in the dark default theme.
+const Shot& DarkStill() {
+    static const std::unique_ptr<Shot> shot = [] {
+        auto s = std::make_unique<Shot>();
+        const std::string error = s->Take(Compact(STILL_BOARD), "", 200, "--theme dark");
         EXPECT_EQ(error, "");
         return s;
     }();
@@ -348,6 +362,39 @@ TEST(Screenshot, AfterAPushTheCrateRestsOnItsObjective) {
     EXPECT_TRUE(Near(shot.Seen({5 + TOP_CORNER, SHELL_TOP, 1 - TOP_CORNER}), red, TOLERANCE));
     EXPECT_TRUE(Near(shot.Seen({5, SHELL_TOP + 0.015f, 1}), SymbolColor(), TOLERANCE));
     EXPECT_TRUE(Near(shot.Seen({2, 0, 1}), GroundTile(2, 1), TOLERANCE));
+}
+
+// --theme dark draws the board in the dark default theme: the same
+// objective colours and symbols, the dark tiles, pit and sky.
+TEST(Screenshot, TheDarkThemeDrawsTheBoardInItsColours) {
+    const Shot& shot = DarkStill();
+    REQUIRE_PICTURE(shot);
+    const Theme& dark = *DefaultThemes::Dark();
+    // The dark theme's light is cooler: an upward face shows its colour times
+    // the ambient light plus the sun's share (intensity 0.67, 60 degrees high).
+    const auto lit = [&dark](Color c) {
+        const Color light = dark.m_directionLightColor;
+        const Color ambient{0.42f, 0.43f, 0.47f,
+                            1.0f};  // the puzzle screen's (BoardTemplates::CreateLighting)
+        const float share = 0.67f * std::sin(glm::radians(60.0f));
+        return Color{c.r * (ambient.r + light.r * share), c.g * (ambient.g + light.g * share),
+                     c.b * (ambient.b + light.b * share), 1.0f};
+    };
+    for (const Cell& c : CRATES) {
+        EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}),
+                         lit(dark.GetObjectiveColor(c.colour)), TOLERANCE))
+            << "crate " << static_cast<int>(c.colour);
+        EXPECT_TRUE(Near(shot.Seen({c.x, SHELL_TOP + 0.015f, c.z}),
+                         lit(dark.GetObjectiveColor(ObjectiveType::None)), TOLERANCE))
+            << "symbol on crate " << static_cast<int>(c.colour);
+    }
+    EXPECT_TRUE(Near(shot.Seen({1, 0, 2}), lit(dark.m_tileColors.m_yellow.m_color), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({2, 0, 2}), lit(dark.m_tileColors.m_white.m_color), TOLERANCE));
+    EXPECT_TRUE(Near(shot.Seen({3, -engine::meshes::HOLE_DEPTH, 0}),
+                     lit(dark.m_tileHoleColors.m_yellow.m_color), TOLERANCE));
+    const unsigned char* corner = &shot.picture.rgba[0];
+    EXPECT_TRUE(Near(Color{corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1},
+                     dark.m_backgroundTopColor, 2.0f / 255.0f));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ int Usage(const std::string& error) {
         << "usage: slidewise-server --db sqlite:PATH|postgresql://... [--listen HOST:PORT] [--threads N]\n"
            "       [--daytime PORT] [--catalogue FILE] [--banned-words FILE] [--write-rate N] [--read-rate "
            "N]\n"
-           "       [--session-days N] [--log-level error|info|debug]\n"
+           "       [--session-days N] [--log-level error|info|debug] [--tls-cert PEM --tls-key PEM]\n"
            "       slidewise-server --db URL --set-game-info FIELD=VALUE...  (waiting times, check "
            "interval)\n";
     return error.empty() ? 0 : 1;
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> gameInfoSettings;
     options.database = Env("SLIDEWISE_DB", "");
     options.listen = Env("SLIDEWISE_LISTEN", options.listen);
+    options.tlsCertificate = Env("SLIDEWISE_TLS_CERT", "");
+    options.tlsKey = Env("SLIDEWISE_TLS_KEY", "");
     options.cataloguePath = Env("SLIDEWISE_CATALOGUE", "assets/puzzles/catalogue.json");
     try {
         options.threads = std::stoi(Env("SLIDEWISE_THREADS", "0"));
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
                 options.sessionDays = std::stoi(value);
             else if (flag == "--log-level")
                 options.logLevel = value;
+            else if (flag == "--tls-cert")
+                options.tlsCertificate = value;
+            else if (flag == "--tls-key")
+                options.tlsKey = value;
             else if (flag == "--set-game-info")
                 gameInfoSettings.push_back(value);
             else

@@ -4,8 +4,11 @@
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -47,25 +50,38 @@ void Log(const std::string& level, const std::string& message, json extra = json
     std::cerr << extra.dump() << "\n";
 }
 
-// One listener stream: its subscriptions and its outbound queue.
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One listener stream, as the hub sees it.
 class ListenSession : public std::enable_shared_from_this<ListenSession> {
 public:
-    ListenSession(tcp::socket&& socket, ServiceImpl& service, std::string uid)
-        : _ws(std::move(socket)), _service(service), _uid(std::move(uid)) {}
+    virtual ~ListenSession() = default;
+    // Queue a snapshot for subscription `id` (any thread).
+    virtual void Offer(int64_t id, const std::string& path, const json& document) = 0;
+    virtual void Close() = 0;
+};
+
+// A listener stream over a plain or a TLS connection: its subscriptions and
+// its outbound queue.
+template <class Stream>
+class WsSession : public ListenSession {
+public:
+    WsSession(Stream&& stream, ServiceImpl& service, std::string uid)
+        : _ws(std::move(stream)), _service(service), _uid(std::move(uid)) {}
 
     void Run(http::request<http::string_body> request);
-    // Queue a snapshot for subscription `id` (any thread).
-    void Offer(int64_t id, const std::string& path, const json& document);
-    void Close();
-    const std::string& Uid() const { return _uid; }
+    void Offer(int64_t id, const std::string& path, const json& document) override;
+    void Close() override;
 
 private:
+    std::shared_ptr<WsSession> Self() { return std::static_pointer_cast<WsSession>(shared_from_this()); }
     void Read();
     void OnMessage(const std::string& text);
     void Send(std::string text);
     void WriteNext();
 
-    websocket::stream<beast::tcp_stream> _ws;
+    websocket::stream<Stream> _ws;
     beast::flat_buffer _buffer;
     ServiceImpl& _service;
     std::string _uid;
@@ -200,6 +216,20 @@ public:
                                    for (const auto& path : _hub.Paths()) Changed(path);
                                });
 
+        if (!options.tlsCertificate.empty() || !options.tlsKey.empty()) {
+            if (options.tlsCertificate.empty() || options.tlsKey.empty())
+                throw std::runtime_error("TLS needs both --tls-cert and --tls-key");
+            _tls.emplace(net::ssl::context::tls_server);
+            _tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                              net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                              net::ssl::context::no_tlsv1_1);
+            beast::error_code ec;
+            _tls->use_certificate_chain_file(options.tlsCertificate, ec);
+            if (!ec)
+                _tls->use_private_key_file(options.tlsKey, net::ssl::context::pem, ec);
+            if (ec)
+                throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
+        }
         const auto [host, port] = SplitHostPort(options.listen);
         const tcp::endpoint endpoint(net::ip::make_address(host), port);
         _acceptor.open(endpoint.protocol());
@@ -272,7 +302,8 @@ public:
         for (const auto& [session, id] : subscribers) session->Offer(id, path, doc);
     }
 
-    Response Handle(const http::request<http::string_body>& request, std::string& uidOut);
+    Response Handle(const http::request<http::string_body>& request, const std::string& clientAddress,
+                    std::string& uidOut);
 
     std::optional<std::string> Authenticate(const http::request<http::string_body>& request) {
         const auto header = request[http::field::authorization];
@@ -317,22 +348,38 @@ private:
     std::atomic<bool> _stopped{false};
     std::atomic<int> _active{0};
 
-    friend class HttpSession;
+    std::optional<net::ssl::context> _tls;
 };
 
 namespace {
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     HttpSession(tcp::socket&& socket, ServiceImpl& service) : _stream(std::move(socket)), _service(service) {}
+    HttpSession(tcp::socket&& socket, net::ssl::context& tls, ServiceImpl& service)
+        : _stream(std::move(socket), tls), _service(service) {}
+
+    void Start() {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(30));
+            _stream.async_handshake(net::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (!ec)
+                                            self->Read();
+                                    });
+        } else {
+            Read();
+        }
+    }
 
     void Read() {
         _parser.emplace();
         _parser->body_limit(MAX_BODY_BYTES);
         _parser->header_limit(16 * 1024);
-        _stream.expires_after(std::chrono::seconds(60));
+        beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(60));
         http::async_read(_stream, _buffer, *_parser,
-                         beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+                         beast::bind_front_handler(&HttpSession::OnRead, this->shared_from_this()));
     }
 
 private:
@@ -343,7 +390,7 @@ private:
         }
         if (ec) {
             beast::error_code ignored;
-            _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            beast::get_lowest_layer(_stream).socket().shutdown(tcp::socket::shutdown_send, ignored);
             return;
         }
         auto request = _parser->release();
@@ -365,15 +412,16 @@ private:
                 Respond(ErrorResponse(ErrorCode::Unauthenticated, "sign in first"), request.version(), false);
                 return;
             }
-            _stream.expires_never();
-            std::make_shared<ListenSession>(_stream.release_socket(), _service, *uid)
-                ->Run(std::move(request));
+            beast::get_lowest_layer(_stream).expires_never();
+            std::make_shared<WsSession<Stream>>(std::move(_stream), _service, *uid)->Run(std::move(request));
             return;
         }
         const auto start = std::chrono::steady_clock::now();
         std::string uid;
         _service.Enter();
-        Response response = _service.Handle(request, uid);
+        beast::error_code addressError;
+        const auto remote = beast::get_lowest_layer(_stream).socket().remote_endpoint(addressError);
+        Response response = _service.Handle(request, addressError ? "" : remote.address().to_string(), uid);
         _service.Leave();
         if (_service.Debug() || response.status >= 500)
             Log(response.status >= 500 ? "error" : "debug", "request",
@@ -396,19 +444,22 @@ private:
         res->keep_alive(keepAlive);
         res->body() = response.body.dump();
         res->prepare_payload();
-        http::async_write(_stream, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
-            if (ec)
-                return;
-            if (res->need_eof()) {
-                beast::error_code ignored;
-                self->_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                return;
-            }
-            self->Read();
-        });
+        http::async_write(_stream, *res,
+                          [self = this->shared_from_this(), res](beast::error_code ec, size_t) {
+                              if (ec)
+                                  return;
+                              if (res->need_eof()) {
+                                  beast::error_code ignored;
+                                  beast::get_lowest_layer(self->_stream)
+                                      .socket()
+                                      .shutdown(tcp::socket::shutdown_send, ignored);
+                                  return;
+                              }
+                              self->Read();
+                          });
     }
 
-    beast::tcp_stream _stream;
+    Stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     ServiceImpl& _service;
@@ -423,12 +474,16 @@ void ServiceImpl::Accept() {
                 Accept();
             return;
         }
-        std::make_shared<HttpSession>(std::move(socket), *this)->Read();
+        if (_tls)
+            std::make_shared<HttpSession<TlsStream>>(std::move(socket), *_tls, *this)->Start();
+        else
+            std::make_shared<HttpSession<PlainStream>>(std::move(socket), *this)->Start();
         Accept();
     });
 }
 
-Response ServiceImpl::Handle(const http::request<http::string_body>& request, std::string& uidOut) {
+Response ServiceImpl::Handle(const http::request<http::string_body>& request,
+                             const std::string& clientAddress, std::string& uidOut) {
     const std::string target(request.target());
     const auto method = request.method();
     try {
@@ -450,7 +505,7 @@ Response ServiceImpl::Handle(const http::request<http::string_body>& request, st
         const int64_t now = _docs->Now();
         int retry = 0;
         if (target.rfind("/v1/auth/", 0) == 0 && method == http::verb::post) {
-            const std::string address = "ip:" + request[http::field::host].to_string();
+            const std::string address = "ip:" + clientAddress;
             if (target == "/v1/auth/challenge" || target == "/v1/auth/session") {
                 if (!_signIns.Allow(address, now, retry)) {
                     Response r = ErrorResponse(ErrorCode::ResourceExhausted, "too many sign-ins; wait");
@@ -511,17 +566,19 @@ Response ServiceImpl::Handle(const http::request<http::string_body>& request, st
     }
 }
 
-void ListenSession::Run(http::request<http::string_body> request) {
+template <class Stream>
+void WsSession<Stream>::Run(http::request<http::string_body> request) {
     _ws.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(60), true});
     _ws.read_message_max(MAX_STREAM_MESSAGE);
-    _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+    _ws.async_accept(request, [self = Self()](beast::error_code ec) {
         if (!ec)
             self->Read();
     });
 }
 
-void ListenSession::Read() {
-    _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, size_t) {
+template <class Stream>
+void WsSession<Stream>::Read() {
+    _ws.async_read(_buffer, [self = Self()](beast::error_code ec, size_t) {
         if (ec) {
             // Gone: drop every subscription of this stream.
             std::lock_guard lock(self->_mutex);
@@ -537,7 +594,8 @@ void ListenSession::Read() {
     });
 }
 
-void ListenSession::OnMessage(const std::string& text) {
+template <class Stream>
+void WsSession<Stream>::OnMessage(const std::string& text) {
     const json message = json::parse(text, nullptr, false);
     auto error = [&](const json& id, ErrorCode code, const std::string& why) {
         Send(json{{"type", "error"}, {"id", id}, {"code", ErrorCodeName(code)}, {"message", why}}.dump());
@@ -552,7 +610,7 @@ void ListenSession::OnMessage(const std::string& text) {
         std::lock_guard lock(_mutex);
         const auto it = _subscriptions.find(id);
         if (it != _subscriptions.end()) {
-            _service.Hub().Remove(it->second.first, shared_from_this(), id);
+            _service.Hub().Remove(it->second.first, Self(), id);
             _subscriptions.erase(it);
         }
         return;
@@ -571,7 +629,7 @@ void ListenSession::OnMessage(const std::string& text) {
                                    "subscription ids are unique, at most 500 per stream");
             _subscriptions[id] = {path, -1};
         }
-        _service.Hub().Add(path, shared_from_this(), id);
+        _service.Hub().Add(path, Self(), id);
         Offer(id, path, _service.Docs().Read(path));
     } catch (const ServiceError& e) {
         error(id, e.Code(), e.what());
@@ -580,7 +638,8 @@ void ListenSession::OnMessage(const std::string& text) {
     }
 }
 
-void ListenSession::Offer(int64_t id, const std::string& path, const json& document) {
+template <class Stream>
+void WsSession<Stream>::Offer(int64_t id, const std::string& path, const json& document) {
     const int64_t version = document.value("version", int64_t{0});
     {
         std::lock_guard lock(_mutex);
@@ -595,8 +654,9 @@ void ListenSession::Offer(int64_t id, const std::string& path, const json& docum
     Send(json{{"type", "snapshot"}, {"id", id}, {"document", document}}.dump());
 }
 
-void ListenSession::Send(std::string text) {
-    net::post(_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+template <class Stream>
+void WsSession<Stream>::Send(std::string text) {
+    net::post(_ws.get_executor(), [self = Self(), text = std::move(text)]() mutable {
         // A client that stops reading does not hold the server's memory.
         if (self->_outbox.size() > 1000)
             return;
@@ -606,14 +666,15 @@ void ListenSession::Send(std::string text) {
     });
 }
 
-void ListenSession::WriteNext() {
+template <class Stream>
+void WsSession<Stream>::WriteNext() {
     if (_outbox.empty()) {
         _writing = false;
         return;
     }
     _writing = true;
     _ws.text(true);
-    _ws.async_write(net::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+    _ws.async_write(net::buffer(_outbox.front()), [self = Self()](beast::error_code ec, size_t) {
         self->_outbox.pop_front();
         if (ec) {
             self->_outbox.clear();
@@ -624,8 +685,9 @@ void ListenSession::WriteNext() {
     });
 }
 
-void ListenSession::Close() {
-    net::post(_ws.get_executor(), [self = shared_from_this()] {
+template <class Stream>
+void WsSession<Stream>::Close() {
+    net::post(_ws.get_executor(), [self = Self()] {
         self->_ws.async_close(websocket::close_code::going_away, [self](beast::error_code) {});
     });
 }

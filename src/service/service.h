@@ -26,6 +26,9 @@ struct ServiceOptions {
     double writeRate = 10.0;
     double readRate = 50.0;
     int sessionDays = 30;
+    // PEM files: with both set the port speaks HTTPS and WSS only.
+    std::string tlsCertificate;
+    std::string tlsKey;
     // "error", "info" or "debug" (every request).
     std::string logLevel = "info";
 };

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "service/service.h"
@@ -206,6 +209,51 @@ TEST_P(HttpServiceTest, SignInWriteAndHearTheChangeOnAnotherServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HttpServiceTest, ::testing::ValuesIn(ENGINES));
+
+}  // namespace
+}  // namespace sw::service::testing
+
+namespace sw::service::testing {
+namespace {
+
+// With a certificate configured, the port speaks TLS (HTTPS and WSS) only.
+TEST(HttpServiceTls, AnswersOverTlsAndRefusesPlainText) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("slidewise-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key + " -out " +
+        cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "openssl is needed to make a test certificate";
+    TestDatabase database("sqlite");
+    ServiceOptions options;
+    options.database = database.Url();
+    options.listen = "127.0.0.1:0";
+    options.threads = 2;
+    options.tlsCertificate = cert;
+    options.tlsKey = key;
+    auto service = Service::Start(options);
+
+    net::io_context io;
+    net::ssl::context tls(net::ssl::context::tls_client);
+    beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+    beast::get_lowest_layer(stream).connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), service->Port()));
+    stream.handshake(net::ssl::stream_base::client);
+    http::request<http::string_body> req(http::verb::get, "/health", 11);
+    req.set(http::field::host, "127.0.0.1");
+    http::write(stream, req);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    EXPECT_EQ(res.result_int(), 200u);
+    EXPECT_EQ(json::parse(res.body())["status"], "ok");
+
+    EXPECT_ANY_THROW(Call(service->Port(), http::verb::get, "/health", nullptr));
+    service->Stop();
+    std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace sw::service::testing

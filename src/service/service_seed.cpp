@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "service/obstacles_array.h"
+#include "online/firestore_data.h"
 
 namespace sw::service {
 
@@ -23,7 +23,7 @@ void SeedPublishedPuzzles(Storage& storage, int count) {
                                         {"creatorName", "Seed" + std::to_string(i % 100)},
                                         {"jsonZipped", "seed"},
                                         {"size", 10 + i % 30},
-                                        {"obstaclesArray", ObstaclesArray(i % 128)},
+                                        {"obstaclesArray", FirestoreData::ObstaclesArray(i % 128)},
                                         {"solutionLength", 1 + i % 29},
                                         {"solution", nlohmann::json::array({11})},
                                         {"score", i % 50},

@@ -2,15 +2,16 @@
 
 #include <set>
 
+#include "online/firestore_data.h"
 #include "puzzle/guid.h"
 #include "puzzle/puzzle_description.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
-#include "service/obstacles_array.h"
 #include "service/replay_check.h"
 #include "service/service_error.h"
 #include "service/username_rules.h"
 #include "solver/puzzle_generator.h"
+#include "themes/theme_serializer.h"
 
 namespace sw::service {
 
@@ -233,7 +234,7 @@ void CheckCreatedPuzzle(WriteContext& ctx, const DocPath& path, const std::strin
     }
     if (named["size"].get<int64_t>() != static_cast<int64_t>(description->m_tileDescriptions.size()))
         Invalid("\"size\" is not the puzzle's number of tiles");
-    const json expected = ObstaclesArray(solver::ObstaclesInfo(*description));
+    const json expected = FirestoreData::ObstaclesArray(solver::ObstaclesInfo(*description));
     if (named["obstaclesArray"] != expected)
         Invalid("\"obstaclesArray\" does not match the puzzle's obstacles");
     CheckSolution(named, compact);
@@ -252,15 +253,9 @@ void CheckCreatedTheme(WriteContext& ctx, const DocPath& path, const std::string
     if (!player)
         Precondition("Players/" + uid + " does not exist yet");
     RequireWaitOver(player, "lastThemeSubmitDate", "hoursToThemeSubmission", ctx.Now(), "theme submission");
-    // The compact theme: the shared container around a JSON object.
+    // The game's own theme decoder, with its checks (container, size, a JSON object).
     try {
-        StringZipper::Decoder decoder;
-        const auto text = decoder.UnzipView(named["jsonZipped"].get_ref<const std::string&>());
-        const auto theme = json::parse(text);
-        if (!theme.is_object())
-            Invalid("\"jsonZipped\" is not a theme");
-    } catch (const ServiceError&) {
-        throw;
+        ThemeSerializer::DecodeZippedShortTheme(named["jsonZipped"].get_ref<const std::string&>());
     } catch (const std::exception& e) {
         Invalid(std::string("\"jsonZipped\" is not a theme: ") + e.what());
     }

@@ -1,5 +1,5 @@
 // Queries: filters, one order, limits and start-after pages, the same on both engines.
-#include "service/obstacles_array.h"
+#include "online/firestore_data.h"
 #include "service/service_fixture.h"
 
 namespace sw::service::testing {
@@ -34,11 +34,12 @@ TEST_P(QueriesTest, FiltersOrdersAndPages) {
     // p4: blockers and colorers.
     const int32_t obstacles[] = {1, 4, 1, 0, 65};
     for (int i = 0; i < 5; ++i)
-        Put("CreatedPuzzles/p" + std::to_string(i), {{"creationTime", 1000 + i},
-                                                     {"score", scores[i]},
-                                                     {"creatorId", i % 2 == 0 ? "even" : "odd"},
-                                                     {"solvedRatio", 0.1 * i},
-                                                     {"obstaclesArray", ObstaclesArray(obstacles[i])}});
+        Put("CreatedPuzzles/p" + std::to_string(i),
+            {{"creationTime", 1000 + i},
+             {"score", scores[i]},
+             {"creatorId", i % 2 == 0 ? "even" : "odd"},
+             {"solvedRatio", 0.1 * i},
+             {"obstaclesArray", FirestoreData::ObstaclesArray(obstacles[i])}});
     Put("CreatedThemes/t0", {{"creationTime", 5000}, {"score", 100}});
 
     struct Case {

@@ -5,7 +5,7 @@
 #include <pqxx/pqxx>
 #include <random>
 
-#include "service/obstacles_array.h"
+#include "online/firestore_data.h"
 
 namespace sw::service::testing {
 
@@ -134,7 +134,7 @@ json ServiceTest::NewPuzzle(const std::string& guid, const std::string& creator,
                 {"creatorId", creator},
                 {"jsonZipped", p.jsonZipped},
                 {"size", p.size},
-                {"obstaclesArray", ObstaclesArray(p.obstaclesInfo)},
+                {"obstaclesArray", FirestoreData::ObstaclesArray(p.obstaclesInfo)},
                 {"solutionLength", solution.size()},
                 {"solution", solution},
                 {"score", 0},

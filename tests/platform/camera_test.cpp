@@ -165,5 +165,46 @@ TEST_F(CameraTest, MainIsTheFirstActiveEnabledTaggedCamera) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// The main camera is kept between calls; every change that can make another
+// camera the main one is seen at the next call.
+TEST_F(CameraTest, MainFollowsEveryChangeOfCamerasTagsAndActivity) {
+    headless::HeadlessRuntime runtime;
+    World& world = runtime.GetWorld();
+    GameObject* first = world.CreateGameObject("First");
+    first->SetTag(Camera::MAIN_CAMERA_TAG);
+    Camera* a = first->AddComponent<Camera>();
+    GameObject* second = world.CreateGameObject("Second");
+    Camera* b = second->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), a);
+
+    second->SetTag(Camera::MAIN_CAMERA_TAG);
+    EXPECT_EQ(Camera::Main(), a) << "the first in creation order wins";
+    a->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), b);
+    a->SetEnabled(true);
+    EXPECT_EQ(Camera::Main(), a);
+    first->SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(), b);
+    first->SetTag(Camera::MAIN_CAMERA_TAG);
+    Destroy(first);  // marked: no longer found, although destroyed only at the frame's end
+    EXPECT_EQ(Camera::Main(), b);
+    runtime.RunFrame();
+    EXPECT_EQ(Camera::Main(), b);
+
+    GameObject* parent = world.CreateGameObject("Parent");
+    GameObject* child = world.CreateGameObject("Child", &parent->GetTransform());
+    child->SetTag(Camera::MAIN_CAMERA_TAG);
+    Camera* c = child->AddComponent<Camera>();
+    second->SetActive(false);
+    EXPECT_EQ(Camera::Main(), c);
+    parent->SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    second->SetActive(true);
+    EXPECT_EQ(Camera::Main(), b);
+    GameObject* copy = world.Instantiate(*second);
+    DestroyImmediate(second);
+    EXPECT_EQ(Camera::Main(), copy->GetComponent<Camera>());
+}
+
 }  // namespace
 }  // namespace sw::engine

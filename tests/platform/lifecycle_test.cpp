@@ -42,6 +42,81 @@ TEST_F(LifecycleTest, FirstFramesRunInOrder) {
                              "b.LateUpdate"}));
 }
 
+// Components without a per-frame callback are not called, and components
+// that come back keep their place in the order of creation.
+struct StartOnly : ComponentT<StartOnly> {
+    int* starts = nullptr;
+    void Start() override { ++*starts; }
+};
+
+TEST_F(LifecycleTest, ComponentsComingBackKeepTheirPlaceInTheFrame) {
+    GameObject* a = world.CreateGameObject("a");
+    Add(a, "a");
+    GameObject* b = world.CreateGameObject("b");
+    int starts = 0;
+    b->AddComponent<StartOnly>()->starts = &starts;
+    Recorder* b1 = Add(b, "b1");
+    GameObject* c = world.CreateGameObject("c");
+    Add(c, "c");
+    runtime.RunFrames(2);
+    EXPECT_EQ(starts, 1);
+    Take();
+
+    b1->SetEnabled(false);
+    b1->SetEnabled(true);
+    a->SetActive(false);
+    a->SetActive(true);
+    Take();
+    runtime.RunFrame();
+    EXPECT_EQ(Take(),
+              (Calls{"a.Update", "b1.Update", "c.Update", "a.LateUpdate", "b1.LateUpdate", "c.LateUpdate"}));
+
+    // A later component added to an early object runs after that object's others.
+    Add(a, "a2");
+    Take();
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"a2.Start", "a.Update", "a2.Update", "b1.Update", "c.Update", "a.LateUpdate",
+                             "a2.LateUpdate", "b1.LateUpdate", "c.LateUpdate"}));
+}
+
+// Enabled during the pass: a component ahead of the one running is called
+// in this pass, one behind it in the next; disabled during the pass, it is
+// not called any more.
+TEST_F(LifecycleTest, EnablingAndDisablingDuringUpdateFollowTheCreationOrder) {
+    Recorder* a = Add(world.CreateGameObject("a"), "a");
+    Recorder* b = Add(world.CreateGameObject("b"), "b");
+    Recorder* c = Add(world.CreateGameObject("c"), "c");
+    Recorder* d = Add(world.CreateGameObject("d"), "d");
+    runtime.RunFrame();
+    a->SetEnabled(false);
+    d->SetEnabled(false);
+    b->onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        a->SetEnabled(true);
+        d->SetEnabled(true);
+        c->SetEnabled(false);
+    };
+    Take();
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"b.Update", "a.OnEnable", "d.OnEnable", "c.OnDisable", "d.Update",
+                             "a.LateUpdate", "b.LateUpdate", "d.LateUpdate"}));
+}
+
+// An inactive template is never visited; its copies are, in their own place.
+TEST_F(LifecycleTest, TemplatesAreNotCalledTheirCopiesAre) {
+    GameObject* original = world.CreateGameObject("template");
+    original->SetActive(false);
+    Add(original, "t");
+    Add(world.CreateGameObject("x"), "x");
+    runtime.RunFrame();
+    Take();
+    GameObject* copy = world.Instantiate(*original);
+    copy->GetComponent<Recorder>()->SetLabel("copy");
+    Take();
+    runtime.RunFrame();
+    EXPECT_EQ(Take(), (Calls{"copy.Start", "x.Update", "copy.Update", "x.LateUpdate", "copy.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
     GameObject* a = world.CreateGameObject("a");
     Recorder* spawner = Add(a, "a");
@@ -84,6 +159,7 @@ TEST_F(LifecycleTest, DestroyImmediateOfItselfDuringUpdateIsSafe) {
     GameObject* a = world.CreateGameObject("a");
     Recorder* r = Add(a, "a");
     Add(a, "a2");
+    Take();
     runtime.RunFrame();
     Take();
     r->onUpdate = [&](Recorder& self) { world.DestroyImmediate(&self.GetGameObject()); };

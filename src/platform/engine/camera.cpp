@@ -33,12 +33,30 @@ bool Plane::Raycast(const Ray& ray, float& enter) const {
 Camera* Camera::Main() {
     if (!Runtime::HasCurrent())
         return nullptr;
-    for (GameObject* object : Runtime::Current().GetWorld().FindGameObjectsWithTag(MAIN_CAMERA_TAG)) {
+    World& world = Runtime::Current().GetWorld();
+    if (world.m_mainCameraKnown)
+        return world.m_mainCamera;
+    Camera* found = nullptr;
+    for (GameObject* object : world.FindGameObjectsWithTag(MAIN_CAMERA_TAG)) {
         for (Camera* camera : object->GetComponents<Camera>())
-            if (camera->IsActiveAndEnabled())
-                return camera;
+            if (camera->IsActiveAndEnabled()) {
+                found = camera;
+                break;
+            }
+        if (found != nullptr)
+            break;
     }
-    return nullptr;
+    world.m_mainCamera = found;
+    world.m_mainCameraKnown = true;
+    return found;
+}
+
+void Camera::OnEnable() {
+    GetGameObject().GetWorld().ForgetMainCamera();
+}
+
+void Camera::OnDisable() {
+    GetGameObject().GetWorld().ForgetMainCamera();
 }
 
 int Camera::PixelWidth() const {

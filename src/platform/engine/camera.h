@@ -47,8 +47,12 @@ public:
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
     // The first active and enabled camera on an active object tagged
-    // "MainCamera" in the current runtime's world, or null.
+    // "MainCamera" in the current runtime's world, or null. Kept by the world
+    // and looked up again only after cameras, tags or activity changed.
     static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     bool orthographic = false;
     // Half the height of the view in world units, when orthographic.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace sw::engine {
@@ -21,8 +22,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
+    // The defaults note that the component has no such callback, and the
+    // world stops calling it: a frame visits only components that override them.
+    virtual void Update(float /*dt*/) { m_lacksUpdate = true; }
+    virtual void LateUpdate(float /*dt*/) { m_lacksLateUpdate = true; }
     virtual void OnDestroy() {}
 
     GameObject& GetGameObject() const { return *m_gameObject; }
@@ -53,6 +56,10 @@ private:
     bool m_awoken = false;
     bool m_live = false;  // OnEnable ran and OnDisable has not yet
     bool m_started = false;
+    bool m_lacksUpdate = false;
+    bool m_lacksLateUpdate = false;
+    bool m_listed = false;  // on the world's Update and LateUpdate lists
+    uint32_t m_order = 0;   // its place among its object's components
 };
 
 // Base of concrete components: Clone uses Derived's copy constructor, so fields

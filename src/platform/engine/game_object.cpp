@@ -9,6 +9,11 @@ GameObject::GameObject(World& world, std::string name, int instanceId)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string tag) {
+    m_tag = std::move(tag);
+    m_world->ForgetMainCamera();
+}
+
 bool GameObject::ActiveInHierarchy() const {
     if (!m_activeSelf || m_held != 0 || m_dying)
         return false;
@@ -26,6 +31,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_gameObject = this;
+    raw->m_order = static_cast<uint32_t>(m_components.size());
     m_components.push_back(std::move(component));
     World::DispatchScope scope(*m_world);
     m_world->Sync(*raw);

@@ -15,6 +15,82 @@ namespace {
 thread_local int s_lastInstanceId = 0;
 }  // namespace
 
+uint64_t World::CallbackList::KeyOf(const Component* c) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(c->m_gameObject->GetInstanceID())) << 32) |
+           c->m_order;
+}
+
+std::vector<World::CallbackList::Entry>::iterator World::CallbackList::Find(uint64_t key) {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const Entry& e, uint64_t k) { return e.key < k; });
+}
+
+void World::CallbackList::Add(Component* c) {
+    const uint64_t key = KeyOf(c);
+    auto at = Find(key);
+    if (at != m_entries.end() && at->key == key) {
+        if (at->component == nullptr)
+            --m_holes;
+        at->component = c;
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - m_entries.begin());
+    m_entries.insert(at, Entry{key, c});
+    if (m_cursor != nullptr && index <= *m_cursor)
+        ++*m_cursor;
+}
+
+void World::CallbackList::Remove(const Component* c) {
+    auto at = Find(KeyOf(c));
+    if (at == m_entries.end() || at->component != c)
+        return;
+    at->component = nullptr;
+    ++m_holes;
+    if (m_cursor == nullptr)
+        Compact();
+}
+
+void World::CallbackList::Compact() {
+    // Many holes at once (a board destroyed) are cleared in one pass.
+    if (m_holes * 4 < m_entries.size() + 16)
+        return;
+    std::erase_if(m_entries, [](const Entry& e) { return e.component == nullptr; });
+    m_holes = 0;
+}
+
+template <class F>
+void World::CallbackList::Walk(F&& call) {
+    if (m_cursor != nullptr)
+        return;  // never nested; a callback cannot run the frame's passes
+    std::size_t i = 0;
+    m_cursor = &i;
+    for (; i < m_entries.size(); ++i) {
+        Component* c = m_entries[i].component;
+        if (c != nullptr && !call(*c)) {
+            m_entries[i].component = nullptr;
+            ++m_holes;
+        }
+    }
+    m_cursor = nullptr;
+    Compact();
+}
+
+void World::Relist(Component& c) {
+    const bool want = c.m_live && c.m_started;
+    if (want == c.m_listed)
+        return;
+    c.m_listed = want;
+    if (want) {
+        if (!c.m_lacksUpdate)
+            m_updates.Add(&c);
+        if (!c.m_lacksLateUpdate)
+            m_lateUpdates.Add(&c);
+    } else {
+        m_updates.Remove(&c);
+        m_lateUpdates.Remove(&c);
+    }
+}
+
 World::DispatchScope::~DispatchScope() {
     if (--world.m_dispatchDepth == 0)
         world.Compact();
@@ -39,9 +115,11 @@ void World::Sync(Component& c) {
         c.m_live = true;
         if (!c.m_started)
             m_startsPending = true;
+        Relist(c);
         c.OnEnable();
     } else if (!want && c.m_live) {
         c.m_live = false;
+        Relist(c);
         c.OnDisable();
     }
     // Routines end with their object's activity, not with the component's enabled flag.
@@ -51,6 +129,9 @@ void World::Sync(Component& c) {
 
 void World::SyncSubtree(GameObject& root) {
     DispatchScope scope(*this);
+    // Activity changes: an object may become or stop being the main camera's
+    // before its camera's OnEnable or OnDisable runs.
+    ForgetMainCamera();
     for (GameObject* o : root.Subtree())
         for (std::size_t i = 0; i < o->m_components.size(); ++i) Sync(*o->m_components[i]);
 }
@@ -102,6 +183,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
         for (const auto& c : src.m_components) {
             std::unique_ptr<Component> clone = c->Clone();
             clone->m_gameObject = copy;
+            clone->m_order = static_cast<uint32_t>(copy->m_components.size());
             copy->m_components.push_back(std::move(clone));
         }
         Adopt(*copy, item.parent);
@@ -120,6 +202,7 @@ void World::Destroy(GameObject* object) {
         return;
     for (GameObject* o : object->Subtree()) o->m_destroyed = true;
     m_pendingDestroy.push_back(object);
+    ForgetMainCamera();
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -130,6 +213,7 @@ void World::DestroyImmediate(GameObject* object) {
 
 void World::DestroyNow(GameObject& object) {
     DispatchScope scope(*this);
+    ForgetMainCamera();
     const std::vector<GameObject*> doomed = object.Subtree();
     for (GameObject* o : doomed) {
         o->m_destroyed = true;
@@ -237,36 +321,36 @@ void World::RunStarts() {
             Component& c = *o->m_components[j];
             if (c.m_live && !c.m_started) {
                 c.m_started = true;
+                Relist(c);
                 c.Start();
             }
         }
     }
 }
 
+// Only the components on the lists are visited; each is checked as a walk
+// over every object checked it (live, started, its object not marked for
+// destruction). One whose callback turns out to be the default leaves the list.
 void World::RunUpdates(float dt) {
     DispatchScope scope(*this);
-    const std::size_t count = m_objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = m_objects[i].get();
-        for (std::size_t j = 0; j < o->m_components.size() && !o->m_destroyed; ++j) {
-            Component& c = *o->m_components[j];
-            if (c.m_live && c.m_started)
-                c.Update(dt);
+    m_updates.Walk([dt](Component& c) {
+        if (c.m_live && c.m_started && !c.m_gameObject->m_destroyed) {
+            c.Update(dt);
+            return !c.m_lacksUpdate;
         }
-    }
+        return true;
+    });
 }
 
 void World::RunLateUpdates(float dt) {
     DispatchScope scope(*this);
-    const std::size_t count = m_objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = m_objects[i].get();
-        for (std::size_t j = 0; j < o->m_components.size() && !o->m_destroyed; ++j) {
-            Component& c = *o->m_components[j];
-            if (c.m_live && c.m_started)
-                c.LateUpdate(dt);
+    m_lateUpdates.Walk([dt](Component& c) {
+        if (c.m_live && c.m_started && !c.m_gameObject->m_destroyed) {
+            c.LateUpdate(dt);
+            return !c.m_lacksLateUpdate;
         }
-    }
+        return true;
+    });
 }
 
 void World::FlushDestroyed() {

@@ -14,6 +14,7 @@ namespace sw::engine {
 class TweenManager;
 class RoutineRunner;
 class SceneManager;
+class Camera;
 
 // The objects of the running program, in creation order (the order in which
 // their components are called). Iteration during a frame is robust to objects
@@ -47,6 +48,9 @@ public:
     // only with includeHeld.
     std::vector<GameObject*> RootObjects(bool includeHeld = false) const;
 
+    // Camera::Main looks the main camera up again at its next call.
+    void ForgetMainCamera() { m_mainCameraKnown = false; }
+
     // The frame passes, called by the Runtime in this order.
     void RunStarts();
     void RunUpdates(float dt);
@@ -58,6 +62,7 @@ private:
     friend class Component;
     friend class Transform;
     friend class SceneManager;
+    friend class Camera;
 
     static constexpr int DONT_DESTROY_SCENE = -1;
 
@@ -78,6 +83,35 @@ private:
     void ActivateScene(int scene);
     void DiscardHeld(int scene);
 
+    // The live, started components that may have a per-frame callback, in
+    // the order the frame calls them: by object creation, then by place on
+    // the object. Removal leaves a hole (kept in order by its key) until the
+    // list is not being walked; an entry added behind the walk's cursor is
+    // passed over this frame, one added ahead of it is called, as a walk over
+    // every object would.
+    class CallbackList {
+    public:
+        void Add(Component* c);
+        void Remove(const Component* c);
+        template <class F>
+        void Walk(F&& call);
+
+    private:
+        struct Entry {
+            uint64_t key;
+            Component* component;
+        };
+        static uint64_t KeyOf(const Component* c);
+        std::vector<Entry>::iterator Find(uint64_t key);
+        void Compact();
+
+        std::vector<Entry> m_entries;
+        std::size_t m_holes = 0;
+        std::size_t* m_cursor = nullptr;
+    };
+    // Puts the component on the lists or takes it off, after its state changed.
+    void Relist(Component& c);
+
     struct DispatchScope {
         explicit DispatchScope(World& w) : world(w) { ++world.m_dispatchDepth; }
         ~DispatchScope();
@@ -88,6 +122,10 @@ private:
     RoutineRunner* m_routines;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order
     std::vector<GameObject*> m_pendingDestroy;
+    CallbackList m_updates;
+    CallbackList m_lateUpdates;
+    Camera* m_mainCamera = nullptr;
+    bool m_mainCameraKnown = false;
     int m_dispatchDepth = 0;  // callbacks running: destroyed objects stay allocated
     bool m_needsCompact = false;
     bool m_startsPending = false;

@@ -54,6 +54,7 @@ void PhysicsManager::Awake() {
     // The blocker lists belong with the solid objects they were registered as.
     _toggleBlockers.clear();
     _passThroughBlockers.clear();
+    _tileIndex.Clear();
 }
 
 void PhysicsManager::OnDestroy() {
@@ -174,8 +175,10 @@ void PhysicsManager::RegisterCollidingObject(engine::GameObject* object) {
         if (auto* passThrough = object->GetComponent<PassThroughBlocker>())
             _passThroughBlockers.push_back(passThrough);
     }
-    if (!IsPassThroughBlocker(object))
+    const bool hitByTools = !IsPassThroughBlocker(object);
+    if (hitByTools)
         _collidingObjectsWithoutPassThroughBlockers.push_back(object);
+    _tileIndex.Add(object, object->GetComponent<MovableObject>(), hitByTools);
 }
 
 void PhysicsManager::UnregisterCollidingObject(engine::GameObject* object) {
@@ -193,10 +196,11 @@ void PhysicsManager::UnregisterCollidingObject(engine::GameObject* object) {
     }
     // Whatever kind it is now: its description may have changed since it was registered.
     EraseFirst(_collidingObjectsWithoutPassThroughBlockers, object);
+    _tileIndex.Remove(object);
 }
 
 bool PhysicsManager::IsColliding(const engine::GameObject* object) {
-    return std::find(_collidingObjects.begin(), _collidingObjects.end(), object) != _collidingObjects.end();
+    return _tileIndex.Contains(object);
 }
 
 bool PhysicsManager::IsPassThroughBlocker(const engine::GameObject* object) {
@@ -210,6 +214,23 @@ bool PhysicsManager::IsPassThroughBlocker(const engine::GameObject* object) {
                                   blocker->m_blockerType == BlockerType::PassThroughUp);
 }
 
+namespace {
+
+// Of two objects that both answer a query, the one the registry lists first
+// (as a scan of the list would have found it).
+template <class T>
+bool ListedFirst(const std::vector<T*>& list, const T* a, const T* b) {
+    for (const T* o : list) {
+        if (o == a)
+            return true;
+        if (o == b)
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool PhysicsManager::CanMoveTo(const engine::GameObject* movingObject, engine::Vector3 tentativePosition,
                                const engine::GameObject* ignoredObject, bool ignorePassThroughBlockers,
                                engine::GameObject** hitObject) {
@@ -217,41 +238,51 @@ bool PhysicsManager::CanMoveTo(const engine::GameObject* movingObject, engine::V
         *hitObject = nullptr;
     const auto& list =
         ignorePassThroughBlockers ? _collidingObjectsWithoutPassThroughBlockers : _collidingObjects;
-    for (engine::GameObject* object : list) {
-        if (object == movingObject || object == ignoredObject)
-            continue;
-        const engine::Vector3 p = object->GetTransform().Position();
-        if (IsAboveHoleBottom(p.y) && Overlaps(p, tentativePosition)) {
-            if (hitObject != nullptr)
-                *hitObject = object;
-            return false;
-        }
-    }
-    return true;
+    engine::GameObject* hit = nullptr;
+    _tileIndex.ForEachNear(ExtensionMethods::ToVector3IntZeroY(tentativePosition),
+                           [&](const TileIndex::Item& item) {
+                               engine::GameObject* object = item.object;
+                               if (object == movingObject || object == ignoredObject ||
+                                   (ignorePassThroughBlockers && !item.hitByTools))
+                                   return;
+                               const engine::Vector3 p = object->GetTransform().Position();
+                               if (IsAboveHoleBottom(p.y) && Overlaps(p, tentativePosition) &&
+                                   (hit == nullptr || ListedFirst<engine::GameObject>(list, object, hit)))
+                                   hit = object;
+                           });
+    if (hit == nullptr)
+        return true;
+    if (hitObject != nullptr)
+        *hitObject = hit;
+    return false;
 }
 
 bool PhysicsManager::HasMovableObjectAt(engine::Vector3Int tilePosition, MovableObject** movableObject) {
     if (movableObject != nullptr)
         *movableObject = nullptr;
     const engine::Vector3 tile = ToWorld(tilePosition);
-    for (MovableObject* object : _movableObjects) {
-        const engine::Vector3 p = object->GetTransform().Position();
-        if (IsAboveHoleBottom(p.y) && Overlaps(p, tile)) {
-            if (movableObject != nullptr)
-                *movableObject = object;
-            return true;
-        }
-    }
-    return false;
+    MovableObject* found = nullptr;
+    _tileIndex.ForEachNear(ExtensionMethods::ToVector3IntZeroY(tile), [&](const TileIndex::Item& item) {
+        if (item.movable == nullptr)
+            return;
+        const engine::Vector3 p = item.object->GetTransform().Position();
+        if (IsAboveHoleBottom(p.y) && Overlaps(p, tile) &&
+            (found == nullptr || ListedFirst<MovableObject>(_movableObjects, item.movable, found)))
+            found = item.movable;
+    });
+    if (movableObject != nullptr)
+        *movableObject = found;
+    return found != nullptr;
 }
 
 bool PhysicsManager::HasCrateInHoleAt(engine::Vector3Int tilePosition) {
-    for (const MovableObject* object : _movableObjects) {
-        const engine::Vector3 p = object->GetTransform().Position();
-        if (!IsAboveHoleBottom(p.y) && ExtensionMethods::ToVector3IntZeroY(p) == tilePosition)
-            return true;
-    }
-    return false;
+    bool found = false;
+    _tileIndex.ForEachAt(tilePosition, [&](const TileIndex::Item& item) {
+        if (item.movable != nullptr && !IsAboveHoleBottom(item.object->GetTransform().Position().y) &&
+            item.tile == tilePosition)
+            found = true;
+    });
+    return found;
 }
 
 bool PhysicsManager::HasMovingElements() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gameplay/tile_index.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
@@ -19,8 +20,8 @@ class PassThroughBlocker;
 // The movement engine: carries every moving object forward at one common speed
 // on a tile clock, and applies what the tiles do each time all objects stand
 // exactly on a tile. Solid things stop objects by an overlap test against the
-// registry of solid objects. One per puzzle screen; the registries are shared
-// by the whole screen.
+// registry of solid objects, asked of the few filed on the tiles around. One per puzzle screen; the
+// registries are shared by the whole screen.
 class PhysicsManager : public engine::ComponentT<PhysicsManager> {
 public:
     // Tiles per second at game speed 1.
@@ -40,6 +41,8 @@ public:
     static inline thread_local std::vector<MovableObject*> _movableObjects;
     static inline thread_local std::vector<ToggleBlocker*> _toggleBlockers;
     static inline thread_local std::vector<PassThroughBlocker*> _passThroughBlockers;
+    // The same solid objects by tile, for the overlap and position queries.
+    static inline thread_local TileIndex _tileIndex;
 
     bool _playOngoing = false;
     float _movementSoFar = 0.0f;

@@ -14,6 +14,19 @@ class GameObject;
 
 // Position, rotation and scale of a GameObject relative to its parent. It is a
 // member of its GameObject, so its address is stable while the object lives.
+class Transform;
+
+// Told when a transform's world placement may have changed (its own or a
+// parent's). Only the first change after the world matrix was last computed
+// is reported: a listener that wants the next one computes the matrix.
+class TransformListener {
+public:
+    virtual void TransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& gameObject) : m_gameObject(&gameObject) {}
@@ -70,6 +83,10 @@ public:
 
     GameObject& GetGameObject() const { return *m_gameObject; }
 
+    // One listener at most (null for none); not copied by Instantiate.
+    void SetListener(TransformListener* listener) { m_listener = listener; }
+    TransformListener* Listener() const { return m_listener; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -81,12 +98,15 @@ private:
         if (m_worldDirty)
             return;
         m_worldDirty = true;
+        if (m_listener != nullptr)
+            m_listener->TransformChanged(*this);
         for (Transform* child : m_children) child->Invalidate();
     }
     const glm::mat4& CachedLocalToWorld() const;
 
     GameObject* m_gameObject;
     Transform* m_parent = nullptr;
+    TransformListener* m_listener = nullptr;
     mutable glm::mat4 m_localToWorld{1.0f};
     mutable bool m_worldDirty = true;
     std::vector<Transform*> m_children;

@@ -6,13 +6,16 @@
 // slowest puzzle's seconds and its place (page * 10 + puzzle), states
 // expanded per second.
 //
-// Goal: the whole catalogue proven in under 60 s on one core.
+// Goal: the whole catalogue proven in under 60 s on one core, under 6 s on
+// every core.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/game_manager.h"
@@ -64,6 +67,43 @@ void BM_ProveCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_ProveCatalogue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The same proof with the puzzles shared out over every core, one board per
+// thread, as the assembly script proves them. Goal: under 6 s wall.
+void BM_ProveCatalogueOnEveryCore(benchmark::State& state) {
+    const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
+    if (puzzles.empty()) {
+        state.SkipWithError(("no catalogue at " + CataloguePath().string()).c_str());
+        return;
+    }
+    const unsigned threads = PuzzleSolver::ThreadsFor(0);
+    std::vector<SolveResult> results(puzzles.size());
+    for (auto _ : state) {
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                SolveOptions options;
+                options.limits.jobs = 1;
+                for (std::size_t i = next++; i < puzzles.size(); i = next++)
+                    results[i] = PuzzleSolver::Solve(puzzles[i].m_jsonZipped, options);
+            });
+        for (std::thread& t : pool) t.join();
+    }
+    double states = 0;
+    for (std::size_t i = 0; i < puzzles.size(); ++i) {
+        if (results[i].status != SolveResult::Status::Solved ||
+            results[i].solution.size() != puzzles[i].m_solution.value_or(std::vector<int32_t>{}).size()) {
+            state.SkipWithError(("puzzle " + std::to_string(i + 1) + ": " + results[i].Describe()).c_str());
+            return;
+        }
+        states += static_cast<double>(results[i].statesStored);
+    }
+    state.counters["puzzles"] = static_cast<double>(puzzles.size());
+    state.counters["threads"] = threads;
+    state.counters["states"] = states;
+}
+BENCHMARK(BM_ProveCatalogueOnEveryCore)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // The search alone (no 60 fps re-check) on one of the larger built-in
 // puzzles (its place in the catalogue, from 1), on one core (jobs 1) or on
 // every core (jobs 0). Goal: per core 3 times, on every core 8 times the
@@ -73,7 +113,8 @@ void BM_SearchCataloguePuzzle(benchmark::State& state) {
     const std::vector<PuzzleData> puzzles = GameManager::LoadPuzzlesData(CataloguePath())->m_puzzlesData;
     const std::size_t place = static_cast<std::size_t>(state.range(0));
     if (puzzles.size() < place) {
-        state.SkipWithError(("no puzzle " + std::to_string(place) + " at " + CataloguePath().string()).c_str());
+        state.SkipWithError(
+            ("no puzzle " + std::to_string(place) + " at " + CataloguePath().string()).c_str());
         return;
     }
     SolveOptions options;

@@ -16,6 +16,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
+#include "ui/ui_animation.h"
 
 namespace sw {
 
@@ -37,13 +38,17 @@ bool IsBlank(char c) {
 
 void GameManager::Awake() {
     Instance = this;
+    // Screen animations of game-speed-dependent groups follow the game speed.
+    UIAnimation::s_gameSpeed = [] { return CurrentGameSpeed(); };
     if (_puzzlesData == nullptr)
         _puzzlesData = LoadPuzzlesData(CatalogueAssetPath());
 }
 
 void GameManager::OnDestroy() {
-    if (Instance == this)
+    if (Instance == this) {
         Instance = nullptr;
+        UIAnimation::s_gameSpeed = nullptr;
+    }
 }
 
 void GameManager::Start() {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
+#include "platform/ui/rich_text.h"
 
 namespace sw {
 
@@ -221,17 +222,7 @@ std::string_view LocalizationManager::LanguageName(Language language) {
 }
 
 std::string LocalizationManager::AsPlainText(std::string_view playerText) {
-    // A zero-width space after every '<' keeps the text looking as typed while
-    // no tag can start inside it.
-    static constexpr std::string_view ZERO_WIDTH_SPACE = "\xE2\x80\x8B";
-    std::string out;
-    out.reserve(playerText.size());
-    for (char c : playerText) {
-        out += c;
-        if (c == '<')
-            out += ZERO_WIDTH_SPACE;
-    }
-    return out;
+    return ui::EscapeRichText(playerText);
 }
 
 std::string LocalizationManager::Text(std::string_view key, const std::vector<std::string>& variables,

@@ -7,6 +7,8 @@ thread_local engine::Event<const UIContext*, const UIContext*> UIContextsManager
 void UIContextsManager::Awake() {
     if (_isMain)
         Main = this;
+    // Nothing is current yet, so every widget hides at once.
+    for (ContextUIGroup& group : _contextUIGroups) group.Initialize(_currentContext);
 }
 
 void UIContextsManager::Start() {
@@ -15,6 +17,7 @@ void UIContextsManager::Start() {
 }
 
 void UIContextsManager::OnDestroy() {
+    for (ContextUIGroup& group : _contextUIGroups) group.KillTweens();
     if (Main == this)
         Main = nullptr;
 }
@@ -25,8 +28,13 @@ void UIContextsManager::ChangeContext(const UIContext* newContext) {
     _previousContexts.push_back(_previousContext);
     _previousContext = _currentContext;
     _currentContext = newContext;
+    for (ContextUIGroup& group : _contextUIGroups) group.ChangeContext(_previousContext, _currentContext);
+    // Copies: a handler may change the context again.
+    const UIContext* previous = _previousContext;
+    const UIContext* current = _currentContext;
     if (_isMain && Main == this)
-        OnMainContextChanged.Invoke(_previousContext, _currentContext);
+        OnMainContextChanged.Invoke(previous, current);
+    OnContextChanged.Invoke(previous, current);
 }
 
 void UIContextsManager::GoToPreviousContext() {
@@ -34,6 +42,11 @@ void UIContextsManager::GoToPreviousContext() {
         return;
     ChangeContext(_previousContext);
     _previousContexts.pop_back();
+}
+
+void UIContextsManager::SetButtonInteractability(ui::Selectable& button, bool interactable) {
+    ++_buttonInteractabilityCalls;
+    for (ContextUIGroup& group : _contextUIGroups) group.SetButtonInteractability(button, interactable);
 }
 
 void UIContextsManager::SetButtonInteractability(Button& button, bool interactable) {

@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "ui/button.h"
+#include "ui/context_ui_group.h"
 
 namespace sw {
 
@@ -18,9 +19,9 @@ struct UIContext {
     const UIContext* m_parentUIContext = nullptr;
 };
 
-// Holds the current context of one area of a screen. The widget groups that
-// show and hide with the context come with the interface toolkit; for now this
-// is the state and the change events the game reacts to.
+// Holds the current context of one area of a screen and shows and hides its
+// widget groups as the context changes. Each screen has one main manager;
+// some areas (on-screen controls, action buttons) have secondary ones.
 class UIContextsManager : public engine::ComponentT<UIContextsManager> {
 public:
     // The screen's main manager, while one exists.
@@ -30,6 +31,17 @@ public:
 
     bool _isMain = true;
     const UIContext* _initialContext = nullptr;
+    std::vector<ContextUIGroup> _contextUIGroups;
+    // Raised by this manager: (previous context, new context).
+    engine::Event<const UIContext*, const UIContext*> OnContextChanged;
+
+    UIContextsManager() = default;
+    // A copy has its own listeners and starts with no context.
+    UIContextsManager(const UIContextsManager& other)
+        : engine::ComponentT<UIContextsManager>(other),
+          _isMain(other._isMain),
+          _initialContext(other._initialContext),
+          _contextUIGroups(other._contextUIGroups) {}
 
     void Awake() override;
     void Start() override;
@@ -41,10 +53,12 @@ public:
     const UIContext* GetPreviousContext() const { return _previousContext; }
     void GoToPreviousContext();
 
-    // The way game code switches a button of the screen on or off. The widget
-    // groups that would hold the value back until their show animation ends
-    // come with the interface toolkit; until then the button is switched at
-    // once, and each call is counted.
+    // The way game code switches a button of the screen on or off: every
+    // group passes it to its widgets, and a widget that holds the button sets
+    // it at once when shown, or when its show finishes. A button that no
+    // widget holds is left as it is.
+    void SetButtonInteractability(ui::Selectable& button, bool interactable);
+    // A game-side button without a widget yet: switched at once (counted).
     void SetButtonInteractability(Button& button, bool interactable);
     int ButtonInteractabilityCalls() const { return _buttonInteractabilityCalls; }
 

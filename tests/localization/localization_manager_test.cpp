@@ -14,6 +14,7 @@
 #include "platform/engine/system_language.h"
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
+#include "platform/ui/rich_text.h"
 
 namespace sw {
 namespace {
@@ -32,6 +33,11 @@ std::shared_ptr<const LocalizationData> SmallTable() {
         {"UI/Size", "Dimensions", "Taille", "サイズ", "Tamaño", "Tamanho"},
     };
     return data;
+}
+
+// The text as a label draws it (tags taken out).
+std::string Shown(const std::string& text) {
+    return ui::ParseRichText(text).plain;
 }
 
 class LocalizationManagerTest : public ::testing::Test {
@@ -137,11 +143,13 @@ TEST_F(LocalizationManagerTest, TheArrowsCycleThroughTheFiveLanguagesInOrder) {
 TEST_F(LocalizationManagerTest, LookupsFillVariablesAndColourTheText) {
     Start(Language::English);
     manager->RefreshColorsHex({1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.3f});
-    EXPECT_EQ(manager->GetLocalizedText("UI/Puzzles by", {"Mia"}), "Puzzles by Mia");
+    EXPECT_EQ(Shown(manager->GetLocalizedText("UI/Puzzles by", {"Mia"})), "Puzzles by Mia");
     EXPECT_EQ(manager->GetLocalizedText("UI/Size", {}, true), "<color=#ff8000>Dimensions</color>");
-    EXPECT_EQ(manager->GetLocalizedText("UI/Accent", {"12"}), "<color=#0000ff>12</color> stars");
+    const std::string accent = manager->GetLocalizedText("UI/Accent", {"12"});
+    EXPECT_EQ(Shown(accent), "12 stars");
+    EXPECT_EQ(ui::ParseRichText(accent).ColorAt(0, {}), (ui::Color{0, 0, 1, 1}));
     manager->SetLanguage(Language::Japanese);
-    EXPECT_EQ(manager->GetLocalizedText("UI/Pair", {"A", "B"}), "AとB");
+    EXPECT_EQ(Shown(manager->GetLocalizedText("UI/Pair", {"A", "B"})), "AとB");
 }
 
 TEST_F(LocalizationManagerTest, PlayersTextGoesInAsTypedAndChangesNothingAroundIt) {
@@ -149,23 +157,17 @@ TEST_F(LocalizationManagerTest, PlayersTextGoesInAsTypedAndChangesNothingAroundI
     manager->RefreshColorsHex({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
     const std::string name = "<color=#ff0000>x";
     const std::string text = manager->GetLocalizedText("UI/Puzzles by", {name}, true);
-    // The only tags left are the label's own colour, opened and closed once.
-    EXPECT_EQ(text.find("<color="), 0u);
-    EXPECT_EQ(text.find("<color=", 1), std::string::npos);
-    EXPECT_EQ(text.find("</color"), text.size() - 8);
-    // The name keeps every visible character, in order.
-    std::string visible;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\xE2\x80\x8B") == 0)
-            i += 2;
-        else
-            visible += text[i];
+    // Drawn, the name shows as typed, in the label's colour throughout.
+    const ui::RichText shown = ui::ParseRichText(text);
+    EXPECT_EQ(shown.plain, "Puzzles by <color=#ff0000>x");
+    for (std::uint32_t i = 0; i < shown.plain.size(); ++i) {
+        const ui::Color c = shown.ColorAt(i, {0, 0, 0, 1});
+        EXPECT_TRUE(c.r == 1 && c.g == 1 && c.b == 1) << "byte " << i << " of " << text;
     }
-    EXPECT_EQ(visible, "<color=#ffffff>Puzzles by <color=#ff0000>x</color>");
 
     // A name that reads like a placeholder or like the accent mark is a name too.
-    EXPECT_EQ(manager->GetLocalizedText("UI/Pair", {"{1}", "B"}), "{1} and B");
-    EXPECT_EQ(manager->GetLocalizedText("UI/Puzzles by", {"ui-accent"}), "Puzzles by ui-accent");
+    EXPECT_EQ(Shown(manager->GetLocalizedText("UI/Pair", {"{1}", "B"})), "{1} and B");
+    EXPECT_EQ(Shown(manager->GetLocalizedText("UI/Puzzles by", {"ui-accent"})), "Puzzles by ui-accent");
 }
 
 TEST_F(LocalizationManagerTest, AMissingKeyOrTooFewVariablesIsLogged) {
@@ -173,7 +175,7 @@ TEST_F(LocalizationManagerTest, AMissingKeyOrTooFewVariablesIsLogged) {
     engine::LogCapture log;
     EXPECT_EQ(manager->GetLocalizedText("UI/Nothing"), "Not found");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Localization not found for key: UI/Nothing"));
-    EXPECT_EQ(manager->GetLocalizedText("UI/Pair", {"A"}), "A and {1}");
+    EXPECT_EQ(Shown(manager->GetLocalizedText("UI/Pair", {"A"})), "A and {1}");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
 }
 

@@ -30,6 +30,7 @@
 #include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
 #include "ui/ui_contexts_manager.h"
+#include "util/objects_pool.h"
 
 namespace sw {
 
@@ -86,8 +87,8 @@ void ValidateDescription(const PuzzleDescription& description) {
 
 void PuzzleManager::Awake() {
     Instance = this;
-    // The object pool would be cleared here: copies of an earlier screen no
-    // longer exist. Board objects are made fresh from the templates for now.
+    // Copies stored by an earlier screen no longer exist.
+    ObjectsPool::Clear();
     if (_boardRoot == nullptr)
         _boardRoot = engine::CreateGameObject("Board", &GetTransform());
 }
@@ -255,7 +256,7 @@ Tile* PuzzleManager::CreateTile(const TileDescription& tileDescription) {
         tileDescription.m_type == TileType::Hole ? m_templates.m_holeTile : m_templates.m_groundTile;
     if (source == nullptr)
         throw BoardError("Puzzle board: there is no template for a tile");
-    engine::GameObject* object = engine::Instantiate(*source, BoardRoot(), false);
+    engine::GameObject* object = ObjectsPool::GetInstance(*source, BoardRoot(), false);
     object->GetTransform().SetPosition(ToWorld(tileDescription.m_position));
     Tile* tile = object->GetComponent<Tile>();
     if (tile == nullptr)
@@ -322,7 +323,7 @@ PuzzleManager::CreatedObstacle PuzzleManager::CreateObstacle(
     if (source == nullptr)
         throw BoardError("Puzzle board: there is no template for the obstacle at " +
                          PositionText(obstacleDescription->m_position));
-    engine::GameObject* object = engine::Instantiate(*source, BoardRoot(), false);
+    engine::GameObject* object = ObjectsPool::GetInstance(*source, BoardRoot(), false);
     // Placed before it wakes, so that a movable object finds its tile.
     object->GetTransform().SetPosition(ToWorld(obstacleDescription->m_position));
     Obstacle* obstacle = object->GetComponent<Obstacle>();

@@ -296,6 +296,13 @@ void World::DontDestroyOnLoad(GameObject* object) {
     for (GameObject* o : object->Subtree()) o->m_scene = DONT_DESTROY_SCENE;
 }
 
+bool World::Exists(const GameObject* object, int instanceId) const {
+    for (const auto& o : m_objects)
+        if (o.get() == object)
+            return !o->m_dying && o->GetInstanceID() == instanceId;
+    return false;
+}
+
 std::size_t World::ObjectCount() const {
     return static_cast<std::size_t>(
         std::count_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return !o->m_dying; }));
@@ -406,6 +413,9 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
 }
 GameObject* Find(std::string_view name) {
     return Runtime::Current().GetWorld().Find(name);
+}
+bool Exists(const GameObject* object, int instanceId) {
+    return Runtime::Current().GetWorld().Exists(object, instanceId);
 }
 void DontDestroyOnLoad(GameObject* object) {
     Runtime::Current().GetWorld().DontDestroyOnLoad(object);

@@ -44,6 +44,10 @@ public:
     void DontDestroyOnLoad(GameObject* object);
 
     std::size_t ObjectCount() const;
+    // Whether `object` is still one of this world's objects, not being
+    // destroyed, and the one with that instance number (a freed object's
+    // address may be taken by a new one). `object` is not read otherwise.
+    bool Exists(const GameObject* object, int instanceId) const;
     // Roots in creation order; the held roots of a scene awaiting activation
     // only with includeHeld.
     std::vector<GameObject*> RootObjects(bool includeHeld = false) const;
@@ -142,6 +146,7 @@ void DestroyImmediate(GameObject* object);
 GameObject* FindWithTag(std::string_view tag);
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 GameObject* Find(std::string_view name);
+bool Exists(const GameObject* object, int instanceId);
 void DontDestroyOnLoad(GameObject* object);
 
 }  // namespace sw::engine

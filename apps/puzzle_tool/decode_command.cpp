@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "solver/board_text.h"
 #include "subcommands.h"
 
@@ -26,6 +27,7 @@ int RunDecode(const std::vector<std::string>& arguments, ToolStreams& streams) {
 
     const std::string text = *compact == "-" ? ReadInput(nullptr, streams.in) : *compact;
     const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(TrimWhitespace(text));
+    PuzzleValidator::Require(*description);
     streams.out << PuzzleSerializer::GetShortSerialization(*description) << '\n';
     if (board) {
         // The authoring notation, so that the lines after the JSON are a

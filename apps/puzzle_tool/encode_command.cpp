@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "puzzle/string_zipper.h"
 #include "subcommands.h"
 
@@ -13,6 +14,7 @@ int RunEncode(const std::vector<std::string>& arguments, ToolStreams& streams) {
     // Parsing first rejects anything the game could not read back, and writing
     // it again gives the canonical bytes.
     const auto description = PuzzleSerializer::FromShortSerialization(text);
+    PuzzleValidator::Require(*description);
     streams.out << StringZipper::ZipString(PuzzleSerializer::GetShortSerialization(*description)) << '\n';
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/log.h"
 #include "puzzle/player_play.h"
+#include "puzzle/solution_code.h"
 #include "solver/headless_board.h"
 #include "solver/solution_replay.h"
 #include "subcommands.h"

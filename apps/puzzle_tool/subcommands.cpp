@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::array SUBCOMMANDS = {
     Subcommand{"encode", "[FILE]", "short JSON (from FILE or stdin) -> compact puzzle string",
-               "Reads a short puzzle JSON, checks it, and prints the compact string that\n"
+               "Reads a short puzzle JSON, checks it (the same checks as every command and\n"
+               "the game: a bounded board, every obstacle on a ground tile, one per tile,\n"
+               "the player on free ground, teleporters in pairs), and prints the compact string that\n"
                "stores it. Whitespace and key order in the input do not matter; the output\n"
                "is always the canonical form.",
                &RunEncode},
@@ -34,7 +36,8 @@ constexpr std::array SUBCOMMANDS = {
                "direction) on the grid, each list sorted by x then z; y is the height (-0.5 in\n"
                "a hole). A play that does not come to rest within 60 game seconds stops the\n"
                "replay with \"finished\":false and the board at that moment (exit status 0);\n"
-               "a solve ends it as well (the game drops the plays after the solving one).",
+               "a solve ends it as well (the game drops the plays after the solving one).\n"
+               "At most 10000 codes.",
                &RunReplay},
     Subcommand{"solve", "STRING|- [--max-states N] [--seconds S] [--max-plays P] [--jobs N] [--json]",
                "the shortest solution of a puzzle",
@@ -56,7 +59,8 @@ constexpr std::array SUBCOMMANDS = {
                "Replays the codes (action * 10 + direction, separate or comma-separated) on\n"
                "the board at 60 frames per second the way the game replays a loaded\n"
                "solution (redo over the action list), and prints \"solves in N plays\" (the\n"
-               "first play after which the puzzle is solved) or why it does not.\n"
+               "first play after which the puzzle is solved) or why it does not. At most\n"
+               "10000 codes.\n"
                "Exit status: 0 solves, 2 does not, 1 bad input.",
                &RunVerify},
     Subcommand{"generate", "[OPTIONS] | --board FILE",

@@ -40,6 +40,7 @@
 #include "puzzle/format_error.h"
 #include "puzzle/player_play.h"
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "screen_keys.h"
 #include "scripted_plays.h"
 #include "themes/default_themes.h"
@@ -71,7 +72,8 @@ constexpr const char* USAGE =
     "                 [--render-scale F] [--data-dir DIR]\n"
     "  --puzzle STRING  a compact puzzle string instead of the first built-in puzzle\n"
     "  --plays CODES    solution codes to play first, action x 10 + direction (\"2,11\" or \"2 11\");\n"
-    "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left\n"
+    "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left;\n"
+    "                   at most 10000 codes\n"
     "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
     "  --gallery        opens the widget gallery (every kind of widget) instead of a puzzle\n"
@@ -154,7 +156,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (!text)
                 return std::nullopt;
             try {
-                sw::PuzzleSerializer::DecodeZippedShortPuzzleDescription(*text);
+                const auto description = sw::PuzzleSerializer::DecodeZippedShortPuzzleDescription(*text);
+                sw::PuzzleValidator::Require(*description);
+            } catch (const sw::InvalidPuzzleError& e) {
+                std::fprintf(stderr, "slidewise: --puzzle: %s\n", e.what());
+                return std::nullopt;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "slidewise: --puzzle: not a puzzle string (%s)\n", e.what());
                 return std::nullopt;
@@ -323,6 +329,11 @@ int Screenshot(const Options& options) {
         return 1;
     }
     for (int i = 0; i < options.frames; ++i) runtime.Step();
+    if (const sw::PuzzleManager* board = sw::PuzzleManager::Instance;
+        board != nullptr && !board->BuildError().empty()) {
+        std::fprintf(stderr, "slidewise: %s\n", board->BuildError().c_str());
+        status = 1;
+    }
     sw::engine::desktop::WritePng(*options.screenshot, runtime.CaptureFrame());
     int status = 0;
     if (!failure.empty()) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 #include "puzzle/utf8_text.h"
 
@@ -336,6 +337,8 @@ std::string Element(const std::string& list, size_t index) {
 }
 
 json ParseObject(std::string_view text) {
+    if (auto refused = engine::CheckJsonText(text))
+        Fail("", "not JSON (" + *refused + ")");
     json root;
     try {
         root = json::parse(text.begin(), text.end());

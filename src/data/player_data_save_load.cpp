@@ -17,17 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "20260118T014716Z": sorts by time and holds no character that any file
-// system refuses.
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 bool PathExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -95,10 +84,17 @@ bool PlayerDataSaveLoad<T>::SaveToFile(const std::string& dataAsString, bool inc
 }
 
 template <class T>
+std::size_t PlayerDataSaveLoad<T>::MaxFileBytes() const {
+    // A compressed file is a compact string; a plain one is the text itself,
+    // which may be no longer than any compact string's text.
+    return _zipData ? engine::files::MAX_READ_BYTES : static_cast<std::size_t>(StringZipper::MAX_TEXT_BYTES);
+}
+
+template <class T>
 std::optional<std::string> PlayerDataSaveLoad<T>::ReadFromFile() const {
     if (_path.empty())
         return std::nullopt;
-    return engine::files::ReadFile(_path);
+    return engine::files::ReadFile(_path, MaxFileBytes(), &_readError);
 }
 
 template <class T>
@@ -112,7 +108,7 @@ void PlayerDataSaveLoad<T>::Load() {
     }
     std::optional<std::string> text = ReadFromFile();
     if (!text) {
-        RecoverFromBrokenFile("the file cannot be read");
+        RecoverFromBrokenFile(_readError.empty() ? "the file cannot be read" : _readError);
         return;
     }
     try {
@@ -169,22 +165,14 @@ bool PlayerDataSaveLoad<T>::SetBrokenFileAside() {
         _brokenFileInPlace = false;
         return true;
     }
-    // rename() would silently replace an earlier set-aside file of the same
-    // second, so a free name is found first.
-    const std::string base = _path.filename().string() + CORRUPT_INFIX + UtcStamp();
-    fs::path target = _path.parent_path() / base;
-    for (int counter = 1; PathExists(target); ++counter) {
-        target = _path.parent_path() / (base + "-" + std::to_string(counter));
-    }
-    std::error_code ec;
-    fs::rename(_path, target, ec);
-    if (ec) {
-        engine::LogError("Player data " + _dataName + ": could not rename " + _path.string() + " to " +
-                         target.string() + ": " + ec.message());
+    std::string why;
+    const std::optional<fs::path> target = engine::files::SetAside(_path, CORRUPT_INFIX, &why);
+    if (!target) {
+        engine::LogError("Player data " + _dataName + ": " + why);
         return false;
     }
     _brokenFileInPlace = false;
-    _setAsidePath = target;
+    _setAsidePath = *target;
     return true;
 }
 

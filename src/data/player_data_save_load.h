@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,6 +66,7 @@ public:
     const std::optional<std::filesystem::path>& SetAsidePath() const { return _setAsidePath; }
 
 private:
+    std::size_t MaxFileBytes() const;
     std::string Serialize() const;
     // Decompresses (when on) and parses; throws on anything unreadable.
     T Parse(const std::string& fileText) const;
@@ -79,6 +81,8 @@ private:
     // A broken file that could not be moved aside: it must not be written over.
     bool _brokenFileInPlace = false;
     std::optional<std::filesystem::path> _setAsidePath;
+    // Why the last ReadFromFile found nothing.
+    mutable std::string _readError;
 };
 
 }  // namespace sw

@@ -29,6 +29,7 @@
 #include "puzzle/format_error.h"
 #include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "ui/ui_contexts_manager.h"
 #include "util/objects_pool.h"
 
@@ -41,46 +42,21 @@ engine::Vector3 ToWorld(engine::Vector3Int position) {
 }
 
 std::string PositionText(engine::Vector3Int p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
-
-bool InRange(int32_t value, int32_t first, int32_t last) {
-    return value >= first && value <= last;
+    std::string text = "(";
+    text += std::to_string(p.x);
+    text += ", ";
+    text += std::to_string(p.y);
+    text += ", ";
+    text += std::to_string(p.z);
+    text += ")";
+    return text;
 }
 
 // Every value the board turns into a look or a behaviour must have a meaning;
 // one that does not is refused before anything is built.
 void ValidateDescription(const PuzzleDescription& description) {
-    for (size_t i = 0; i < description.m_tileDescriptions.size(); ++i) {
-        const TileDescription& tile = description.m_tileDescriptions[i];
-        const auto type = static_cast<int32_t>(tile.m_type);
-        if (!InRange(type, 0, 1))
-            throw BoardError("Puzzle board: tile " + std::to_string(i) + " at " +
-                             PositionText(tile.m_position) + " has tile type " + std::to_string(type) +
-                             ", which does not exist");
-    }
-    for (size_t i = 0; i < description.m_obstacleDescriptions.size(); ++i) {
-        const ObstacleDescription* obstacle = description.m_obstacleDescriptions[i].get();
-        const std::string where = "obstacle " + std::to_string(i);
-        if (obstacle == nullptr)
-            throw BoardError("Puzzle board: " + where + " is missing");
-        const std::string at = where + " at " + PositionText(obstacle->m_position);
-        auto refuse = [&at](const char* what, int32_t value) {
-            throw BoardError("Puzzle board: " + at + " has " + what + " " + std::to_string(value) +
-                             ", which does not exist");
-        };
-        auto kindMismatch = [&at] {
-            throw BoardError("Puzzle board: " + at + " has a kind that does not match its description");
-        };
-        const ObstacleKind* kind = FindObstacleKind(obstacle->m_type);
-        if (kind == nullptr)
-            refuse("obstacle type", static_cast<int32_t>(obstacle->m_type));
-        if (!kind->isOfKind(*obstacle))
-            kindMismatch();
-        const int32_t subType = kind->subType(*obstacle);
-        if (!kind->ValidSubType(subType))
-            refuse(kind->subTypeName, subType);
-    }
+    if (auto error = PuzzleValidator::ValidateKinds(description))
+        throw BoardError("Puzzle board: " + *error);
 }
 
 }  // namespace
@@ -131,6 +107,13 @@ void PuzzleManager::Start() {
         try {
             description = PuzzleSerializer::FromZippedShortPuzzleDescription(CurrentPuzzleData->m_guid,
                                                                              CurrentPuzzleData->m_jsonZipped);
+            // Every puzzle opened here came from a catalogue, a data file or
+            // another player: a broken one is refused whole, never half-built.
+            PuzzleValidator::Require(*description);
+        } catch (const InvalidPuzzleError& error) {
+            description.reset();
+            _buildError = std::string("Puzzle board: the puzzle cannot be opened: ") + error.what();
+            engine::LogError(_buildError);
         } catch (const FormatError& error) {
             _buildError = std::string("Puzzle board: the puzzle cannot be read: ") + error.what();
             engine::LogError(_buildError);
@@ -270,7 +253,8 @@ Tile* PuzzleManager::CreateTile(const TileDescription& tileDescription) {
             slab->colorProperty = "Yellow";
     _positionToTileDictionary[tileDescription.m_position] = tile;
     _boardObjects.emplace_back(object, source->GetTransform().LocalScale());
-    const int32_t s = tileDescription.m_position.x + tileDescription.m_position.z;
+    // In 64 bits: the sum of two int32 coordinates does not always fit in one.
+    const int64_t s = int64_t{tileDescription.m_position.x} + tileDescription.m_position.z;
     if (s < _lowerLeftDistance)
         _lowerLeftDistance = s;
     if (s > _upperRightDistance)
@@ -415,7 +399,7 @@ void PuzzleManager::ApplyConfiguration(Obstacle& obstacle, const ObstacleDescrip
     }
 }
 
-float PuzzleManager::EntranceDelay(int32_t s) const {
+float PuzzleManager::EntranceDelay(int64_t s) const {
     const bool stagger = CurrentPuzzleData != nullptr && CurrentPuzzleData->m_size > 0;
     const float d = stagger ? ENTRANCE_STAGGER_DURATION : 0.0f;
     if (_upperRightDistance <= _lowerLeftDistance)
@@ -434,7 +418,7 @@ void PuzzleManager::AnimateEntrance(engine::Transform& transform, engine::Vector
 void PuzzleManager::StartEntranceAnimation() {
     for (auto& [object, ownScale] : _boardObjects) {
         const engine::Vector3Int p = ExtensionMethods::ToVector3IntZeroY(object->GetTransform().Position());
-        AnimateEntrance(object->GetTransform(), ownScale, EntranceDelay(p.x + p.z));
+        AnimateEntrance(object->GetTransform(), ownScale, EntranceDelay(int64_t{p.x} + p.z));
     }
     const bool stagger = CurrentPuzzleData != nullptr && CurrentPuzzleData->m_size > 0;
     AnimatePlayerEntrance(stagger ? ENTRANCE_STAGGER_DURATION : 0.0f);

@@ -158,10 +158,10 @@ public:
     }
     const std::vector<Obstacle*>& Objectives() const { return _objectives; }
     const std::vector<Crate*>& ObjectiveCrates() const { return _objectiveCrates; }
-    int32_t LowerLeftDistance() const { return _lowerLeftDistance; }
-    int32_t UpperRightDistance() const { return _upperRightDistance; }
+    int64_t LowerLeftDistance() const { return _lowerLeftDistance; }
+    int64_t UpperRightDistance() const { return _upperRightDistance; }
     // The start delay of the entrance animation of an object at grid x + z = s.
-    float EntranceDelay(int32_t s) const;
+    float EntranceDelay(int64_t s) const;
     // Why the last build was refused (empty when it was not).
     const std::string& BuildError() const { return _buildError; }
     engine::GameObject* Player() const { return _player; }
@@ -189,8 +189,8 @@ private:
     std::vector<Crate*> _objectiveCrates;
     // Every board object made for the open puzzle, with its own scale.
     std::vector<std::pair<engine::GameObject*, engine::Vector3>> _boardObjects;
-    int32_t _lowerLeftDistance = 100;
-    int32_t _upperRightDistance = -100;
+    int64_t _lowerLeftDistance = 100;
+    int64_t _upperRightDistance = -100;
     Obstacle* _firstTeleporter = nullptr;
     engine::GameObject* _player = nullptr;
     engine::GameObject* _boardRoot = nullptr;

@@ -1,5 +1,7 @@
 #include "puzzle/player_play.h"
 
+#include "puzzle/solution_code.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -78,6 +80,9 @@ std::vector<PlayerPlay> ParseSolutionCodes(std::string_view text) {
         } else {
             std::size_t end = i;
             while (end < text.size() && text[end] != ',' && !IsSpace(text[end])) ++end;
+            if (plays.size() >= static_cast<std::size_t>(MAX_SOLUTION_PLAYS))
+                throw std::invalid_argument("more than " + std::to_string(MAX_SOLUTION_PLAYS) +
+                                            " codes (the most a solution may hold)");
             plays.push_back(ParseCode(text.substr(i, end - i), plays.size() + 1));
             codeOpen = true;
             i = end;

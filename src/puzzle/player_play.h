@@ -45,7 +45,8 @@ std::vector<int32_t> EncodeSolutionCodes(const std::vector<PlayerPlay>& plays);
 // Solution codes as people type them: separated by commas, white space or
 // both ("10,21 3", "10, 21,"). Every code must be a play; anything else
 // (not a number, an unknown action or direction, an empty code between two
-// commas) throws std::invalid_argument naming the code by its position.
+// commas, more than MAX_SOLUTION_PLAYS codes) throws std::invalid_argument
+// naming the code by its position.
 std::vector<PlayerPlay> ParseSolutionCodes(std::string_view text);
 // The words of a command line, each holding one or more codes.
 std::vector<PlayerPlay> ParseSolutionCodes(const std::vector<std::string>& words);

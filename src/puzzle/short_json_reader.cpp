@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_text.h"
 #include "puzzle/format_error.h"
 
 namespace sw {
@@ -428,6 +429,8 @@ bool ReadCanonicalShortJson(std::string_view shortJson, ShortPuzzle& s) {
 }
 
 ShortPuzzle ReadShortJson(std::string_view shortJson) {
+    if (auto refused = engine::CheckJsonText(shortJson))
+        throw FormatError("short puzzle JSON: " + *refused);
     ShortPuzzle s;
     ShortJsonReader reader(s);
     nlohmann::json::sax_parse(shortJson.begin(), shortJson.end(), &reader);

@@ -22,6 +22,7 @@
 #include "puzzle/extension_methods.h"
 #include "puzzle/guid.h"
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "undo/undo_manager.h"
 
 namespace sw {
@@ -75,6 +76,7 @@ std::string BoardGridState::JsonMembers() const {
 std::unique_ptr<HeadlessBoard> HeadlessBoard::Open(std::string_view compactString, Options options) {
     // Read first, so that a bad string is refused before any screen exists.
     const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(compactString);
+    PuzzleValidator::Require(*description);
     auto data = std::make_shared<PuzzleData>();
     data->m_guid = NewGuidString();
     data->m_jsonZipped = std::string(compactString);

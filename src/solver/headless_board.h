@@ -73,7 +73,8 @@ public:
         float gameSpeed = 1.0f;
     };
 
-    // Throws FormatError for a string that is not a compact puzzle string,
+    // Throws FormatError for a string that is not a compact puzzle string
+    // (InvalidPuzzleError for a puzzle that breaks a rule of the board),
     // std::runtime_error for a puzzle the board cannot build.
     static std::unique_ptr<HeadlessBoard> Open(std::string_view compactString, Options options);
     static std::unique_ptr<HeadlessBoard> Open(std::string_view compactString) {

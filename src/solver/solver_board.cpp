@@ -16,6 +16,7 @@
 #include "platform/engine/tween.h"
 #include "puzzle/format_error.h"
 #include "puzzle/puzzle_serializer.h"
+#include "puzzle/puzzle_validator.h"
 #include "solver/headless_board.h"
 #include "undo/state_key_writer.h"
 #include "undo/undo_manager.h"
@@ -37,6 +38,8 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
         screenOptions.framesPerSecond = options.framesPerSecond;
         screenOptions.gameSpeed = options.gameSpeed;
         _screen = HeadlessBoard::Open(compactPuzzle, screenOptions);
+    } catch (const InvalidPuzzleError& error) {
+        throw BadPuzzleError(error.what());
     } catch (const FormatError& error) {
         throw BadPuzzleError(std::string("the puzzle string cannot be read: ") + error.what());
     } catch (const std::runtime_error& error) {

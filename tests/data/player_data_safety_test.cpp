@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,15 +141,23 @@ TEST_P(CorruptFileTest, OnlyTheBrokenFileIsSetAsideWithItsBytesIntact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, CorruptFileTest,
-    ::testing::Values(CorruptCase{"NotBase64", "PlayedPuzzles", "this is not a compact string \x01\xff"},
-                      CorruptCase{"Empty", "LikedPuzzles", ""},
-                      CorruptCase{"TruncatedStream", "CreatedPuzzles",
-                                  StringZipper::ZipString(R"({"m_puzzles":[]})").substr(0, 24)},
-                      CorruptCase{"NotJson", "PlayedPuzzles", StringZipper::ZipString("{\"_keys\":[")},
-                      CorruptCase{"WrongType", "LikedPuzzles", StringZipper::ZipString(R"({"m_guids":"g"})")},
-                      CorruptCase{"PlainJsonWhereCompressedExpected", "PlayerInfo",
-                                  R"({"m_appliedThemeData":{}})"},
-                      CorruptCase{"ADirectory", "LibraryThemes", "", true}),
+    ::testing::Values(
+        CorruptCase{"NotBase64", "PlayedPuzzles", "this is not a compact string \x01\xff"},
+        CorruptCase{"Empty", "LikedPuzzles", ""},
+        CorruptCase{"TruncatedStream", "CreatedPuzzles",
+                    StringZipper::ZipString(R"({"m_puzzles":[]})").substr(0, 24)},
+        CorruptCase{"NotJson", "PlayedPuzzles", StringZipper::ZipString("{\"_keys\":[")},
+        CorruptCase{"WrongType", "LikedPuzzles", StringZipper::ZipString(R"({"m_guids":"g"})")},
+        CorruptCase{"PlainJsonWhereCompressedExpected", "PlayerInfo", R"({"m_appliedThemeData":{}})"},
+        CorruptCase{"ADirectory", "LibraryThemes", "", true},
+        CorruptCase{"NestedAMebibyteDeep", "PlayedPuzzles",
+                    StringZipper::ZipString(std::string(1 << 20, '['))},
+        CorruptCase{"NulThenGarbage", "LikedThemes",
+                    StringZipper::ZipString(std::string("{\"m_guids\":[]}\0garbage", 23))},
+        CorruptCase{"IntegerAbove64Bits", "SubmittedPuzzles",
+                    StringZipper::ZipString(R"({"m_puzzles":[{"m_size":18446744073709551616}]})")},
+        CorruptCase{"IntegerWrappingThrough64Bits", "LibraryPuzzles",
+                    StringZipper::ZipString(R"({"m_puzzles":[{"m_size":18446744073709551615}]})")}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
 std::string UtcStampIn(int seconds) {
@@ -329,6 +338,45 @@ TEST_F(PlayerDataTest, ACloudTextReplacesTheFileOnlyWhenItIsARecord) {
     EXPECT_EQ(data.m_likedThemesData.FileContent(), cloud);
     EXPECT_EQ(data.m_likedThemesData.GetData().m_guids, (std::vector<std::string>{"cloud-1", "cloud-2"}));
     EXPECT_EQ(PlayerDataManager::DataFilesVersion(), version);
+}
+
+// A few dozen bytes that inflate to 16 MiB of '[' (the most a compact text
+// may hold) are refused by their depth before any tree of them is built,
+// instead of costing a gigabyte at start-up.
+TEST_F(PlayerDataTest, ATinyFileInflatingToDeepNestingIsRefusedCheaply) {
+    Start();
+    Stop();
+    const std::string bomb = StringZipper::ZipString(std::string(StringZipper::MAX_TEXT_BYTES, '['));
+    ASSERT_LT(bomb.size(), 100u);
+    WriteText(m_folder.File("PlayerData_PlayedPuzzles"), bomb);
+    LogCapture log;
+    PlayerDataManager& data = Start();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nested more than 32 levels deep"));
+    EXPECT_EQ(data.m_playedPuzzlesData.GetData().Count(), 0u);
+}
+
+// What stands in a data file's place may be no file at all: start-up neither
+// blocks on a FIFO nor reads a device without end; the thing is set aside
+// and an empty record used.
+TEST_F(PlayerDataTest, AFifoOrADeviceLinkInPlaceOfAFileIsSetAside) {
+    Start();
+    Stop();
+    const fs::path fifo = m_folder.File("PlayerData_LikedPuzzles");
+    const fs::path zero = m_folder.File("PlayerData_FinishedTutorials");
+    fs::remove(fifo);
+    fs::remove(zero);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+    LogCapture log;
+    PlayerDataManager& data = Start();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "outside its folder"));
+    EXPECT_TRUE(data.m_likedPuzzlesData.GetData().m_guids.empty());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(zero)));
+    size_t kept = 0;
+    for (const auto& name : m_folder.Names()) kept += name.find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(kept, 2u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/string_zipper.h"
+
 namespace sw {
 namespace {
 
@@ -40,10 +42,19 @@ Outcome RunGame(const std::string& arguments) {
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
+    // A puzzle string that reads but breaks a rule of the board: refused
+    // with the rule before any window opens.
+    const std::string twoCrates = StringZipper::ZipString(
+        R"({"p":{"x":0,"y":0},"g":[{"x":0,"y":0},{"x":1,"y":0}],"h":[],"b":[],)"
+        R"("cr":[{"x":1,"z":0,"t":0},{"x":1,"z":0,"t":1}],"co":[],"t":[],"o":[],"sw":[],"c":[]})");
+    std::string manyCodes;
+    for (int i = 0; i < 10001; ++i) manyCodes += i == 0 ? "1" : ",1";
     struct Case {
-        const char* arguments;
+        std::string arguments;
         const char* message;
     } cases[] = {
+        {"--puzzle " + twoCrates, "--puzzle: invalid puzzle: cell (1, 0) holds two obstacles"},
+        {"--plays " + manyCodes, "--plays takes at most 10000 codes"},
         {"--plays 35", "--plays needs codes"},  // a fourth action
         {"--plays 14", "--plays needs codes"},  // a fifth direction
         {"--plays 1,x", "--plays needs codes"},

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -135,6 +136,68 @@ TEST_F(DataFolderTest, WriteIntoAMissingFolderThrows) {
     EXPECT_THROW(files::WriteFileAtomic(root / "dir", "x"), std::runtime_error);
     EXPECT_TRUE(fs::is_directory(root / "dir" / "inside"));
     EXPECT_EQ(EntriesIn(root), 1u);
+}
+
+}  // namespace
+}  // namespace sw::engine
+
+namespace sw::engine {
+namespace {
+
+// Reads of the data folder take regular files only, and only as much as a
+// data file may hold: a FIFO would block the start for ever, a link to
+// /dev/zero would read until memory runs out.
+TEST_F(DataFolderTest, ReadsOnlyRegularFilesOfBoundedSize) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    const fs::path folder = root / "data";
+    fs::create_directories(folder);
+    files::WriteFileAtomic(folder / "real", "inside");
+    files::WriteFileAtomic(outside / "secret", "outside");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_symlink(outside / "secret", folder / "leak");
+    fs::create_symlink("real", folder / "alias");
+    fs::create_symlink("nowhere", folder / "dangling");
+    fs::create_directories(folder / "dir");
+    files::WriteFileAtomic(folder / "big", std::string(101, 'x'));
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"real", "inside", ""},
+        {"alias", "inside", ""},
+        {"fifo", std::nullopt, "not a regular file"},
+        {"zero", std::nullopt, "outside its folder"},
+        {"leak", std::nullopt, "outside its folder"},
+        {"dangling", std::nullopt, "leads nowhere"},
+        {"dir", std::nullopt, "not a regular file"},
+        {"big", std::nullopt, "more than the 100"},
+        {"missing", std::nullopt, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(files::ReadFile(folder / c.name, 100, &why), c.expected) << c.name;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+TEST_F(DataFolderTest, SetAsideNeverReplacesAnEarlierCopy) {
+    const fs::path file = root / "file";
+    std::vector<fs::path> kept;
+    for (const char* text : {"one", "two", "three"}) {
+        files::WriteFileAtomic(file, text);
+        const auto aside = files::SetAside(file, ".corrupt-");
+        ASSERT_TRUE(aside.has_value());
+        kept.push_back(*aside);
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(files::ReadFile(kept[0]), "one");
+    EXPECT_EQ(files::ReadFile(kept[1]), "two");
+    EXPECT_EQ(files::ReadFile(kept[2]), "three");
 }
 
 }  // namespace

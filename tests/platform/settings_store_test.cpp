@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/data_folder.h"
 #include "platform/engine/log.h"
@@ -32,6 +36,16 @@ public:
 private:
     fs::path m_path;
 };
+
+// The set-aside copies of an unreadable settings file, oldest name first.
+std::vector<fs::path> KeptCopies(const fs::path& dir) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("settings.json.corrupt-", 0) == 0)
+            kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
 
 void Fill(SettingsStore& s) {
     s.SetInt("SPEED_KEY", 3);
@@ -97,16 +111,23 @@ TEST(FileSettingsStoreTest, SavesOnDestructionAndKeepsDeletions) {
 }
 
 TEST(FileSettingsStoreTest, UnreadableFileIsKeptAsideNotLost) {
+    using namespace std::literals;
     struct Case {
         const char* name;
-        const char* text;
+        std::string_view text;
     };
+    const std::string deep = std::string(64, '[') + "1" + std::string(64, ']');
     const Case cases[] = {
-        {"truncated", "{\"SPEED_KEY\": 3,"},
-        {"not an object", "[1, 2]"},
-        {"nested value", "{\"SPEED_KEY\": {\"x\": 1}}"},
-        {"integer too large", "{\"SPEED_KEY\": 99999999999}"},
-        {"binary", "\x01\x02\xff"},
+        {"truncated", "{\"SPEED_KEY\": 3,"sv},
+        {"not an object", "[1, 2]"sv},
+        {"nested value", "{\"SPEED_KEY\": {\"x\": 1}}"sv},
+        {"integer too large", "{\"SPEED_KEY\": 99999999999}"sv},
+        {"binary", "\x01\x02\xff"sv},
+        // Above the signed 64-bit range: a signed read would wrap it to -1.
+        {"integer above 64 bits", "{\"SPEED_KEY\": 18446744073709551615}"sv},
+        {"number beyond a float", "{\"SPEED_KEY\": 1e300}"sv},
+        {"NUL and garbage after the object", "{\"SPEED_KEY\": 3}\0garbage"sv},
+        {"nested 64 deep", deep},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -119,9 +140,39 @@ TEST(FileSettingsStoreTest, UnreadableFileIsKeptAsideNotLost) {
             EXPECT_TRUE(log.Contains(LogLevel::Error, "unreadable")) << c.name;
             s.SetInt("NEW_KEY", 1);
         }
-        EXPECT_EQ(files::ReadFile(dir.Path() / "settings.json.corrupt"), std::string(c.text)) << c.name;
+        const std::vector<fs::path> kept = KeptCopies(dir.Path());
+        ASSERT_EQ(kept.size(), 1u) << c.name;
+        EXPECT_EQ(files::ReadFile(kept[0]), std::string(c.text)) << c.name;
         EXPECT_EQ(FileSettingsStore(file).GetInt("NEW_KEY"), 1) << c.name;
     }
+}
+
+TEST(FileSettingsStoreTest, ASecondCorruptionKeepsTheFirstCopy) {
+    TempFolder dir;
+    const fs::path file = dir.Path() / "settings.json";
+    for (const char* text : {"first broken", "second broken"}) {
+        std::ofstream(file, std::ios::binary) << text;
+        LogCapture log;
+        FileSettingsStore s(file);
+    }
+    const std::vector<fs::path> kept = KeptCopies(dir.Path());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(files::ReadFile(kept[0]), "first broken");
+    EXPECT_EQ(files::ReadFile(kept[1]), "second broken");
+}
+
+TEST(FileSettingsStoreTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    TempFolder dir;
+    const fs::path file = dir.Path() / "settings.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    LogCapture log;
+    {
+        FileSettingsStore s(file);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
+        s.SetInt("NEW_KEY", 1);
+    }
+    EXPECT_EQ(FileSettingsStore(file).GetInt("NEW_KEY"), 1);
+    EXPECT_EQ(KeptCopies(dir.Path()).size(), 1u);
 }
 
 TEST(FileSettingsStoreTest, DefaultFileLivesInTheDataFolder) {

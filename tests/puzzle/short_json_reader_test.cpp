@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "puzzle/format_error.h"
 #include "puzzle_fixtures.h"
 
 namespace sw {
@@ -45,6 +46,34 @@ TEST(ShortJsonReaderTest, OtherSpellingsGoToTheGeneralReader) {
         EXPECT_FALSE(ReadCanonicalShortJson(json, fast)) << json;
         EXPECT_EQ(PuzzleSerializer::WriteShortJson(PuzzleSerializer::ParseShortJson(json)), canonical)
             << json;
+    }
+}
+
+// The text must end where the object ends: the JSON library stops at a NUL
+// byte and would take what comes before it as the whole text.
+TEST(ShortJsonReaderTest, BytesAfterTheObjectAreRefused) {
+    const std::string canonical =
+        R"({"p":{"x":0,"y":0},"g":[{"x":0,"y":0}],"h":[],"b":[],"cr":[],"co":[],"t":[],"o":[],"sw":[],"c":[]})";
+    const std::string spaced = R"({"p": {"x":0,"y":0},"g":[{"x":0,"y":0}],"h":[],"b":[],"cr":[],"co":[],)"
+                               R"("t":[],"o":[],"sw":[],"c":[]})";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"NulAndGarbage", canonical + std::string("\0garbage", 8), "NUL byte at byte 98"},
+        {"SpacedThenNul", spaced + std::string("\0", 1), "NUL byte"},
+        {"SecondObject", canonical + "{}", "syntax error"},
+        {"Garbage", canonical + "x", "syntax error"},
+        {"NestedDeep", std::string(40, '[') + std::string(40, ']'), "nested more than 32 levels deep"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)PuzzleSerializer::ParseShortJson(c.text);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.name << ": " << e.what();
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 #include "platform/engine/settings_store.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/data_folder.h"
+#include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 
@@ -75,22 +77,40 @@ FileSettingsStore::~FileSettingsStore() {
 }
 
 void FileSettingsStore::Load() {
-    const std::optional<std::string> text = files::ReadFile(m_path);
-    if (!text)
+    std::string why;
+    const std::optional<std::string> text = files::ReadFile(m_path, MAX_FILE_BYTES, &why);
+    if (!text) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec)))
+            return;
+        SetAsideUnreadable(why);
         return;
+    }
     std::map<std::string, Value, std::less<>> values;
     try {
+        if (auto refused = CheckJsonText(*text))
+            throw std::runtime_error(*refused);
         const nlohmann::json json = nlohmann::json::parse(*text);
         if (!json.is_object())
             throw std::runtime_error("not a JSON object");
         for (const auto& [key, value] : json.items()) {
-            if (value.is_number_integer()) {
+            if (value.is_number_unsigned()) {
+                // Read as unsigned: a value above the signed 64-bit range
+                // would wrap into a small one through a signed read.
+                const auto n = value.get<unsigned long long>();
+                if (n > static_cast<unsigned long long>(INT32_MAX))
+                    throw std::runtime_error("integer out of range for " + key);
+                values[key] = static_cast<int>(n);
+            } else if (value.is_number_integer()) {
                 const auto n = value.get<long long>();
                 if (n < INT32_MIN || n > INT32_MAX)
                     throw std::runtime_error("integer out of range for " + key);
                 values[key] = static_cast<int>(n);
             } else if (value.is_number_float()) {
-                values[key] = static_cast<float>(value.get<double>());
+                const double d = value.get<double>();
+                if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+                    throw std::runtime_error("number out of range for " + key);
+                values[key] = static_cast<float>(d);
             } else if (value.is_string()) {
                 values[key] = value.get<std::string>();
             } else {
@@ -98,16 +118,23 @@ void FileSettingsStore::Load() {
             }
         }
     } catch (const std::exception& e) {
-        // Keep the unreadable file for inspection; the next Save replaces it.
-        std::filesystem::path aside = m_path;
-        aside += ".corrupt";
-        std::error_code ec;
-        std::filesystem::copy_file(m_path, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        LogError("Settings file " + m_path.string() + " is unreadable (" + e.what() + "); kept as " +
-                 aside.string() + ", starting with empty settings");
+        SetAsideUnreadable(e.what());
         return;
     }
     m_values = std::move(values);
+}
+
+void FileSettingsStore::SetAsideUnreadable(const std::string& why) {
+    // Kept for inspection under a name of its own (an earlier kept copy is
+    // never replaced); the next Save writes a fresh file in its place.
+    std::string notMoved;
+    if (const auto aside = files::SetAside(m_path, CORRUPT_INFIX, &notMoved)) {
+        LogError("Settings file " + m_path.string() + " is unreadable (" + why + "); kept as " +
+                 aside->string() + ", starting with empty settings");
+    } else {
+        LogError("Settings file " + m_path.string() + " is unreadable (" + why + ") and " + notMoved +
+                 "; starting with empty settings");
+    }
 }
 
 void FileSettingsStore::Save() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,6 +50,11 @@ protected:
 class FileSettingsStore : public MemorySettingsStore {
 public:
     static constexpr const char* FILE_NAME = "settings.json";
+    // An unreadable settings file is renamed to "settings.json.corrupt-<UTC time>".
+    static constexpr const char* CORRUPT_INFIX = ".corrupt-";
+    // Settings are a few dozen short keys; a file far bigger than that is
+    // not ours.
+    static constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
 
     // The default file: "settings.json" in the data folder.
     FileSettingsStore();
@@ -61,6 +67,7 @@ public:
 
 private:
     void Load();
+    void SetAsideUnreadable(const std::string& why);
     std::filesystem::path m_path;
 };
 

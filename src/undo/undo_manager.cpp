@@ -368,14 +368,36 @@ void UndoManager::RefreshButtons() {
     SetInteractable(_redoButton, !_actionDoneUIs.empty() && _currentSnapshotIndex < ActionCount());
     SetInteractable(_hintsButton, PuzzleSolutionLength() > 0);
 
-    engine::Vector2 current(0.0f);
-    for (int i = 0; i < ActionCount(); ++i)
-        _actionDoneUIs[static_cast<std::size_t>(i)].SetInfo(i, _currentSnapshotIndex, SnapshotCount(),
-                                                            current);
+    // An entry's look depends on its place, on whether the current snapshot
+    // is the one after it (or, for the first, the start), and on whether the
+    // snapshot after it is stored. Only entries where one of those changed
+    // since the last refresh, and entries not shown yet, are set again.
+    const int n = ActionCount();
+    const int current = _currentSnapshotIndex;
+    const int count = SnapshotCount();
+    engine::Vector2 located(0.0f);
+    auto refresh = [&](int i) {
+        if (i >= 0 && i < n)
+            _actionDoneUIs[static_cast<std::size_t>(i)].SetInfo(i, current, count, located);
+    };
+    _shownEntries = std::min(_shownEntries, _actionDoneUIs.size());
+    const int shown = static_cast<int>(_shownEntries);
+    // Whether entry i counts as played changes between the two counts.
+    const int playedFrom = std::max(std::min(_shownSnapshotCount, count) - 1, 0);
+    const int playedTo = std::min(std::max(_shownSnapshotCount, count) - 1, shown);
+    for (int i = playedFrom; i < playedTo; ++i) refresh(i);
+    refresh(_shownSnapshotIndex - 1);
+    refresh(0);
+    for (int i = shown; i < n; ++i) refresh(i);
+    // Last, so that the locator found is the current one.
+    refresh(current - 1);
     // Nothing stored yet: the start is where the board stands.
-    if (!_actionDoneUIs.empty() && _currentSnapshotIndex == -1)
-        _actionDoneUIs.front().SetInfo(0, 0, 0, current);
-    _strip.KeepInView(current, ContentHeight(), _screenHeightToCanvasHeightRatio);
+    if (!_actionDoneUIs.empty() && current == -1)
+        _actionDoneUIs.front().SetInfo(0, 0, 0, located);
+    _shownEntries = _actionDoneUIs.size();
+    _shownSnapshotIndex = current;
+    _shownSnapshotCount = count;
+    _strip.KeepInView(located, ContentHeight(), _screenHeightToCanvasHeightRatio);
 }
 
 // --- Helpers --------------------------------------------------------------
@@ -390,6 +412,8 @@ void UndoManager::AppendEntry(PlayerPlay play, bool isSolution) {
 void UndoManager::RemoveEntriesFrom(std::size_t index) {
     // From the end, so that the entries that stay never move.
     while (_actionDoneUIs.size() > index) _actionDoneUIs.pop_back();
+    // Entries added in their place are new to the next refresh.
+    _shownEntries = std::min(_shownEntries, _actionDoneUIs.size());
 }
 
 float UndoManager::ContentHeight() const {

@@ -182,6 +182,13 @@ private:
     std::vector<PuzzleSnapshot> _puzzleSnapshots;
     int _currentSnapshotIndex = -1;
     std::deque<UndoActionUI> _actionDoneUIs;
+    // What the entries last showed: the first _shownEntries entries were set
+    // for snapshot _shownSnapshotIndex of _shownSnapshotCount. RefreshButtons
+    // sets again only the entries whose look depends on what changed since,
+    // so a play costs the same at the ten-thousandth entry as at the first.
+    std::size_t _shownEntries = 0;
+    int _shownSnapshotIndex = -1;
+    int _shownSnapshotCount = 0;
     PlayerPlay _lastPlayerPlay;
     bool _isRedoingAction = false;
 

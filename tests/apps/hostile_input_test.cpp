@@ -54,7 +54,7 @@ TEST_F(HostileInputTest, BrokenPuzzlesAreRefusedByEveryCommand) {
     };
     for (const auto& c : cases) {
         const std::string compact = StringZipper::ZipString(c.json);
-        for (const std::string command :
+        for (const std::string& command :
              {std::string("encode"), "decode " + compact, "replay " + compact + " 1", "solve " + compact,
               "verify " + compact + " 1"}) {
             const Outcome outcome = Run(command, command == "encode" ? c.json : "");
@@ -81,7 +81,7 @@ TEST_F(HostileInputTest, MoreCodesThanASolutionMayHoldAreRefused) {
     const std::string compact = StringZipper::ZipString(Json(R"({"x":0,"y":0})", ROW));
     std::string codes;
     for (int i = 0; i < 10001; ++i) codes += i % 2 ? " 1" : " 3";
-    for (const std::string command : {std::string("replay"), std::string("verify")}) {
+    for (const std::string& command : {std::string("replay"), std::string("verify")}) {
         const Outcome outcome = Run(command + " " + compact + codes);
         EXPECT_EQ(outcome.exitCode, 1) << command;
         EXPECT_NE(outcome.err.find("10000"), std::string::npos) << command << ": " << outcome.err;

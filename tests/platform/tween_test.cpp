@@ -209,6 +209,29 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// Kills find tweens by their target as it is now: a tween that moved to
+// another target, or into a sequence, is found under its new place only.
+TEST_F(TweenTest, KillTargetFollowsTargetsThatChange) {
+    int a = 0, b = 0;
+    Tween moved = FloatTo(1.0f, 1.0f).SetTarget(&a);
+    moved.SetTarget(&b);
+    EXPECT_EQ(tweens.KillTarget(&a), 0);
+    tweens.Update(0.5f);  // and once it is no longer pending
+    EXPECT_TRUE(moved.IsActive());
+    Tween cleared = FloatTo(2.0f, 1.0f).SetTarget(&a);
+    cleared.SetTarget(nullptr);
+    EXPECT_EQ(tweens.KillTarget(&a), 0);
+    EXPECT_EQ(tweens.KillTarget(&b), 1);
+    EXPECT_FALSE(moved.IsActive());
+    EXPECT_TRUE(cleared.IsActive());
+
+    Tween nested = FloatTo(3.0f, 1.0f).SetTarget(&a);
+    Sequence sequence = tweens.NewSequence().Append(nested);
+    tweens.Update(0.1f);
+    EXPECT_EQ(tweens.KillTarget(&a), 1);  // silenced inside the sequence, which goes on
+    EXPECT_TRUE(sequence.IsActive());
+}
+
 TEST_F(TweenTest, GlobalTimeScaleAndTweensThatIgnoreIt) {
     float real = 0.0f;
     Tween scaled = FloatTo(1.0f, 1.0f);

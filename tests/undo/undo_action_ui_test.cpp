@@ -130,5 +130,46 @@ TEST(UndoActionUITest, StripScrollsToKeepTheCurrentMarkerInView) {
     EXPECT_EQ(undo.ScrollTarget(), 0.0f);
 }
 
+// Every entry shows exactly what its place, the current snapshot and the
+// stored snapshots say, after any walk through the history; the list only
+// sets again the entries whose look changed, so this holds it to the rule.
+TEST(UndoActionUITest, EveryEntryAgreesWithTheHistoryAfterEveryOperation) {
+    const std::vector<std::vector<std::string>> walks = {
+        {"MR", "MU", "ML", "U", "U", "R", "T0", "R", "R", "MD", "U", "U", "U", "MR", "X", "R"},
+        {"L:PR,MU,MR", "R", "R", "U", "U", "R", "R", "R", "CS", "R", "T1", "X", "X"},
+        {"MR", "U", "MU", "MD", "T0", "L:MU,MD", "R", "U", "R", "R", "MR", "U", "T1"},
+    };
+    for (const auto& walk : walks) {
+        UndoBoard board(ROWS);
+        for (std::size_t step = 0; step < walk.size(); ++step) {
+            ASSERT_TRUE(board.Do(walk[step])) << walk[step];
+            const UndoManager& undo = board.Undo();
+            const int current = undo.CurrentSnapshotIndex();
+            const int count = undo.SnapshotCount();
+            const auto& entries = undo.Actions();
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                const auto i = static_cast<int>(k);
+                const UndoActionUI& entry = entries[k];
+                const std::string where =
+                    "step " + std::to_string(step) + " (" + walk[step] + "), entry " + std::to_string(i);
+                const bool played = i < count - 1;
+                EXPECT_EQ(entry.CorrespondingSnapshotIndex(), i) << where;
+                EXPECT_EQ(entry.ActionNumberText(), std::to_string(i + 1)) << where;
+                EXPECT_EQ(entry.Scale(), played ? UndoActionUI::PLAYED_SCALE : UndoActionUI::NOT_PLAYED_SCALE)
+                    << where;
+                EXPECT_EQ(entry.ActionImageButton().m_interactable, played) << where;
+                EXPECT_EQ(entry.GetSnapshotIndexLocator().m_color,
+                          current == i + 1 && count > 0 ? Color::Accent : Color::Button)
+                    << where;
+                if (i == 0) {
+                    EXPECT_EQ(entry.GetFirstSnapshotLocator().m_color,
+                              current <= 0 ? Color::Accent : Color::Button)
+                        << where;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sw::testing

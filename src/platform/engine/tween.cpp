@@ -78,6 +78,9 @@ public:
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     const void* target = nullptr;
+    // The manager that holds this tween at the top level (none once inside a
+    // sequence): told when the target changes, for its index.
+    TweenManager* manager = nullptr;
     bool ignoreTimeScale = false;
     double timeScale = 1.0;
     bool autoKill = true;
@@ -594,8 +597,12 @@ Tween& Tween::SetLoops(int loops, LoopType loopType) {
 }
 
 Tween& Tween::SetTarget(const void* target) {
-    if (auto core = Live(m_core))
+    if (auto core = Live(m_core)) {
+        const void* before = core->target;
         core->target = target;
+        if (core->manager != nullptr && core->parent == nullptr && before != target)
+            core->manager->Retarget(core, before);
+    }
     return *this;
 }
 
@@ -894,21 +901,66 @@ void TweenManager::Update(float dt) {
 }
 
 void TweenManager::Sweep() {
-    auto gone = [](const std::shared_ptr<TweenCore>& core) { return core->killed || core->parent; };
+    auto gone = [this](const std::shared_ptr<TweenCore>& core) {
+        if (!core->killed && !core->parent)
+            return false;
+        if (core->manager == this) {
+            Unindex(*core);
+            core->manager = nullptr;
+        }
+        return true;
+    };
     m_tweens.erase(std::remove_if(m_tweens.begin(), m_tweens.end(), gone), m_tweens.end());
     if (m_updating == 0)
         m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), gone), m_pending.end());
 }
 
+void TweenManager::Retarget(const std::shared_ptr<TweenCore>& core, const void* before) {
+    // Sequences are all looked at by KillTarget; only plain tweens are indexed.
+    if (core->AsSequence() != nullptr)
+        return;
+    if (before != nullptr) {
+        if (const auto found = m_byTarget.find(before); found != m_byTarget.end()) {
+            std::erase(found->second, core);
+            if (found->second.empty())
+                m_byTarget.erase(found);
+        }
+    }
+    if (core->target != nullptr)
+        m_byTarget[core->target].push_back(core);
+}
+
+void TweenManager::Unindex(TweenCore& core) {
+    if (core.AsSequence() != nullptr) {
+        std::erase_if(m_sequences, [&core](const auto& s) { return s.get() == &core; });
+    }
+    if (core.target == nullptr)
+        return;
+    const auto found = m_byTarget.find(core.target);
+    if (found == m_byTarget.end())
+        return;
+    std::erase_if(found->second, [&core](const auto& t) { return t.get() == &core; });
+    if (found->second.empty())
+        m_byTarget.erase(found);
+}
+
 int TweenManager::KillTarget(const void* target, bool complete) {
     if (!target)
         return 0;
-    // A snapshot: callbacks fired by the kills may create tweens, which are
-    // not this call's business.
-    std::vector<std::shared_ptr<TweenCore>> snapshot = m_tweens;
-    snapshot.insert(snapshot.end(), m_pending.begin(), m_pending.end());
+    // Copies: callbacks fired by the kills may create or kill tweens, which
+    // are not this call's business.
+    std::vector<std::shared_ptr<TweenCore>> hit;
+    if (const auto found = m_byTarget.find(target); found != m_byTarget.end())
+        hit = found->second;
+    const std::vector<std::shared_ptr<TweenCore>> sequences = m_sequences;
     int count = 0;
-    for (auto& core : snapshot) {
+    for (auto& core : hit) {
+        if (core->killed || core->parent || core->target != target)
+            continue;
+        Tween(core).Kill(complete);
+        ++count;
+    }
+    for (const auto& core : sequences) {
         if (core->killed || core->parent)
             continue;
         if (core->target == target) {
@@ -954,6 +1006,11 @@ std::vector<Tween> TweenManager::TweensOfTarget(const void* target) const {
 }
 
 Tween TweenManager::Schedule(std::shared_ptr<TweenCore> core) {
+    core->manager = this;
+    if (core->AsSequence() != nullptr)
+        m_sequences.push_back(core);
+    else if (core->target != nullptr)
+        m_byTarget[core->target].push_back(core);
     Tween handle(core);
     m_pending.push_back(std::move(core));
     return handle;
@@ -1006,6 +1063,8 @@ Tween TweenManager::DelayedCall(float delay, std::function<void()> callback, boo
 
 Sequence TweenManager::NewSequence() {
     auto core = std::make_shared<detail::SequenceCore>();
+    core->manager = this;
+    m_sequences.push_back(core);
     Sequence handle(core);
     m_pending.push_back(std::move(core));
     return handle;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ease.h"
@@ -230,11 +231,22 @@ public:
 
 private:
     friend class Sequence;
+    friend class Tween;
     Tween Schedule(std::shared_ptr<detail::TweenCore> core);
     void Sweep();
+    // Keeps the index by target up to date when a tween of this manager
+    // changes its target.
+    void Retarget(const std::shared_ptr<detail::TweenCore>& core, const void* before);
+    void Unindex(detail::TweenCore& core);
 
     std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
     std::vector<std::shared_ptr<detail::TweenCore>> m_pending;  // created since the last Update began
+    // Top-level tweens by target, and the sequences (whose nested tweens may
+    // have targets of their own), so that killing the tweens of one target
+    // costs what that target has, not what the whole manager holds: a board
+    // of thousands of objects is destroyed in time linear in its objects.
+    std::unordered_map<const void*, std::vector<std::shared_ptr<detail::TweenCore>>> m_byTarget;
+    std::vector<std::shared_ptr<detail::TweenCore>> m_sequences;
     int m_updating = 0;
 };
 

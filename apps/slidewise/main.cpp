@@ -299,8 +299,16 @@ bool PuzzleShown() {
     return sw::PuzzleManager::Instance != nullptr && sw::PuzzleManager::Instance->Player() != nullptr;
 }
 
+// The puzzle screen refused its puzzle; nothing more will come of waiting.
+bool BoardRefused() {
+    return sw::PuzzleManager::Instance != nullptr && !sw::PuzzleManager::Instance->BuildError().empty();
+}
+
 // Why an unattended run did not do what it was asked; empty when it did.
 std::string UnattendedFailure(bool shown, int frames) {
+    // A puzzle refused whole (unreadable, or breaking a rule of the board).
+    if (BoardRefused())
+        return sw::PuzzleManager::Instance->BuildError();
     if (!shown)
         return "no puzzle was shown within " + std::to_string(frames) + " frames";
     if (!sw::app::ScriptedPlays::s_gaveUp.empty())
@@ -319,7 +327,8 @@ int Screenshot(const Options& options) {
     sw::app::OpenGame(runtime, options.game);
     // The puzzle and the plays first, however long they take, up to the limit.
     int frames = 0;
-    while ((!PuzzleShown() || !sw::app::ScriptedPlays::Done()) && frames < MAX_UNATTENDED_FRAMES) {
+    while ((!PuzzleShown() || !sw::app::ScriptedPlays::Done()) && frames < MAX_UNATTENDED_FRAMES &&
+           !BoardRefused()) {
         runtime.Step();
         ++frames;
     }
@@ -329,11 +338,6 @@ int Screenshot(const Options& options) {
         return 1;
     }
     for (int i = 0; i < options.frames; ++i) runtime.Step();
-    if (const sw::PuzzleManager* board = sw::PuzzleManager::Instance;
-        board != nullptr && !board->BuildError().empty()) {
-        std::fprintf(stderr, "slidewise: %s\n", board->BuildError().c_str());
-        status = 1;
-    }
     sw::engine::desktop::WritePng(*options.screenshot, runtime.CaptureFrame());
     int status = 0;
     if (!failure.empty()) {
@@ -416,7 +420,8 @@ int Play(const Options& options) {
         // then a second of play for the memory to settle.
         bool shown = false;
         int frames = 0, framesAfterPlays = 0;
-        while (!runtime.QuitRequested() && framesAfterPlays < 60 && frames < MAX_UNATTENDED_FRAMES) {
+        while (!runtime.QuitRequested() && framesAfterPlays < 60 && frames < MAX_UNATTENDED_FRAMES &&
+               !BoardRefused()) {
             runtime.Step();
             ++frames;
             if (!shown && PuzzleShown()) {

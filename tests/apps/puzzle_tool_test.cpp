@@ -61,7 +61,10 @@ TEST_F(PuzzleToolTest, DecodeRefusesToDrawWhatTheNotationCannotShow) {
     json.replace(json.find(crate), crate.size(), R"("cr":[{"x":2,"z":0,"t":1}])");
     const Outcome decoded = Run("decode " + Quote(StringZipper::ZipString(json)) + " --board");
     EXPECT_EQ(decoded.exitCode, 1);
-    EXPECT_NE(decoded.err.find("not bare ground"), std::string::npos) << decoded.err;
+    // No valid puzzle has two things on one cell: the puzzle is refused
+    // before anything is drawn.
+    EXPECT_NE(decoded.err.find("cell (2, 0) holds two obstacles"), std::string::npos) << decoded.err;
+    EXPECT_EQ(decoded.out, "");
 }
 
 TEST_F(PuzzleToolTest, BadInputFailsWithOneLine) {

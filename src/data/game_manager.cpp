@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "data/achievements_manager.h"
@@ -189,31 +190,38 @@ std::filesystem::path GameManager::CatalogueAssetPath() {
 }
 
 std::shared_ptr<PuzzlesData> GameManager::LoadPuzzlesData(const std::filesystem::path& path) {
-    auto catalogue = std::make_shared<PuzzlesData>();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        return catalogue;
-    const std::optional<std::string> text = engine::files::ReadFile(path);
+        return std::make_shared<PuzzlesData>();
+    std::string why;
+    const std::optional<std::string> text =
+        engine::files::ReadFile(path, engine::files::MAX_READ_BYTES, &why);
     if (!text) {
-        engine::LogError("Built-in puzzles: " + path.string() + " cannot be read; no built-in puzzles");
-        return catalogue;
+        engine::LogError("Built-in puzzles: " + path.string() + " cannot be read (" + why +
+                         "); no built-in puzzles");
+        return std::make_shared<PuzzlesData>();
     }
-    size_t first = 0, last = text->size();
-    while (first < last && IsBlank((*text)[first])) ++first;
-    while (last > first && IsBlank((*text)[last - 1])) --last;
-    if (first == last || (*text)[first] != '[' || (*text)[last - 1] != ']') {
-        engine::LogError("Built-in puzzles: " + path.string() +
-                         " is not a JSON list of puzzles; no built-in puzzles");
-        return catalogue;
+    try {
+        return PuzzlesDataFromText(*text);
+    } catch (const std::exception& e) {
+        engine::LogError("Built-in puzzles: " + path.string() + " " + e.what() + "; no built-in puzzles");
+        return std::make_shared<PuzzlesData>();
     }
+}
+
+std::shared_ptr<PuzzlesData> GameManager::PuzzlesDataFromText(std::string_view text) {
+    auto catalogue = std::make_shared<PuzzlesData>();
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    if (first == last || text[first] != '[' || text[last - 1] != ']')
+        throw std::runtime_error("is not a JSON list of puzzles");
     // The list is the puzzle list of a puzzle file, so one reader serves both.
     PuzzlesCollection collection;
     try {
-        FromJson("{\"m_puzzles\":" + text->substr(first, last - first) + "}", collection);
+        FromJson("{\"m_puzzles\":" + std::string(text.substr(first, last - first)) + "}", collection);
     } catch (const std::exception& e) {
-        engine::LogError("Built-in puzzles: " + path.string() + " cannot be read (" + e.what() +
-                         "); no built-in puzzles");
-        return catalogue;
+        throw std::runtime_error(std::string("cannot be read (") + e.what() + ")");
     }
     catalogue->m_puzzlesData.reserve(collection.m_puzzles.size());
     for (const auto& puzzle : collection.m_puzzles)

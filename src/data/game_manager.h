@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "puzzle/puzzles_data.h"
@@ -108,6 +109,10 @@ public:
     // Reads a catalogue asset. A missing file gives an empty catalogue; an
     // unreadable one too, with the reason logged as an error.
     static std::shared_ptr<PuzzlesData> LoadPuzzlesData(const std::filesystem::path& path);
+    // The catalogue of a catalogue file's text; throws std::runtime_error
+    // saying what is wrong ("is not a JSON list of puzzles", "cannot be read
+    // (...)").
+    static std::shared_ptr<PuzzlesData> PuzzlesDataFromText(std::string_view text);
     // SLIDEWISE_ASSETS_DIR/puzzles/catalogue.json, else assets/puzzles/catalogue.json
     // from the working folder.
     static std::filesystem::path CatalogueAssetPath();

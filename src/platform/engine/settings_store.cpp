@@ -76,6 +76,41 @@ FileSettingsStore::~FileSettingsStore() {
     }
 }
 
+std::map<std::string, FileSettingsStore::Value, std::less<>> FileSettingsStore::ParseText(
+    std::string_view text) {
+    std::map<std::string, Value, std::less<>> values;
+    if (auto refused = CheckJsonText(text))
+        throw std::runtime_error(*refused);
+    const nlohmann::json json = nlohmann::json::parse(text);
+    if (!json.is_object())
+        throw std::runtime_error("not a JSON object");
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_number_unsigned()) {
+            // Read as unsigned: a value above the signed 64-bit range
+            // would wrap into a small one through a signed read.
+            const auto n = value.get<unsigned long long>();
+            if (n > static_cast<unsigned long long>(INT32_MAX))
+                throw std::runtime_error("integer out of range for " + key);
+            values[key] = static_cast<int>(n);
+        } else if (value.is_number_integer()) {
+            const auto n = value.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX)
+                throw std::runtime_error("integer out of range for " + key);
+            values[key] = static_cast<int>(n);
+        } else if (value.is_number_float()) {
+            const double d = value.get<double>();
+            if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+                throw std::runtime_error("number out of range for " + key);
+            values[key] = static_cast<float>(d);
+        } else if (value.is_string()) {
+            values[key] = value.get<std::string>();
+        } else {
+            throw std::runtime_error("unsupported value for " + key);
+        }
+    }
+    return values;
+}
+
 void FileSettingsStore::Load() {
     std::string why;
     const std::optional<std::string> text = files::ReadFile(m_path, MAX_FILE_BYTES, &why);
@@ -86,42 +121,12 @@ void FileSettingsStore::Load() {
         SetAsideUnreadable(why);
         return;
     }
-    std::map<std::string, Value, std::less<>> values;
     try {
-        if (auto refused = CheckJsonText(*text))
-            throw std::runtime_error(*refused);
-        const nlohmann::json json = nlohmann::json::parse(*text);
-        if (!json.is_object())
-            throw std::runtime_error("not a JSON object");
-        for (const auto& [key, value] : json.items()) {
-            if (value.is_number_unsigned()) {
-                // Read as unsigned: a value above the signed 64-bit range
-                // would wrap into a small one through a signed read.
-                const auto n = value.get<unsigned long long>();
-                if (n > static_cast<unsigned long long>(INT32_MAX))
-                    throw std::runtime_error("integer out of range for " + key);
-                values[key] = static_cast<int>(n);
-            } else if (value.is_number_integer()) {
-                const auto n = value.get<long long>();
-                if (n < INT32_MIN || n > INT32_MAX)
-                    throw std::runtime_error("integer out of range for " + key);
-                values[key] = static_cast<int>(n);
-            } else if (value.is_number_float()) {
-                const double d = value.get<double>();
-                if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
-                    throw std::runtime_error("number out of range for " + key);
-                values[key] = static_cast<float>(d);
-            } else if (value.is_string()) {
-                values[key] = value.get<std::string>();
-            } else {
-                throw std::runtime_error("unsupported value for " + key);
-            }
-        }
+        m_values = ParseText(*text);
     } catch (const std::exception& e) {
         SetAsideUnreadable(e.what());
         return;
     }
-    m_values = std::move(values);
 }
 
 void FileSettingsStore::SetAsideUnreadable(const std::string& why) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace sw::engine {
@@ -45,8 +46,9 @@ protected:
 };
 
 // Kept in memory, saved as a JSON object to a file (atomically) by Save and on
-// destruction. An unreadable file is logged, copied aside to "<file>.corrupt"
-// so that nothing is lost, and the store starts empty.
+// destruction. An unreadable file is logged, renamed aside to
+// "<file>.corrupt-<UTC time>" so that nothing is lost, and the store starts
+// empty.
 class FileSettingsStore : public MemorySettingsStore {
 public:
     static constexpr const char* FILE_NAME = "settings.json";
@@ -63,6 +65,9 @@ public:
 
     // Throws std::runtime_error when the file cannot be written.
     void Save() override;
+    // The values of a settings file's text. Throws std::runtime_error saying
+    // why for anything but a JSON object of integers, floats and strings.
+    static std::map<std::string, Value, std::less<>> ParseText(std::string_view text);
     const std::filesystem::path& Path() const { return m_path; }
 
 private:

@@ -54,7 +54,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
         const char* message;
     } cases[] = {
         {"--puzzle " + twoCrates, "--puzzle: invalid puzzle: cell (1, 0) holds two obstacles"},
-        {"--plays " + manyCodes, "--plays takes at most 10000 codes"},
+        {"--plays " + manyCodes, "more than 10000 codes (the most a solution may hold)"},
         {"--plays 35", "--plays needs codes"},  // a fourth action
         {"--plays 14", "--plays needs codes"},  // a fifth direction
         {"--plays 1,x", "--plays needs codes"},

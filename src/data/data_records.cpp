@@ -588,4 +588,31 @@ void FromJson(std::string_view text, Guids& data) {
     data = std::move(read);
 }
 
+namespace {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+}  // namespace
+
+std::shared_ptr<PuzzlesData> PuzzlesDataFromJson(std::string_view text) {
+    auto catalogue = std::make_shared<PuzzlesData>();
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    if (first == last || text[first] != '[' || text[last - 1] != ']')
+        throw std::runtime_error("is not a JSON list of puzzles");
+    // The list is the puzzle list of a puzzle file, so one reader serves both.
+    PuzzlesCollection collection;
+    try {
+        FromJson("{\"m_puzzles\":" + std::string(text.substr(first, last - first)) + "}", collection);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("cannot be read (") + e.what() + ")");
+    }
+    catalogue->m_puzzlesData.reserve(collection.m_puzzles.size());
+    for (const auto& puzzle : collection.m_puzzles)
+        if (puzzle != nullptr)
+            catalogue->m_puzzlesData.push_back(*puzzle);
+    return catalogue;
+}
+
 }  // namespace sw

@@ -99,4 +99,8 @@ void FromJson(std::string_view json, PuzzlesCollection& data);
 void FromJson(std::string_view json, ThemesCollection& data);
 void FromJson(std::string_view json, Guids& data);
 
+// The built-in catalogue file: a JSON list of catalogue records (the puzzle
+// list of a puzzles file). Throws std::runtime_error saying what is wrong.
+std::shared_ptr<PuzzlesData> PuzzlesDataFromJson(std::string_view text);
+
 }  // namespace sw

@@ -107,4 +107,49 @@ void BM_GameStartUpAndMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_GameStartUpAndMemory)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The peak memory of an off-screen run (--screenshot) of N frames, as its
+// own process. Goal: flat - the peak at 3,600 frames (a minute of frames)
+// no higher than at 300, about what the windowed game holds. Without a swap
+// nothing ended each frame for the driver, and a minute of frames held a
+// gigabyte.
+void BM_OffscreenFramesPeakMemory(benchmark::State& state) {
+    sw::bench::EndRenderRuntime();
+    const fs::path game = GamePath();
+    if (!fs::exists(game)) {
+        state.SkipWithError((game.string() + " is not built").c_str());
+        return;
+    }
+    const fs::path data = fs::temp_directory_path() / ("slidewise-offscreen-" + std::to_string(getpid()));
+    const fs::path shot = data / "shot.png";
+    double peak = 0;
+    for (auto _ : state) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        // The peak resident size, from the shell's time of the child.
+        const std::string command = "/usr/bin/time -f 'peak-resident-kb %M' '" + game.string() +
+                                    "' --screenshot '" + shot.string() + "' --frames " +
+                                    std::to_string(state.range(0)) + " --data-dir '" + data.string() +
+                                    "' 2>&1 >/dev/null | tail -n 1";
+        std::FILE* out = popen(command.c_str(), "r");
+        long kb = -1;
+        char line[256];
+        while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr)
+            std::sscanf(line, "peak-resident-kb %ld", &kb);
+        if (out == nullptr || pclose(out) != 0 || kb < 0) {
+            fs::remove_all(data);
+            state.SkipWithError("the off-screen run failed (is there a display?)");
+            return;
+        }
+        peak = std::max(peak, static_cast<double>(kb));
+    }
+    fs::remove_all(data);
+    state.counters["peak_resident_MB"] = peak / 1024.0;
+}
+BENCHMARK(BM_OffscreenFramesPeakMemory)
+    ->Arg(300)
+    ->Arg(3600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace

@@ -163,6 +163,11 @@ void DesktopRuntime::Draw() {
         const int w = Display::RenderWidth(), h = Display::RenderHeight();
         DrawInto(&TargetOfSize(m_frameTarget, w, h, m_options.offscreenSamples), w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // With no swap, nothing ends the frame for the driver: its queued
+        // commands and the buffers they hold pile up frame after frame
+        // (gigabytes over a minute of frames). Waiting for each frame keeps
+        // the memory of a long off-screen run flat.
+        glFinish();
         return;
     }
     const glm::ivec2 drawable = m_window->DrawableSize();

@@ -19,9 +19,11 @@ TEST(ObstacleKinds, EachRowMakesAndRecognisesDescriptionsOfItsOwnKindOnly) {
         EXPECT_EQ(made->m_type, row.type);
         EXPECT_EQ(FindObstacleKind(row.type), &row);
         EXPECT_EQ(KindOfDescription(*made), &row);
-        for (const ObstacleKind& other : OBSTACLE_KINDS)
-            if (&other != &row)
+        for (const ObstacleKind& other : OBSTACLE_KINDS) {
+            if (&other != &row) {
                 EXPECT_FALSE(other.isOfKind(*made)) << other.name;
+            }
+        }
         row.setSubType(*made, row.lastSubType);
         EXPECT_EQ(row.subType(*made), row.lastSubType);
     }

@@ -13,7 +13,7 @@
 #include "data/time_manager.h"
 #include "platform/cloud/account_name.h"
 #include "platform/cloud/device_key.h"
-#include "platform/embedded/embedded_cloud_service.h"
+#include "community/embedded_cloud_service.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"

@@ -1,4 +1,4 @@
-#include "platform/embedded/embedded_cloud_service.h"
+#include "community/embedded_cloud_service.h"
 
 #include <condition_variable>
 #include <deque>

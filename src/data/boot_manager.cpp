@@ -1,6 +1,7 @@
 #include "data/boot_manager.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/sound_manager.h"
 #include "data/achievements_manager.h"
@@ -10,7 +11,6 @@
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
 #include "localization/localization_manager.h"
-#include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_manager.h"
@@ -22,9 +22,14 @@ namespace {
 
 template <class T>
 T* LongLived(const char* name) {
-    engine::GameObject* object = engine::CreateGameObject(name);
-    engine::DontDestroyOnLoad(object);
-    return object->AddComponent<T>();
+    return BootManager::CreateLongLived<T>(name);
+}
+
+// Filled before main runs and only read afterwards, so every thread's
+// runtime may read it without a lock.
+std::vector<BootManager::LongLivedFactory>& AddedLongLived() {
+    static std::vector<BootManager::LongLivedFactory> factories;
+    return factories;
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ void BootManager::BuildStartScene() {
     // as the scene activates, and first runs at the next frame, so all of
     // them exist before any first-run step. The time source needs no object.
     LongLived<PlayerDataManager>("PlayerDataManager");
-    LongLived<FirebaseManager>("FirebaseManager");
+    for (LongLivedFactory create : AddedLongLived()) create();
     LongLived<GameManager>("GameManager");
     LongLived<LocalizationManager>("LocalizationManager");
     LongLived<SoundManager>("SoundManager");
@@ -61,6 +66,11 @@ void BootManager::BuildStartScene() {
 
 void BootManager::RegisterStartScene(engine::SceneManager& scenes) {
     scenes.Register(START_SCENE_NAME, BuildStartScene);
+}
+
+void BootManager::AddLongLivedComponent(LongLivedFactory create) {
+    if (create != nullptr)
+        AddedLongLived().push_back(create);
 }
 
 }  // namespace sw

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
 
 namespace sw::engine {
 class SceneManager;
@@ -29,6 +31,21 @@ public:
     static void BuildStartScene();
     // Registers BuildStartScene as START_SCENE_NAME.
     static void RegisterStartScene(engine::SceneManager& scenes);
+
+    // The layers above the data files (the cloud gateway) add their
+    // long-lived components here, once per process as the program starts;
+    // the start scene creates them right after the data files are read and
+    // before whoever reads them, in the order they were added.
+    using LongLivedFactory = void (*)();
+    static void AddLongLivedComponent(LongLivedFactory create);
+
+    // One root object named `name`, kept across scene changes, holding a new T.
+    template <class T>
+    static T* CreateLongLived(const char* name) {
+        engine::GameObject* object = engine::CreateGameObject(name);
+        engine::DontDestroyOnLoad(object);
+        return object->AddComponent<T>();
+    }
 };
 
 }  // namespace sw

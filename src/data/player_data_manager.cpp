@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "data/game_manager.h"
-#include "online/firebase_manager.h"
+#include "data/played_puzzle_reporter.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
@@ -100,15 +100,14 @@ void PlayerDataManager::SetPlayedPuzzleData(const PuzzleData& puzzleData,
     const std::shared_ptr<PlayedPuzzleData> old = existed ? *found : nullptr;
 
     const GameManager::GameMode mode = GameManager::CurrentGameMode();
-    FirebaseManager* firebase = FirebaseManager::Instance;
+    PlayedPuzzleReporter* cloud = PlayedPuzzleReporter::Current;
     if ((mode == GameManager::GameMode::OnlinePuzzles || mode == GameManager::GameMode::PuzzlesLibrary) &&
-        firebase != nullptr && firebase->IsLoggedIn() &&
-        puzzleData.m_creatorID != firebase->CurrentUserId()) {
+        cloud != nullptr && cloud->IsLoggedIn() && puzzleData.m_creatorID != cloud->CurrentUserId()) {
         const bool firstRecord = !existed || !old;
         const bool hintsNowUsed = old && !old->m_usedHints && newPlayedPuzzleData->m_usedHints;
         const bool moreStars = old && old->m_starsCount < newPlayedPuzzleData->m_starsCount;
         if (firstRecord || hintsNowUsed || moreStars)
-            firebase->SetPlayedPuzzleData(puzzleData.m_guid, *newPlayedPuzzleData);
+            cloud->SetPlayedPuzzleData(puzzleData.m_guid, *newPlayedPuzzleData);
     }
 
     played.Set(puzzleData.m_guid, std::move(newPlayedPuzzleData));

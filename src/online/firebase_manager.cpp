@@ -92,6 +92,7 @@ void FirebaseManager::WaitingTime::Store() const {
 
 void FirebaseManager::Awake() {
     Instance = this;
+    PlayedPuzzleReporter::Current = this;
     // Everything is allowed until a sign-in says otherwise.
     const TimePoint dayAgo = TimeManager::UtcNow() - std::chrono::hours(24);
     _usernameWait = {dayAgo, 0, LAST_USERNAME_CHANGE_DATE_KEY, HOURS_TO_USERNAME_CHANGE_KEY};
@@ -126,6 +127,8 @@ void FirebaseManager::OnDestroy() {
     _listeners.clear();
     if (Instance == this)
         Instance = nullptr;
+    if (PlayedPuzzleReporter::Current == this)
+        PlayedPuzzleReporter::Current = nullptr;
 }
 
 const std::string& FirebaseManager::CurrentUserId() const {

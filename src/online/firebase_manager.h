@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/data_records.h"
+#include "data/played_puzzle_reporter.h"
 #include "data/time_manager.h"
 #include "online/firestore_data.h"
 #include "online/waiting_for_server_ui.h"
@@ -31,7 +32,7 @@ namespace sw {
 //
 // Every write is also recorded in the lists below, so that tests can see what
 // the game asked for whether or not a service is there.
-class FirebaseManager : public engine::ComponentT<FirebaseManager> {
+class FirebaseManager : public engine::ComponentT<FirebaseManager>, public PlayedPuzzleReporter {
 public:
     static constexpr const char* GAME_INFO_COLLECTION_NAME = "GameInfo";
     static constexpr const char* GAME_INFO_DOCUMENT_NAME = "Info";
@@ -106,11 +107,11 @@ public:
     // The online service has started.
     bool IsReady() const { return _firebaseIsReady; }
     // Ready and a player is signed in.
-    bool IsLoggedIn() const { return _firebaseIsReady && _currentUserId.has_value(); }
+    bool IsLoggedIn() const override { return _firebaseIsReady && _currentUserId.has_value(); }
     bool IsSignedIn() const { return IsLoggedIn(); }
     bool IsAuthenticating() const { return _isAuthenticating; }
     // The signed-in player's id, or "" when nobody is signed in.
-    const std::string& CurrentUserId() const;
+    const std::string& CurrentUserId() const override;
 
     // Signs this device's player in, then reads (or, the first time, creates)
     // the player document. onAuthenticated runs once the document is known;
@@ -188,7 +189,8 @@ public:
     bool IsMyPuzzle(const PuzzleData& puzzleData) const;
 
     // Reports a played record as the puzzle's played-puzzle document.
-    void SetPlayedPuzzleData(const std::string& puzzleGuid, const PlayedPuzzleData& newPlayedPuzzleData);
+    void SetPlayedPuzzleData(const std::string& puzzleGuid,
+                             const PlayedPuzzleData& newPlayedPuzzleData) override;
     const std::vector<PlayedPuzzleReport>& SentPlayedPuzzles() const { return _sentPlayedPuzzles; }
 
     // Stores a solution shorter than the puzzle's on its cloud document.

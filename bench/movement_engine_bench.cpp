@@ -8,7 +8,7 @@
 #include "gameplay/obstacle.h"
 #include "gameplay/physics_manager.h"
 #include "gameplay/puzzle_manager.h"
-#include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_runtime.h"

@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gameplay/puzzle_manager.h"
-#include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_scene.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
 #include "platform/engine/scene_manager.h"

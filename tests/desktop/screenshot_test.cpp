@@ -21,7 +21,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_scene.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/meshes.h"

@@ -24,7 +24,7 @@
 #include "gameplay/board_fixture.h"
 #include "gameplay/play_runner.h"
 #include "gameplay/puzzle_manager.h"
-#include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_scene.h"
 #include "online/analytics.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/display.h"

@@ -1,4 +1,4 @@
-#include "gameplay/puzzle_scene.h"
+#include "menus/puzzle_scene.h"
 
 #include <cmath>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "data/game_manager.h"
 #include "gameplay/board_parts.h"
 #include "gameplay/particle_effect.h"
+#include "gameplay/puzzle_screen.h"
 #include "input/camera_controller.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
@@ -65,7 +65,7 @@ void CrateVisuals::Awake() {
         _defaultRotatingSpeedMax = _rotatingEffect->m_startSpeedMax;
     }
     if (_onPuzzleSolvedContext == nullptr)
-        _onPuzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
+        _onPuzzleSolvedContext = &PuzzleScreen::PuzzleClearedContext();
 }
 
 void CrateVisuals::OnEnable() {

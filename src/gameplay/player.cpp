@@ -14,11 +14,11 @@
 #include "gameplay/player_tools.h"
 #include "gameplay/pull_tool_claw.h"
 #include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "gameplay/switch.h"
 #include "gameplay/switches_manager.h"
 #include "gameplay/tool_exit.h"
 #include "input/camera_controller.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_components.h"
@@ -112,7 +112,7 @@ void Player::Awake() {
     _ropes.Find(_pushTool, _pullTool);
     _buttons.Find(root);
 
-    _puzzleSolvedContext = &PuzzleUIManager::PuzzleClearedContext();
+    _puzzleSolvedContext = &PuzzleScreen::PuzzleClearedContext();
     if (_playerMovableObject == nullptr)
         engine::LogError("Player: the player object has no MovableObject");
 
@@ -155,8 +155,8 @@ void Player::OnPlay(int playDirectionAsInt) {
     _currentPlayAction = action;
     _currentDirection = direction;
 
-    if (PuzzleUIManager::Instance != nullptr)
-        PuzzleUIManager::Instance->PlayStarted();
+    if (PuzzleScreen::Current != nullptr)
+        PuzzleScreen::Current->PlayStarted();
     if (PlayerTools::Instance != nullptr)
         PlayerTools::Instance->KillSolutionTweens();
     if (CameraController::Instance != nullptr)
@@ -462,8 +462,8 @@ void Player::PlayFinished() {
     ++_finishedPlayCount;
     if (UndoManager::Instance != nullptr)
         UndoManager::Instance->TakeSnapshot();
-    if (PuzzleUIManager::Instance != nullptr)
-        PuzzleUIManager::Instance->PlayFinished();
+    if (PuzzleScreen::Current != nullptr)
+        PuzzleScreen::Current->PlayFinished();
     if (PhysicsManager::Instance != nullptr)
         PhysicsManager::Instance->PlayFinished();
     if (CameraController::Instance != nullptr)
@@ -479,8 +479,8 @@ void Player::PlayFinished() {
 }
 
 void Player::OnPlayCanceled() {
-    if (PuzzleUIManager::Instance != nullptr)
-        PuzzleUIManager::Instance->PlayFinished();
+    if (PuzzleScreen::Current != nullptr)
+        PuzzleScreen::Current->PlayFinished();
     if (PhysicsManager::Instance != nullptr)
         PhysicsManager::Instance->PlayFinished();
     if (CameraController::Instance != nullptr)

@@ -1,6 +1,6 @@
 #include "gameplay/player_tools.h"
 
-#include "menus/puzzle_ui_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
@@ -35,7 +35,7 @@ const UndoManager::ActionDone* NextHintedAction() {
 
 void PlayerTools::Awake() {
     Instance = this;
-    _beforePlayContext = &PuzzleUIManager::BeforePlayContext();
+    _beforePlayContext = &PuzzleScreen::BeforePlayContext();
     _root = GetTransform().Find(INDICATOR_NAME);
     if (_root != nullptr) {
         _rootScale = _root->LocalScale();

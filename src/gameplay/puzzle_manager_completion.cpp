@@ -18,7 +18,7 @@
 #include "gameplay/obstacle.h"
 #include "gameplay/puzzle_completion.h"
 #include "gameplay/puzzle_manager.h"
-#include "menus/puzzle_ui_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "online/analytics.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
@@ -98,8 +98,8 @@ bool PuzzleManager::CheckForPuzzleSolved() {
     // A board built straight from a description (tools) has no record to keep.
     if (CurrentPuzzleData != nullptr)
         ModifyCurrentPlayedPuzzleData([this](PlayedPuzzleData& record) { ApplySolvedRecord(record); });
-    if (PuzzleUIManager::Instance != nullptr)
-        PuzzleUIManager::Instance->OnPuzzleSolved();
+    if (PuzzleScreen::Current != nullptr)
+        PuzzleScreen::Current->OnPuzzleSolved();
     return true;
 }
 

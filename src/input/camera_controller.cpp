@@ -7,8 +7,8 @@
 
 #include "data/game_manager.h"
 #include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "input/input_manager.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -182,12 +182,11 @@ void CameraController::EndIntroduction() {
         InputManager::Instance->AllowInput();
     // The screen enters its first context, unless something already moved it
     // on (a play started by a tool or a test does not get thrown back).
-    if (PuzzleUIManager::Instance != nullptr) {
+    if (PuzzleScreen::Current != nullptr) {
         const UIContext* current =
             UIContextsManager::Main != nullptr ? UIContextsManager::Main->GetCurrentContext() : nullptr;
-        if (!PuzzleUIManager::Instance->IsDuringPlay() &&
-            current != PuzzleUIManager::Instance->_puzzleClearedContext)
-            PuzzleUIManager::Instance->SetPuzzleContext();
+        if (!PuzzleScreen::Current->IsDuringPlay() && current != &PuzzleScreen::PuzzleClearedContext())
+            PuzzleScreen::Current->SetPuzzleContext();
     }
     const GameManager::GameMode mode = GameManager::CurrentGameMode();
     std::vector<float> parameters{static_cast<float>(mode)};

@@ -6,10 +6,10 @@
 #include "gameplay/player.h"
 #include "gameplay/player_tools.h"
 #include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "input/camera_controller.h"
 #include "input/player_tools_manager.h"
 #include "input/ui_hit_test.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -240,7 +240,7 @@ void InputManager::OnTap(Vector2 screenPosition) {
         OnEditorClickAtPosition.Invoke(GetPuzzlePositionUnderMouse(screenPosition, _puzzlePlane));
         return;
     }
-    if (PuzzleUIManager::Instance == nullptr || !PuzzleUIManager::Instance->IsBeforePlay())
+    if (PuzzleScreen::Current == nullptr || !PuzzleScreen::Current->IsBeforePlay())
         return;
     engine::GameObject* playerObject = GetPlayer();
     Player* player = playerObject != nullptr ? playerObject->GetComponent<Player>() : nullptr;

@@ -1,10 +1,10 @@
 #include "input/keyboard_controls.h"
 
 #include "gameplay/player_tools.h"
+#include "gameplay/puzzle_screen.h"
 #include "input/input_manager.h"
 #include "input/player_tools_manager.h"
 #include "input/ui_hit_test.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/input.h"
 #include "undo/undo_manager.h"
 
@@ -18,10 +18,10 @@ namespace {
 using Mode = PlayerToolsManager::PlayerControlMode;
 
 bool IsBeforePlay() {
-    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay();
+    return PuzzleScreen::Current != nullptr && PuzzleScreen::Current->IsBeforePlay();
 }
 bool IsDuringPlay() {
-    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay();
+    return PuzzleScreen::Current != nullptr && PuzzleScreen::Current->IsDuringPlay();
 }
 
 // The tool buttons and taps on the player are off while a hint decides the play.

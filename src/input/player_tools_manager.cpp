@@ -6,7 +6,7 @@
 #include "gameplay/player.h"
 #include "gameplay/player_tools.h"
 #include "gameplay/puzzle_manager.h"
-#include "menus/puzzle_ui_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/runtime.h"
@@ -43,7 +43,7 @@ TextIcon::Icon ToolIcon(PlayerAction action) {
 }
 
 bool IsBeforePlay() {
-    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsBeforePlay();
+    return PuzzleScreen::Current != nullptr && PuzzleScreen::Current->IsBeforePlay();
 }
 
 }  // namespace

@@ -10,28 +10,9 @@
 
 namespace sw {
 
-const UIContext& PuzzleUIManager::EditorContext() {
-    static const UIContext context{"Editor", nullptr};
-    return context;
-}
-
-const UIContext& PuzzleUIManager::BeforePlayContext() {
-    static const UIContext context{"Before Play", nullptr};
-    return context;
-}
-
-const UIContext& PuzzleUIManager::DuringPlayContext() {
-    static const UIContext context{"During Play", nullptr};
-    return context;
-}
-
-const UIContext& PuzzleUIManager::PuzzleClearedContext() {
-    static const UIContext context{"Puzzle Cleared", nullptr};
-    return context;
-}
-
 void PuzzleUIManager::Awake() {
     Instance = this;
+    PuzzleScreen::Current = this;
     if (UIContextsManager::Main == nullptr)
         GetGameObject().AddComponent<UIContextsManager>();
 }
@@ -43,6 +24,8 @@ void PuzzleUIManager::Start() {
 void PuzzleUIManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
+    if (PuzzleScreen::Current == this)
+        PuzzleScreen::Current = nullptr;
 }
 
 bool PuzzleUIManager::IsBeforePlay() const {

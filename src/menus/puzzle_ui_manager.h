@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameplay/puzzle_screen.h"
 #include "platform/engine/component.h"
 #include "ui/ui_contexts_manager.h"
 
@@ -8,16 +9,12 @@ namespace sw {
 // The puzzle screen's interface: switches the main screen context as plays
 // start and end and as the puzzle is solved. Popups, figures and the buttons
 // that lead on after a solve come with the interface toolkit.
-class PuzzleUIManager : public engine::ComponentT<PuzzleUIManager> {
+class PuzzleUIManager : public engine::ComponentT<PuzzleUIManager>, public PuzzleScreen {
 public:
     static inline thread_local PuzzleUIManager* Instance = nullptr;
 
-    // The puzzle screen's main contexts (authored assets, alive for the run).
-    static const UIContext& EditorContext();
-    static const UIContext& BeforePlayContext();
-    static const UIContext& DuringPlayContext();
-    static const UIContext& PuzzleClearedContext();
-
+    // The puzzle screen's main contexts (EditorContext()… PuzzleClearedContext())
+    // are the PuzzleScreen's, which the layers below read too.
     const UIContext* _editorContext = &EditorContext();
     const UIContext* _beforePlayContext = &BeforePlayContext();
     const UIContext* _duringPlayContext = &DuringPlayContext();
@@ -30,13 +27,13 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    bool IsBeforePlay() const;
-    bool IsDuringPlay() const;
+    bool IsBeforePlay() const override;
+    bool IsDuringPlay() const override;
 
-    void PlayStarted();
-    void PlayFinished();
-    void OnPuzzleSolved();
-    void SetPuzzleContext();
+    void PlayStarted() override;
+    void PlayFinished() override;
+    void OnPuzzleSolved() override;
+    void SetPuzzleContext() override;
 
     // The my-solution button is usable when the player's record of the puzzle
     // holds a solution. The button itself comes with the interface toolkit;

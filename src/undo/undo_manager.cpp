@@ -8,9 +8,9 @@
 #include "data/game_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
+#include "gameplay/puzzle_screen.h"
 #include "input/camera_controller.h"
 #include "input/player_tools_manager.h"
-#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -24,7 +24,7 @@ namespace sw {
 namespace {
 
 bool IsDuringPlay() {
-    return PuzzleUIManager::Instance != nullptr && PuzzleUIManager::Instance->IsDuringPlay();
+    return PuzzleScreen::Current != nullptr && PuzzleScreen::Current->IsDuringPlay();
 }
 
 void SetInteractable(Button& button, bool interactable) {

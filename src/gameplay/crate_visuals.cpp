@@ -2,10 +2,10 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
+#include "gameplay/board_camera.h"
 #include "gameplay/board_parts.h"
 #include "gameplay/particle_effect.h"
 #include "gameplay/puzzle_screen.h"
-#include "input/camera_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
@@ -143,8 +143,8 @@ void CrateVisuals::CrateChangedAnimation() {
         engine::DOPunchScale(*visual, one * CHANGE_PUNCH, CHANGE_DURATION / GameManager::CurrentGameSpeed(),
                              CHANGE_VIBRATO, CHANGE_ELASTICITY);
     _onObjectiveTween.OnKill([visual, one] { visual->SetLocalScale(one); });
-    if (_isOnObjective && CameraController::Instance != nullptr)
-        CameraController::Instance->Shake();
+    if (_isOnObjective && BoardCamera::Current != nullptr)
+        BoardCamera::Current->Shake();
 }
 
 void CrateVisuals::StopChangeAnimation() {

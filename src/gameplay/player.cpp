@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
+#include "gameplay/board_camera.h"
 #include "gameplay/board_materials.h"
 #include "gameplay/board_parts.h"
 #include "gameplay/movable_object.h"
@@ -18,7 +19,6 @@
 #include "gameplay/switch.h"
 #include "gameplay/switches_manager.h"
 #include "gameplay/tool_exit.h"
-#include "input/camera_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_components.h"
@@ -148,9 +148,8 @@ void Player::OnPlay(int playDirectionAsInt) {
     // The direction is normalised once so that the record, the tool exit and
     // the tutorial all see the same valid direction.
     const Direction direction = DirectionFromInt(playDirectionAsInt);
-    const PlayerAction action = PlayerToolsManager::Instance != nullptr
-                                    ? PlayerToolsManager::Instance->m_selectedAction
-                                    : PlayerAction::Move;
+    const PlayerAction action =
+        ToolSelection::Current != nullptr ? ToolSelection::Current->SelectedAction() : PlayerAction::Move;
     _playInProgress = true;
     _currentPlayAction = action;
     _currentDirection = direction;
@@ -159,8 +158,8 @@ void Player::OnPlay(int playDirectionAsInt) {
         PuzzleScreen::Current->PlayStarted();
     if (PlayerTools::Instance != nullptr)
         PlayerTools::Instance->KillSolutionTweens();
-    if (CameraController::Instance != nullptr)
-        CameraController::Instance->SetKeepPlayerInSight(true, false);
+    if (BoardCamera::Current != nullptr)
+        BoardCamera::Current->SetKeepPlayerInSight(true, false);
 
     if (UndoManager::Instance != nullptr)
         UndoManager::Instance->AddPlayerAction(action, direction);
@@ -466,8 +465,8 @@ void Player::PlayFinished() {
         PuzzleScreen::Current->PlayFinished();
     if (PhysicsManager::Instance != nullptr)
         PhysicsManager::Instance->PlayFinished();
-    if (CameraController::Instance != nullptr)
-        CameraController::Instance->SetKeepPlayerInSight(false, false);
+    if (BoardCamera::Current != nullptr)
+        BoardCamera::Current->SetKeepPlayerInSight(false, false);
     if (PuzzleManager::Instance != nullptr)
         PuzzleManager::Instance->CheckForPuzzleSolved();
     HideTools();
@@ -483,8 +482,8 @@ void Player::OnPlayCanceled() {
         PuzzleScreen::Current->PlayFinished();
     if (PhysicsManager::Instance != nullptr)
         PhysicsManager::Instance->PlayFinished();
-    if (CameraController::Instance != nullptr)
-        CameraController::Instance->SetKeepPlayerInSight(false, false);
+    if (BoardCamera::Current != nullptr)
+        BoardCamera::Current->SetKeepPlayerInSight(false, false);
     _actionStatus = ActionStatus::NoAction;
     _toolStatus = ToolStatus::AtPlayer;
     _playInProgress = false;

@@ -7,7 +7,7 @@
 #include "gameplay/player_buttons.h"
 #include "gameplay/player_celebration.h"
 #include "gameplay/tool_ropes.h"
-#include "input/player_tools_manager.h"
+#include "gameplay/tool_selection.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
@@ -41,7 +41,7 @@ struct UIContext;
 class Player : public engine::ComponentT<Player> {
 public:
     using Direction = sw::Direction;
-    using PlayerControlMode = PlayerToolsManager::PlayerControlMode;
+    using PlayerControlMode = ToolSelection::PlayerControlMode;
 
     enum class ActionStatus : int32_t {
         NoAction = 0,

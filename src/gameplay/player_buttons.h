@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "input/player_tools_manager.h"
+#include "gameplay/tool_selection.h"
 #include "platform/engine/math.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
@@ -15,7 +15,7 @@ namespace sw {
 // tool. Only look: which tool is selected is the PlayerToolsManager's.
 class PlayerButtons {
 public:
-    using PlayerControlMode = PlayerToolsManager::PlayerControlMode;
+    using PlayerControlMode = ToolSelection::PlayerControlMode;
     using MaterialOf = std::shared_ptr<engine::Material> (*)(PlayerAction);
 
     // The pieces under the player's root ("FullButton", "LeftButton",

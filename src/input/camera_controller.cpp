@@ -64,6 +64,7 @@ CameraController::CameraController(const CameraController& other)
 
 void CameraController::Awake() {
     Instance = this;
+    BoardCamera::Current = this;
     InitializeFromCamera();
 }
 
@@ -75,6 +76,8 @@ void CameraController::OnDestroy() {
     StopShake();
     if (Instance == this)
         Instance = nullptr;
+    if (BoardCamera::Current == this)
+        BoardCamera::Current = nullptr;
 }
 
 Camera* CameraController::GetCamera() const {

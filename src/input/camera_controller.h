@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gameplay/board_camera.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -21,7 +22,7 @@ class PuzzleDescription;
 // during plays, pans and zooms for the player's gestures and shakes on
 // request. It drives the scene's main camera (engine::Camera::Main), looked
 // up when needed so that the screen may create the camera after this.
-class CameraController : public engine::ComponentT<CameraController> {
+class CameraController : public engine::ComponentT<CameraController>, public BoardCamera {
 public:
     static inline thread_local CameraController* Instance = nullptr;
 
@@ -75,7 +76,7 @@ public:
 
     // The player turns following on for a play and off when it ends; undo and
     // redo ask for a single frame.
-    void SetKeepPlayerInSight(bool keepPlayerInSight, bool oneFrameOnly);
+    void SetKeepPlayerInSight(bool keepPlayerInSight, bool oneFrameOnly) override;
     // A drag by so many screen pixels: the ground under the finger follows it.
     void MoveCamera(engine::Vector2 screenDeltaPosition);
     // A pinch: positive when the fingers close (the camera backs away).
@@ -83,7 +84,7 @@ public:
     // Frames the puzzle (its hull, with the player in view) and returns the
     // camera position for it. Leaves the camera there.
     engine::Vector3 CalculateStartPosition(const PuzzleDescription& puzzleDescription);
-    void Shake();
+    void Shake() override;
 
     bool IsKeepingPlayerInSight() const { return _keepPlayerInSight; }
     bool IsKeepingPlayerInSightForOneFrame() const { return _keepPlayerInSightForOneFrame; }

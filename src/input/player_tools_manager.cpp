@@ -58,6 +58,7 @@ PlayerToolsManager::PlayerToolsManager(const PlayerToolsManager& other)
 
 void PlayerToolsManager::Awake() {
     Instance = this;
+    ToolSelection::Current = this;
 }
 
 void PlayerToolsManager::OnDestroy() {
@@ -65,6 +66,8 @@ void PlayerToolsManager::OnDestroy() {
     _toolButtonPressedSequence.Kill();
     if (Instance == this)
         Instance = nullptr;
+    if (ToolSelection::Current == this)
+        ToolSelection::Current = nullptr;
 }
 
 void PlayerToolsManager::Start() {

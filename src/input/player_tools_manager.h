@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gameplay/tool_selection.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
@@ -24,10 +25,10 @@ class Player;
 // that decides how the tool is chosen: one button on the player that cycles
 // the tools, two buttons that each offer one of the other tools, or on-screen
 // tool and direction buttons. Every play reads m_selectedAction.
-class PlayerToolsManager : public engine::ComponentT<PlayerToolsManager> {
+class PlayerToolsManager : public engine::ComponentT<PlayerToolsManager>, public ToolSelection {
 public:
     using PlayerAction = sw::PlayerAction;
-    enum class PlayerControlMode : int32_t { OneButton = 0, TwoButtons = 1, UiButtons = 2 };
+    using PlayerControlMode = ToolSelection::PlayerControlMode;
 
     static constexpr std::string_view PLAYER_CONTROL_MODE_KEY = "PLAYER_CONTROL_MODE_KEY";
     static constexpr int ACTIONS_NUMBER = 3;
@@ -83,7 +84,8 @@ public:
     void SelectMoveAction() { SelectAction(PlayerAction::Move); }
     void SelectPushAction() { SelectAction(PlayerAction::Push); }
     void SelectPullAction() { SelectAction(PlayerAction::Pull); }
-    void SelectAction(PlayerAction action);
+    void SelectAction(PlayerAction action) override;
+    PlayerAction SelectedAction() const override { return m_selectedAction; }
 
     // A tap on the player or one of its buttons; left tells which side of the
     // player was tapped.

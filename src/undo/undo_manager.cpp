@@ -6,11 +6,11 @@
 
 #include "data/data_records.h"
 #include "data/game_manager.h"
+#include "gameplay/board_camera.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
 #include "gameplay/puzzle_screen.h"
-#include "input/camera_controller.h"
-#include "input/player_tools_manager.h"
+#include "gameplay/tool_selection.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -184,8 +184,8 @@ void UndoManager::ForceSnapshot(int newSnapshotIndex) {
     // Back at the end of the history: that state may be the solved one.
     if (SnapshotCount() == newSnapshotIndex + 1 && PuzzleManager::Instance != nullptr)
         PuzzleManager::Instance->CheckForPuzzleSolved();
-    if (CameraController::Instance != nullptr)
-        CameraController::Instance->SetKeepPlayerInSight(true, true);
+    if (BoardCamera::Current != nullptr)
+        BoardCamera::Current->SetKeepPlayerInSight(true, true);
 }
 
 void UndoManager::Undo() {
@@ -421,18 +421,16 @@ float UndoManager::ContentHeight() const {
 }
 
 void UndoManager::SelectTool(PlayerAction action) {
-    PlayerToolsManager* tools = PlayerToolsManager::Instance;
+    ToolSelection* tools = ToolSelection::Current;
     if (tools == nullptr)
         return;
     switch (action) {
         case PlayerAction::Pull:
-            tools->SelectPullAction();
-            break;
         case PlayerAction::Push:
-            tools->SelectPushAction();
+            tools->SelectAction(action);
             break;
         default:
-            tools->SelectMoveAction();
+            tools->SelectAction(PlayerAction::Move);
             break;
     }
 }

@@ -52,8 +52,8 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     m_textInputVersion = ui::TextInput::Version();
     Display::SetRefreshRate(m_window->RefreshRate());
     UpdateDisplay();
-    Graphics::SetRenderer(
-        [this](const Camera& camera, int width, int height) { return RenderToImage(camera, width, height); });
+    Graphics::SetRenderer([this](const Camera& camera, std::span<GameObject* const> roots, int width,
+                                 int height) { return RenderToImage(camera, width, height, roots); });
     // Off-screen runs (screenshots, benchmarks) are silent. Without an audio
     // device the game runs on, silent too.
     if (options.audio && !options.offscreenSize) {
@@ -215,14 +215,15 @@ void DesktopRuntime::Pace() {
     std::this_thread::sleep_until(m_nextFrame);
 }
 
-std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int width, int height) {
+std::optional<Image> DesktopRuntime::RenderToImage(const Camera& camera, int width, int height,
+                                                   std::span<GameObject* const> roots) {
     if (width <= 0 || height <= 0)
         return std::nullopt;
     RenderTarget target(width, height, m_options.offscreenSamples);
     if (!target.Valid())
         return std::nullopt;
     target.Bind();
-    m_renderer->Render(GetWorld(), camera, width, height);
+    m_renderer->Render(GetWorld(), camera, width, height, roots);
     Image image = target.ReadPixels();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return image;

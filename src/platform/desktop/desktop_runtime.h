@@ -50,8 +50,10 @@ public:
     // One frame.
     void Step();
 
-    // The world as the camera sees it, off-screen, at width x height.
-    std::optional<Image> RenderToImage(const Camera& camera, int width, int height);
+    // The world (or only the objects under the roots) as the camera sees it,
+    // off-screen, at width x height.
+    std::optional<Image> RenderToImage(const Camera& camera, int width, int height,
+                                       std::span<GameObject* const> roots = {});
     // The last frame drawn off-screen (with offscreenSize); empty otherwise.
     Image CaptureFrame() const;
     const RenderStats& LastStats() const { return m_renderer->LastStats(); }

@@ -219,9 +219,10 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     return index;
 }
 
-void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view) {
+void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view,
+                         bool drawInactive) {
     GameObject& object = transform.GetGameObject();
-    if (!object.ActiveSelf() || object.IsDestroyed())
+    if ((!object.ActiveSelf() && !drawInactive) || object.IsDestroyed())
         return;
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.LocalPosition()) *
                             glm::mat4_cast(transform.LocalRotation()) *
@@ -275,6 +276,20 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         }
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), world, view);
+}
+
+const DirectionalLight* GlRenderer::FindLight(Transform& transform) {
+    GameObject& object = transform.GetGameObject();
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return nullptr;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* light = dynamic_cast<DirectionalLight*>(object.GetComponentAt(i));
+            light && light->Enabled())
+            return light;
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i)
+        if (const DirectionalLight* light = FindLight(*transform.GetChild(i)))
+            return light;
+    return nullptr;
 }
 
 void GlRenderer::CollectParticles(const ParticleSystem& system) {
@@ -355,7 +370,8 @@ void GlRenderer::Clear(Color color, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderer::Render(World& world, const Camera& camera, int width, int height) {
+void GlRenderer::Render(World& world, const Camera& camera, int width, int height,
+                        std::span<GameObject* const> roots) {
     m_stats = {};
     for (auto& bucket : m_opaque) bucket.clear();
     m_transparent.clear();
@@ -371,7 +387,23 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                                  rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
     for (int i = 0; i < 6; ++i) m_frustum[i] = planes[i] / glm::length(glm::vec3(planes[i]));
-    for (GameObject* root : world.RootObjects()) Collect(root->GetTransform(), glm::mat4(1.0f), view);
+    if (roots.empty()) {
+        for (GameObject* root : world.RootObjects()) Collect(root->GetTransform(), glm::mat4(1.0f), view);
+    } else {
+        for (GameObject* root : roots) {
+            if (root == nullptr)
+                continue;
+            Transform& t = root->GetTransform();
+            const glm::mat4 parent =
+                t.Parent() != nullptr ? t.Parent()->LocalToWorldMatrix() : glm::mat4(1.0f);
+            Collect(t, parent, view, true);
+        }
+        for (GameObject* root : world.RootObjects()) {
+            if (m_light != nullptr)
+                break;
+            m_light = FindLight(root->GetTransform());
+        }
+    }
 
     // One upload: the opaque instances mesh by mesh, then the transparent ones far to near.
     m_upload.clear();
@@ -420,6 +452,12 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     }
 
     Clear(camera.backgroundColor, width, height);
+    if (!roots.empty() && camera.backgroundColor.a < 1.0f) {
+        // A picture for the interface: see-through where nothing was drawn.
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                     camera.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (const Material* gradient = camera.backgroundGradient.get();
         gradient != nullptr && gradient->HasColor("TopColor") && gradient->HasColor("BottomColor")) {
         const Color top = gradient->GetColor("TopColor"), bottom = gradient->GetColor("BottomColor");

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace sw::engine {
 class Camera;
 class DirectionalLight;
+class GameObject;
 class ParticleSystem;
 class World;
 class Transform;
@@ -43,8 +45,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Into the bound framebuffer, over a width x height viewport.
-    void Render(World& world, const Camera& camera, int width, int height);
+    // Into the bound framebuffer, over a width x height viewport. With roots,
+    // only the objects under them (each root drawn even when inactive itself),
+    // lit by the first light among them, else the world's, on the camera's
+    // background with its alpha (a picture for the interface); without, the
+    // whole world on an opaque background.
+    void Render(World& world, const Camera& camera, int width, int height,
+                std::span<GameObject* const> roots = {});
     // Only clears (no camera to look through).
     void Clear(Color color, int width, int height);
     const RenderStats& LastStats() const { return m_stats; }
@@ -68,7 +75,11 @@ private:
         Instance instance;
     };
 
-    void Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view);
+    // drawInactive: the object is drawn even when it is inactive itself (a root of a picture).
+    void Collect(Transform& transform, const glm::mat4& parentMatrix, const glm::mat4& view,
+                 bool drawInactive = false);
+    // The first active light under the transform, or null.
+    static const DirectionalLight* FindLight(Transform& transform);
     // Whether a sphere (world space) is at least partly inside the view.
     bool InView(Vector3 centre, float radius) const;
     void CollectParticles(const ParticleSystem& system);

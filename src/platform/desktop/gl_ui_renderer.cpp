@@ -17,7 +17,7 @@ layout(location = 0) in vec2 aPosition;  // screen pixels, y up
 layout(location = 1) in vec2 aTexel;     // texels of the page
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-uniform float uPageSize;
+uniform vec2 uPageSize;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -28,13 +28,18 @@ void main() {
 )";
 
 // The pages hold coverage: the widget's colour shows where it is covered.
+// A picture holds colour, which the widget's colour tints.
 constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uPage;
+uniform bool uPicture;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uPage, vUv).r); }
+void main() {
+    vec4 texel = texture(uPage, vUv);
+    fragColor = uPicture ? vColor * texel : vec4(vColor.rgb, vColor.a * texel.r);
+}
 )";
 
 GLuint Compile(GLenum type, const char* source) {
@@ -70,6 +75,7 @@ GlUiRenderer::GlUiRenderer() {
     m_screenLocation = glGetUniformLocation(m_program, "uScreen");
     m_pageSizeLocation = glGetUniformLocation(m_program, "uPageSize");
     m_textureLocation = glGetUniformLocation(m_program, "uPage");
+    m_pictureLocation = glGetUniformLocation(m_program, "uPicture");
 }
 
 GlUiRenderer::~GlUiRenderer() {
@@ -79,6 +85,7 @@ GlUiRenderer::~GlUiRenderer() {
         glDeleteBuffers(1, &s.indexBuffer);
     }
     for (PageTexture& p : m_pages) glDeleteTextures(1, &p.texture);
+    for (auto& [id, picture] : m_pictures) glDeleteTextures(1, &picture.texture);
     glDeleteProgram(m_program);
 }
 
@@ -123,6 +130,37 @@ void GlUiRenderer::UploadPage(int index, const ui::UiAtlas::Page& page) {
     }
 }
 
+void GlUiRenderer::UploadPicture(std::uint64_t id, const engine::Image& pixels) {
+    if (pixels.Empty())
+        return;
+    PictureTexture& p = m_pictures[id];
+    if (p.texture == 0)
+        glGenTextures(1, &p.texture);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (p.width != pixels.width || p.height != pixels.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p.width = pixels.width;
+        p.height = pixels.height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels.pixels.data());
+    }
+}
+
+void GlUiRenderer::ForgetPicture(std::uint64_t id) {
+    const auto it = m_pictures.find(id);
+    if (it == m_pictures.end())
+        return;
+    glDeleteTextures(1, &it->second.texture);
+    m_pictures.erase(it);
+}
+
 void GlUiRenderer::Draw(int slotIndex, const ui::UiDrawList& list, ui::Vector2 screen, bool changed) {
     if (slotIndex >= static_cast<int>(m_slots.size()))
         m_slots.resize(static_cast<std::size_t>(slotIndex) + 1);
@@ -159,11 +197,24 @@ void GlUiRenderer::Draw(int slotIndex, const ui::UiDrawList& list, ui::Vector2 s
     const float sx = static_cast<float>(m_viewportWidth) / screen.x;
     const float sy = static_cast<float>(m_viewportHeight) / screen.y;
     for (const ui::UiDrawCommand& c : list.commands) {
-        if (c.page < 0 || c.page >= static_cast<int>(m_pages.size()) || c.indexCount == 0)
+        if (c.indexCount == 0)
             continue;
-        const PageTexture& page = m_pages[static_cast<std::size_t>(c.page)];
-        glBindTexture(GL_TEXTURE_2D, page.texture);
-        glUniform1f(m_pageSizeLocation, static_cast<float>(page.size));
+        if (ui::IsPicturePage(c.page)) {
+            const auto it = m_pictures.find(ui::PictureOfPage(c.page));
+            if (it == m_pictures.end())
+                continue;
+            glBindTexture(GL_TEXTURE_2D, it->second.texture);
+            glUniform2f(m_pageSizeLocation, static_cast<float>(it->second.width),
+                        static_cast<float>(it->second.height));
+            glUniform1i(m_pictureLocation, 1);
+        } else {
+            if (c.page >= static_cast<int>(m_pages.size()))
+                continue;
+            const PageTexture& page = m_pages[static_cast<std::size_t>(c.page)];
+            glBindTexture(GL_TEXTURE_2D, page.texture);
+            glUniform2f(m_pageSizeLocation, static_cast<float>(page.size), static_cast<float>(page.size));
+            glUniform1i(m_pictureLocation, 0);
+        }
         if (c.clipped) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(std::floor(c.clip.x * sx)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/ui/ui_renderer.h"
@@ -7,7 +8,8 @@
 namespace sw::engine::desktop {
 
 // Draws the interface's canvases with OpenGL ES 3.0 over the scene: one
-// single-channel texture per atlas page, one vertex and index buffer per
+// single-channel texture per atlas page, an RGBA texture per picture of a
+// render texture, one vertex and index buffer per
 // canvas slot (uploaded only when its list changed), one draw call per
 // command of the list (a run of quads with one page and one clip).
 class GlUiRenderer : public ui::UiRenderBackend {
@@ -24,6 +26,8 @@ public:
 
     void UploadPage(int index, const ui::UiAtlas::Page& page) override;
     void Draw(int slot, const ui::UiDrawList& list, ui::Vector2 screenSize, bool changed) override;
+    void UploadPicture(std::uint64_t id, const engine::Image& pixels) override;
+    void ForgetPicture(std::uint64_t id) override;
 
 private:
     struct Slot {
@@ -37,9 +41,14 @@ private:
 
     ui::UiRenderer m_submitter;
     unsigned m_program = 0;
-    int m_screenLocation = -1, m_pageSizeLocation = -1, m_textureLocation = -1;
+    int m_screenLocation = -1, m_pageSizeLocation = -1, m_textureLocation = -1, m_pictureLocation = -1;
     std::vector<Slot> m_slots;
     std::vector<PageTexture> m_pages;
+    struct PictureTexture {
+        unsigned texture = 0;
+        int width = 0, height = 0;
+    };
+    std::map<std::uint64_t, PictureTexture> m_pictures;  // RGBA, by render texture id
     int m_viewportWidth = 1, m_viewportHeight = 1;
     int m_drawCalls = 0;
 };

@@ -35,10 +35,11 @@ void Image::SetPixel(int x, int y, Color color) {
     pixels[i + 3] = ToByte(color.a);
 }
 
-std::optional<Image> Graphics::RenderToImage(const Camera& camera, int width, int height) {
+std::optional<Image> Graphics::RenderObjectsToImage(const Camera& camera, std::span<GameObject* const> roots,
+                                                    int width, int height) {
     if (!Renderer() || width <= 0 || height <= 0)
         return std::nullopt;
-    return Renderer()(camera, width, height);
+    return Renderer()(camera, roots, width, height);
 }
 
 Graphics::RenderFunction& Graphics::Renderer() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -10,6 +11,7 @@
 namespace sw::engine {
 
 class Camera;
+class GameObject;
 
 // RGBA pixels, 8 bits a channel, rows from the top of the picture down.
 struct Image {
@@ -30,11 +32,19 @@ struct Image {
 // nothing can be rendered.
 class Graphics {
 public:
-    using RenderFunction = std::function<std::optional<Image>(const Camera&, int width, int height)>;
+    // Renders the objects under the roots (the whole world when there are none).
+    using RenderFunction = std::function<std::optional<Image>(
+        const Camera&, std::span<GameObject* const> roots, int width, int height)>;
 
     // The world as the camera sees it, at width x height pixels; nothing when
     // no renderer is installed or the size is not positive.
-    static std::optional<Image> RenderToImage(const Camera& camera, int width, int height);
+    static std::optional<Image> RenderToImage(const Camera& camera, int width, int height) {
+        return RenderObjectsToImage(camera, {}, width, height);
+    }
+    // Only the objects under the roots (see RenderTexture::Render), on the
+    // camera's background, whose alpha the picture keeps.
+    static std::optional<Image> RenderObjectsToImage(const Camera& camera, std::span<GameObject* const> roots,
+                                                     int width, int height);
     static bool CanRender() { return static_cast<bool>(Renderer()); }
     static void SetRenderer(RenderFunction render) { Renderer() = std::move(render); }
 

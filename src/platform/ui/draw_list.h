@@ -40,6 +40,19 @@ struct UiQuad {
     UiVertex corners[4];  // bottom-left, bottom-right, top-right, top-left
 };
 
+// Quads of a RenderTexture's picture name it by a page below zero; its u, v
+// are texels of the picture (rows from the top), which is drawn in colour,
+// not as coverage.
+constexpr int PicturePage(std::uint64_t textureId) {
+    return -static_cast<int>(textureId);
+}
+constexpr bool IsPicturePage(int page) {
+    return page < 0;
+}
+constexpr std::uint64_t PictureOfPage(int page) {
+    return static_cast<std::uint64_t>(-static_cast<long long>(page));
+}
+
 std::uint8_t ToByte(float channel);
 
 // A quad from a screen rectangle and a region of texels (v grows downwards in

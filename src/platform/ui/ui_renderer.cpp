@@ -1,6 +1,9 @@
 #include "platform/ui/ui_renderer.h"
 
+#include <algorithm>
+
 #include "platform/engine/display.h"
+#include "platform/engine/render_texture.h"
 #include "platform/ui/canvas.h"
 
 namespace sw::ui {
@@ -22,6 +25,25 @@ void UiRenderer::Submit(UiRenderBackend& backend, Vector2 screen) {
             backend.UploadPage(static_cast<int>(i), pages[i]);
             m_pageVersions[i] = pages[i].version;
         }
+    // Pictures: the textures gone are forgotten, the new or rendered again uploaded.
+    const std::vector<engine::RenderTexture*>& live = engine::RenderTexture::Live();
+    for (auto it = m_pictureVersions.begin(); it != m_pictureVersions.end();) {
+        const bool alive = std::any_of(live.begin(), live.end(),
+                                       [&](const engine::RenderTexture* t) { return t->Id() == it->first; });
+        if (alive) {
+            ++it;
+            continue;
+        }
+        backend.ForgetPicture(it->first);
+        it = m_pictureVersions.erase(it);
+    }
+    for (const engine::RenderTexture* texture : live) {
+        std::uint64_t& uploaded = m_pictureVersions[texture->Id()];
+        if (uploaded != texture->Version()) {
+            backend.UploadPicture(texture->Id(), texture->Pixels());
+            uploaded = texture->Version();
+        }
+    }
     std::vector<std::uint64_t> versions;
     versions.reserve(canvases.size());
     for (std::size_t i = 0; i < canvases.size(); ++i) {

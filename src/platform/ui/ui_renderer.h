@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
+
+#include "platform/engine/graphics.h"
 
 #include "platform/ui/draw_list.h"
 #include "platform/ui/ui_atlas.h"
@@ -19,10 +22,15 @@ public:
     // many pixels. `changed` is false when the slot holds the same list as
     // last frame, whose buffers the backend may keep.
     virtual void Draw(int slot, const UiDrawList& list, Vector2 screenSize, bool changed) = 0;
+    // A RenderTexture's picture is new or changed (quads name it by
+    // PicturePage(id)); upload it whole, in colour.
+    virtual void UploadPicture(std::uint64_t /*id*/, const engine::Image& /*pixels*/) {}
+    // Its texture is gone; so may the backend's copy.
+    virtual void ForgetPicture(std::uint64_t /*id*/) {}
 };
 
 // Lays out every canvas for the Display's size and hands the backend what
-// it needs: the pages whose pixels moved since the last frame, then each
+// it needs: the pages and pictures whose pixels moved since the last frame, then each
 // canvas's list in drawing order. Nothing is laid out, shaped or uploaded
 // again when nothing changed.
 class UiRenderer {
@@ -32,7 +40,8 @@ public:
 
 private:
     std::vector<std::uint64_t> m_pageVersions;
-    std::vector<std::uint64_t> m_listVersions;  // of the lists drawn last frame, in order
+    std::vector<std::uint64_t> m_listVersions;                 // of the lists drawn last frame, in order
+    std::map<std::uint64_t, std::uint64_t> m_pictureVersions;  // by texture id, as uploaded
 };
 
 }  // namespace sw::ui

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "audio/sound_manager.h"
 #include "data/achievements_manager.h"
 #include "data/app_review_manager.h"
@@ -60,6 +61,7 @@ void BootManager::BuildStartScene() {
     LongLived<NotificationsManager>("NotificationsManager");
     LongLived<AchievementsManager>("AchievementsManager");
     LongLived<AppReviewManager>("AppReviewManager");
+    LongLived<AdsManager>("AdsManager");
     // Left with the start scene when the main menu replaces it.
     engine::CreateGameObject("BootManager")->AddComponent<BootManager>();
 }

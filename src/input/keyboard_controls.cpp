@@ -83,8 +83,8 @@ void KeyboardControls::Update(float /*dt*/) {
     // Undo and redo may also break into a running play, as their buttons do.
     const bool playing = IsBeforePlay() || IsDuringPlay();
     if (Input::GetKeyDown(Key::Z)) {
-        if (playing && undo->UndoButton().m_interactable)
-            undo->Undo();
+        if (playing && undo->CanUndoOrCancel())
+            undo->UndoOrCancel();
         return;
     }
     if (Input::GetKeyDown(Key::Y)) {

@@ -27,9 +27,32 @@ void PuzzleFireworks::OnMainContextChanged(const UIContext* /*previousContext*/,
     if (_rockets == nullptr)
         return;
     if (newContext != &PuzzleUIManager::PuzzleClearedContext()) {
-        _rockets->Stop(true);
+        StopAndClear();
         return;
     }
+    if (!_startWithSolvedScreen)
+        return;
+    const PuzzleManager* puzzle = PuzzleManager::Instance;
+    Launch(puzzle != nullptr && puzzle->ShorterSolutionFound);
+}
+
+void PuzzleFireworks::Awake() {
+    Instance = this;
+}
+
+void PuzzleFireworks::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void PuzzleFireworks::StopAndClear() {
+    if (_rockets != nullptr)
+        _rockets->Stop(true);
+}
+
+void PuzzleFireworks::Launch(bool shorter) {
+    if (_rockets == nullptr)
+        return;
     // Over the middle of the board, across its width.
     const PuzzleManager* puzzle = PuzzleManager::Instance;
     if (puzzle != nullptr && puzzle->CurrentPuzzleDescription()) {
@@ -38,7 +61,6 @@ void PuzzleFireworks::OnMainContextChanged(const UIContext* /*previousContext*/,
         const float width = 2.0f * hull.m_radius;
         _rockets->emitBox = engine::Vector3(width, 0.0f, width * 0.5f);
     }
-    const bool shorter = puzzle != nullptr && puzzle->ShorterSolutionFound;
     std::uniform_real_distribution<float> rate(shorter ? SHORTER_SOLUTION_RATE_MIN : RATE_MIN,
                                                shorter ? SHORTER_SOLUTION_RATE_MAX : RATE_MAX);
     thread_local std::mt19937 random(7);

@@ -8,6 +8,7 @@
 #include "input/keyboard_controls.h"
 #include "input/player_tools_manager.h"
 #include "localization/localization_manager.h"
+#include "menus/end_of_puzzle_result_manager.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -126,6 +127,9 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_toolIcon = icon.AddComponent<TextIcon>();
     hud->_toolIcon->_icon = TextIcon::Icon::MoveTool;
 
+    // The results of a solve, under the top bar.
+    EndOfPuzzleResultManager::Build(root);
+
     hud->_undoButton->onClick.Subscribe(&PuzzleHud::OnUndo);
     hud->_redoButton->onClick.Subscribe(&PuzzleHud::OnRedo);
     hud->_resetButton->onClick.Subscribe(&PuzzleHud::OnReset);
@@ -144,8 +148,8 @@ void PuzzleHud::OnDestroy() {
 
 void PuzzleHud::OnUndo() {
     // Undo and redo may break into a running play, as their keys do.
-    if (UndoManager* undo = UndoManager::Instance; undo != nullptr && undo->UndoButton().m_interactable)
-        undo->Undo();
+    if (UndoManager* undo = UndoManager::Instance; undo != nullptr && undo->CanUndoOrCancel())
+        undo->UndoOrCancel();
 }
 
 void PuzzleHud::OnRedo() {
@@ -209,7 +213,7 @@ void PuzzleHud::LateUpdate(float) {
     const PuzzleUIManager* ui = PuzzleUIManager::Instance;
     const bool beforePlay = ui != nullptr && ui->IsBeforePlay();
     const bool playing = beforePlay || (ui != nullptr && ui->IsDuringPlay());
-    _undoButton->SetInteractable(playing && undo != nullptr && undo->UndoButton().m_interactable);
+    _undoButton->SetInteractable(playing && undo != nullptr && undo->CanUndoOrCancel());
     _redoButton->SetInteractable(playing && undo != nullptr && undo->RedoButton().m_interactable);
     _resetButton->SetInteractable(beforePlay && undo != nullptr);
     _toolButton->SetInteractable(beforePlay && PlayerToolsManager::Instance != nullptr);

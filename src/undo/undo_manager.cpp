@@ -217,6 +217,17 @@ void UndoManager::Redo() {
     player->OnPlay(static_cast<int>(play.m_playDirection));
 }
 
+bool UndoManager::CanUndoOrCancel() const {
+    return _undoButton.m_interactable || IsDuringPlay();
+}
+
+void UndoManager::UndoOrCancel() {
+    if (_undoButton.m_interactable)
+        Undo();
+    else if (IsDuringPlay())
+        Cancel();
+}
+
 void UndoManager::Cancel() {
     if (Player* player = FindPlayer())
         player->OnPlayCanceled();

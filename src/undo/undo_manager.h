@@ -113,6 +113,11 @@ public:
     void Redo();
     // Stops the play in progress and puts the board back as it was before it.
     void Cancel();
+    // What the undo button and key do: undo when there is a play to undo,
+    // else, during a play, cancel it, so that a player whose first play ends
+    // in a hole always has a way out on screen.
+    bool CanUndoOrCancel() const;
+    void UndoOrCancel();
     // Goes to stored snapshot `newSnapshotIndex`. An index that is not stored
     // is refused with an error in the log.
     void ForceSnapshot(int newSnapshotIndex);

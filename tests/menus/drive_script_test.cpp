@@ -32,12 +32,12 @@ const std::vector<std::string> BOARD = {
 // The puzzle screen with its display, its language manager and a host that
 // runs the headless frames.
 struct DrivenScreen {
-    testing::InputBoard screen{BOARD};
+    testing::InputBoard screen;
     PuzzleHud& hud = PuzzleHud::Build();
     DriveScript::Host host;
     fs::path folder = fs::temp_directory_path() / ("drive-" + std::to_string(::getpid()));
 
-    DrivenScreen() {
+    explicit DrivenScreen(const std::vector<std::string>& board = BOARD) : screen(board) {
         const fs::path repository = fs::path(SLIDEWISE_TEST_DATA_DIR).parent_path().parent_path();
         engine::CreateGameObject("Localization")
             ->AddComponent<LocalizationManager>()
@@ -87,6 +87,21 @@ TEST(DriveScriptTest, TappingTheUndoButtonUndoesThePlayAndTheDumpShowsIt) {
     const json fr = d.Run(d.Dump("fr.json"), "fr.json");
     EXPECT_EQ((*Widget(fr, PuzzleHud::PLAYS_ID))["text"], "Coups : 1");
     EXPECT_EQ((*Widget(fr, PuzzleHud::UNDO_ID))["text"], "Annuler");
+}
+
+TEST(DriveScriptTest, APlayerLyingInAHoleAfterTheFirstPlayGetsOutWithTheUndoButton) {
+    DrivenScreen d({"P.O.."});
+    const json fallen = d.Run("key Right\nwait 10\n" + d.Dump("fallen.json"), "fallen.json");
+    ASSERT_EQ(fallen["context"], "During Play");  // the play never comes to rest in the hole
+    ASSERT_LT(d.screen.PlayerPosition().y, 0.0f);
+    // Nothing to undo yet, but the button offers the way out.
+    EXPECT_TRUE((*Widget(fallen, PuzzleHud::UNDO_ID))["interactable"]);
+
+    const json out = d.Run("tap Puzzle/UndoButton\nwait 1\n" + d.Dump("out.json"), "out.json");
+    EXPECT_EQ(out["context"], "Before Play");
+    EXPECT_EQ(d.screen.PlayerPosition().x, 0.0f);
+    EXPECT_EQ(d.screen.PlayerPosition().y, 0.0f);
+    EXPECT_FALSE((*Widget(out, PuzzleHud::UNDO_ID))["interactable"]);
 }
 
 TEST(DriveScriptTest, BadLinesAndImpossibleCommandsStopWithTheirLineNumber) {

@@ -1,0 +1,140 @@
+// The results screen after a solve, on the puzzle screen with its interface:
+// the bar's end and the stars for a table of play counts, the input held
+// while it fills, and a puzzle without a reference solution.
+
+#include <gtest/gtest.h>
+
+#include "gameplay/completion_fixture.h"
+#include "gameplay/end_of_puzzle_star.h"
+#include "input/input_manager.h"
+#include "localization/localization_manager.h"
+#include "menus/end_of_puzzle_result_manager.h"
+#include "menus/puzzle_fireworks.h"
+#include "menus/puzzle_hud.h"
+#include "menus/puzzle_ui_manager.h"
+#include "platform/engine/particle_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace sw {
+namespace {
+
+using testing::CatalogueWith;
+using testing::PaddedSolution;
+using testing::ReferenceOfLength;
+using testing::SmallPuzzle;
+
+class ResultsTest : public testing::CompletionTest {
+protected:
+    // The puzzle opened with its interface, then solved in `plays` plays.
+    EndOfPuzzleResultManager& SolveIn(int reference, int plays,
+                                      GameManager::GameMode mode = GameManager::GameMode::NormalPuzzles) {
+        auto puzzle = SmallPuzzle(ReferenceOfLength(reference));
+        StartApp(CatalogueWith(*puzzle));
+        m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+            PuzzleScene::Build();
+            PuzzleHud::Build();
+        });
+        OpenPuzzle(puzzle, mode);
+        Play(PaddedSolution(plays - 1));
+        EXPECT_EQ(UIContextsManager::Main->GetCurrentContext(), &PuzzleUIManager::PuzzleClearedContext());
+        return *EndOfPuzzleResultManager::Instance;
+    }
+    void RunSeconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) m_runtime->RunFrame();
+    }
+};
+
+TEST(EndOfPuzzleResultsFill, TargetFollowsThePlayCountAgainstTheMarks) {
+    struct Case {
+        int plays, length, threshold;
+        float target;
+    };
+    // Length 8: the two-star mark is 10 and the bar is empty from 12 plays on.
+    const Case cases[] = {{7, 8, 10, 1.0f},
+                          {8, 8, 10, 1.0f},
+                          {9, 8, 10, 0.75f},
+                          {10, 8, 10, 0.5f},
+                          {11, 8, 10, 0.25f},
+                          {12, 8, 10, 0.0f},
+                          {40, 8, 10, 0.0f},
+                          // No reference solution: nothing to divide by, the bar is full.
+                          {1, 0, 1, 1.0f},
+                          {5, 0, 1, 1.0f},
+                          {3, -2, 1, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.plays << " plays against " << c.length);
+        EXPECT_FLOAT_EQ(EndOfPuzzleResultManager::FillTarget(c.plays, c.length, c.threshold), c.target);
+    }
+}
+
+struct StarsCase {
+    int reference, plays;
+    float bar;
+    int stars;
+    bool newBest;
+};
+
+class ResultsStarsTest : public ResultsTest, public ::testing::WithParamInterface<StarsCase> {};
+
+TEST_P(ResultsStarsTest, TheBarFillsToTheRightStarsAndInputIsHeldUntilItEnds) {
+    const StarsCase c = GetParam();
+    EndOfPuzzleResultManager& results = SolveIn(c.reference, c.plays);
+    EXPECT_FALSE(InputManager::Instance->IsInputAllowed());
+    EXPECT_EQ(results.LitStars(), 0);
+    RunSeconds(0.5f);
+    EXPECT_GE(results.LitStars(), 1);  // the first star as the fill starts
+    if (c.bar > 0.25f && c.reference > 0) {
+        EXPECT_TRUE(results.IsFilling());
+        EXPECT_FALSE(InputManager::Instance->IsInputAllowed());
+    }
+    RunSeconds(2.0f);
+    EXPECT_FALSE(results.IsFilling());
+    EXPECT_TRUE(InputManager::Instance->IsInputAllowed());
+    EXPECT_FLOAT_EQ(results.SliderValue(), c.bar);
+    EXPECT_EQ(results.LitStars(), c.stars);
+    EXPECT_EQ(results._newBestScoreBar->ActiveSelf(), c.newBest);
+    if (c.newBest) {
+        EXPECT_EQ(results._newBestScoreText->GetText(),
+                  LocalizationManager::Text("Results/New best", {std::to_string(c.plays)}));
+    }
+    // Fireworks only for three stars.
+    EXPECT_EQ(PuzzleFireworks::Instance->_rockets->IsEmitting(), c.stars == 3);
+    // The marks show the play counts; a puzzle without a reference has none.
+    EXPECT_EQ(results._twoStarsThresholdImage->GetGameObject().ActiveSelf(), c.reference > 0);
+    // The stars lit agree with the stars the record keeps.
+    EXPECT_EQ(Record(PuzzleManager::CurrentPuzzleData->m_guid)->m_starsCount, c.stars);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayCounts, ResultsStarsTest,
+                         ::testing::Values(StarsCase{8, 7, 1.0f, 3, true}, StarsCase{8, 8, 1.0f, 3, false},
+                                           StarsCase{8, 9, 0.75f, 2, false}, StarsCase{8, 12, 0.0f, 1, false},
+                                           StarsCase{0, 1, 1.0f, 2, false}, StarsCase{0, 3, 1.0f, 1, false}));
+
+TEST_F(ResultsTest, LeavingTheSolvedScreenBeforeTheFillEndsStopsItAndAllowsInput) {
+    EndOfPuzzleResultManager& results = SolveIn(8, 8);
+    RunSeconds(0.6f);
+    ASSERT_TRUE(results.IsFilling());
+    UIContextsManager::Main->ChangeContext(&PuzzleUIManager::BeforePlayContext());
+    EXPECT_FALSE(results.IsFilling());
+    EXPECT_TRUE(InputManager::Instance->IsInputAllowed());
+    RunSeconds(2.0f);
+    EXPECT_LT(results.SliderValue(), 1.0f);
+    EXPECT_FALSE(PuzzleFireworks::Instance->_rockets->IsEmitting());
+}
+
+TEST_F(ResultsTest, TheLikeButtonStaysHiddenOfflineAndTheOwnPuzzlesShowNoResults) {
+    EndOfPuzzleResultManager& online = SolveIn(8, 8, GameManager::GameMode::OnlinePuzzles);
+    RunSeconds(2.5f);
+    EXPECT_FALSE(online._likeButtonPanel->ActiveSelf());
+    EXPECT_EQ(online.LitStars(), 3);
+
+    EndOfPuzzleResultManager& own = SolveIn(8, 8, GameManager::GameMode::CreatedPuzzles);
+    RunSeconds(2.5f);
+    EXPECT_FALSE(own._endOfPuzzleResultPanel->ActiveSelf());
+    EXPECT_EQ(own.LitStars(), 0);
+    EXPECT_TRUE(InputManager::Instance->IsInputAllowed());
+}
+
+}  // namespace
+}  // namespace sw

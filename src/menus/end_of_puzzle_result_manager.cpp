@@ -15,6 +15,7 @@
 #include "menus/puzzle_fireworks.h"
 #include "menus/puzzle_ui_manager.h"
 #include "online/firebase_manager.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -76,17 +77,20 @@ EndOfPuzzleStar& CreateStar(engine::Transform& parent, const char* name, float x
     return *star.AddComponent<EndOfPuzzleStar>();
 }
 
-// A mark on the bar: a dot on it and the play count above it.
+// A mark on the bar: a disc on it with the play count inside, which turns
+// white on the lit colour when the bar reaches it.
 void CreateMark(engine::Transform& bar, const char* id, float along, ui::Image*& image, ui::Text*& text) {
     engine::GameObject& dot = ui::CreateWidget(bar, "Mark");
-    Rt(dot).Pin({along, 0.5f}, {0, 0}, {64, 64});
+    Rt(dot).Pin({along, 0.5f}, {0, 0}, {96, 96});
     image = &ui::AddImage(dot, "Circle", {0.6f, 0.6f, 0.6f, MARK_IMAGE_ALPHA});
     image->raycastTarget = false;
     Themed(dot, ThemeUiElement::ThemeColor::StarInactive, true, MARK_IMAGE_ALPHA);
     engine::GameObject& label = ui::CreateWidget(dot.GetTransform(), "Count");
-    Rt(label).Pin({0.5f, 1}, {0, 44}, {140, 64});
+    Rt(label).Stretch({0, 0}, {1, 1}, {6, 6}, {6, 6});
     Rt(label).id = id;
     text = &ui::AddText(label, "", 44, INK);
+    text->SetAutoSize(true, 20, 44);
+    text->SetWrap(false);
     Themed(label, ThemeUiElement::ThemeColor::Content, true, MARK_TEXT_ALPHA);
 }
 
@@ -124,7 +128,7 @@ EndOfPuzzleResultManager& EndOfPuzzleResultManager::Build(engine::Transform& can
     manager->_stars[2] = &CreateStar(root, "Star3", 230, -110, 150, generator);
 
     engine::GameObject& bar = ui::CreateWidget(root, "Bar");
-    Rt(bar).Pin({0.5f, 0}, {-40, 80}, {700, 40});
+    Rt(bar).Pin({0.5f, 0}, {-30, 84}, {720, 36});
     Rt(bar).id = BAR_ID;
     ui::AddImage(bar, "Pill", {0.8f, 0.8f, 0.84f, 1}, true).raycastTarget = false;
     Themed(bar, ThemeUiElement::ThemeColor::Outline, true, 0.35f);
@@ -307,7 +311,29 @@ void EndOfPuzzleResultManager::OnMainContextChanged(const UIContext* /*previousC
     _phase = Phase::Delay;
 }
 
+void EndOfPuzzleResultManager::PlaceForScreen() {
+    // Upright, under the top bar, where the board's top edge is; on a wide
+    // screen, smaller in the top right corner, beside the board.
+    const bool wide = engine::Display::Width() > engine::Display::Height();
+    if (wide == _placedWide && _placed)
+        return;
+    _placed = true;
+    _placedWide = wide;
+    ui::RectTransform& rt = Rt(*_endOfPuzzleResultPanel);
+    if (wide) {
+        rt.Pin({1, 1}, {-24, -236}, {960, 400});
+        rt.pivot = {1, 1};
+        _endOfPuzzleResultPanel->GetTransform().SetLocalScale(engine::Vector3(WIDE_SCALE));
+    } else {
+        rt.Pin({0.5f, 1}, {0, -240}, {960, 400});
+        rt.pivot = {0.5f, 1};
+        _endOfPuzzleResultPanel->GetTransform().SetLocalScale(engine::Vector3(1.0f));
+    }
+}
+
 void EndOfPuzzleResultManager::Update(float dt) {
+    if (_endOfPuzzleResultPanel != nullptr)
+        PlaceForScreen();
     if (_phase == Phase::Delay) {
         _elapsed += dt;
         if (_elapsed < ANIMATION_DELAY)
@@ -349,7 +375,7 @@ void EndOfPuzzleResultManager::Update(float dt) {
                 .SetEase(engine::Ease::OutSine);
             if (_newBestScoreText != nullptr)
                 _newBestScoreText->SetText(LocalizationManager::Text(
-                    "Results/New best", {std::to_string(board->ShorterSolutionLength)}));
+                    "HUD/New best", {std::to_string(board->ShorterSolutionLength)}));
         }
     }
     if (NearlyReached(_sliderValue, _nextValuePlaySound)) {

@@ -32,16 +32,18 @@ class EndOfPuzzleResultManager : public engine::ComponentT<EndOfPuzzleResultMana
 public:
     static inline thread_local EndOfPuzzleResultManager* Instance = nullptr;
 
-    static constexpr const char* PANEL_ID = "Results/Panel";
-    static constexpr const char* BAR_ID = "Results/Bar";
-    static constexpr const char* TWO_STARS_MARK_ID = "Results/TwoStarsMark";
-    static constexpr const char* THREE_STARS_MARK_ID = "Results/ThreeStarsMark";
-    static constexpr const char* NEW_BEST_ID = "Results/NewBest";
-    static constexpr const char* LIKE_ID = "Results/LikeButton";
+    static constexpr const char* PANEL_ID = "Puzzle/ResultsPanel";
+    static constexpr const char* BAR_ID = "Puzzle/ResultsBar";
+    static constexpr const char* TWO_STARS_MARK_ID = "Puzzle/TwoStarsMark";
+    static constexpr const char* THREE_STARS_MARK_ID = "Puzzle/ThreeStarsMark";
+    static constexpr const char* NEW_BEST_ID = "Puzzle/NewBest";
+    static constexpr const char* LIKE_ID = "Puzzle/LikeButton";
 
     static constexpr float ANIMATION_DELAY = 0.25f;
     static constexpr float COMPLETE_FILL_DURATION = 2.0f;
     static constexpr float GAP_BETWEEN_SOUNDS = 0.15f;
+    // The panel's size on a wide screen, where it sits beside the board.
+    static constexpr float WIDE_SCALE = 0.5f;
 
     // Where the bar ends for n solving plays against a reference of L plays
     // with the two-star threshold T: 1 at n <= L, 0.5 at n = T, 0 from
@@ -83,6 +85,7 @@ private:
     enum class Phase { Idle, Delay, Filling, Done };
 
     void StopFill();
+    void PlaceForScreen();
     void SetPanelShown(bool shown);
     void ResetLook();
     void SetValue(float value);
@@ -96,6 +99,7 @@ private:
     float _target = 0;
     float _nextValuePlaySound = 0;
     int _plays = 0;
+    bool _placed = false, _placedWide = false;
     bool _hasReference = true;
     engine::Vector3 _newBestShownScale{1.0f};
 };

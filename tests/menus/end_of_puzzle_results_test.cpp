@@ -96,7 +96,7 @@ TEST_P(ResultsStarsTest, TheBarFillsToTheRightStarsAndInputIsHeldUntilItEnds) {
     EXPECT_EQ(results._newBestScoreBar->ActiveSelf(), c.newBest);
     if (c.newBest) {
         EXPECT_EQ(results._newBestScoreText->GetText(),
-                  LocalizationManager::Text("Results/New best", {std::to_string(c.plays)}));
+                  LocalizationManager::Text("HUD/New best", {std::to_string(c.plays)}));
     }
     // Fireworks only for three stars.
     EXPECT_EQ(PuzzleFireworks::Instance->_rockets->IsEmitting(), c.stars == 3);

@@ -1,6 +1,7 @@
 #include "menus/widget_gallery.h"
 
 #include <string>
+#include <utility>
 
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/color_picker.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -104,6 +106,39 @@ private:
     engine::SubscriptionId _subscription = 0;
 };
 
+// The colour picker on a dimmed layer of its own, hidden until asked for;
+// its texts follow the language.
+ui::ColorPicker& BuildGalleryPicker() {
+    ui::Canvas& canvas = ui::CreateCanvas("GalleryPicker", 5);
+    engine::GameObject& dim = ui::CreateWidget(canvas.GetTransform(), "Dim");
+    Rt(dim).Stretch();
+    ui::AddImage(dim, "White", {0, 0, 0, 0.45f});
+    ui::ColorPickerStyle style;
+    style.ink = INK;
+    style.field = SOFT;
+    style.accent = ACCENT;
+    ui::ColorPicker& picker = ui::BuildColorPicker(
+        dim.GetTransform(), "WidgetGallery/Picker",
+        {LocalizationManager::Text("Picker/Confirm"), LocalizationManager::Text("Picker/Cancel"),
+         LocalizationManager::Text("Picker/Not a colour")},
+        style);
+    for (const auto& [child, key] :
+         {std::pair{"Confirm/Label", "Picker/Confirm"}, {"Cancel/Label", "Picker/Cancel"}}) {
+        engine::GameObject& label = picker.GetTransform().Find(child)->GetGameObject();
+        ui::Text* text = label.GetComponent<ui::Text>();
+        LocalizedText* localized = label.AddComponent<LocalizedText>();
+        localized->m_localizationKey = key;
+        localized->_applyContentColorHtmlTag = false;
+        localized->m_setText = [text](const std::string& t) { text->SetText(t); };
+    }
+    LocalizedText* message = picker.GetGameObject().AddComponent<LocalizedText>();
+    message->m_localizationKey = "Picker/Not a colour";
+    message->_applyContentColorHtmlTag = false;
+    message->m_setText = [&picker](const std::string& t) { picker.invalidHexMessage = t; };
+    dim.SetActive(false);
+    return picker;
+}
+
 }  // namespace
 
 void WidgetGallery::Build() {
@@ -122,14 +157,14 @@ void WidgetGallery::Build() {
 
     // Buttons: one that works, one switched off, one that pulses.
     engine::GameObject& buttons = Cell(page, "Buttons", 0, 1);
-    ui::Button& press = KeyButton(Inside(buttons, "Row", {0, 0.5f}, {1, 1}), "Press", "WidgetGallery/PressButton",
-                                  "Gallery/Button", ACCENT);
+    ui::Button& press = KeyButton(Inside(buttons, "Row", {0, 0.5f}, {1, 1}), "Press",
+                                  "WidgetGallery/PressButton", "Gallery/Button", ACCENT);
     Rt(press.GetGameObject()).Stretch({0, 0}, {0.48f, 1});
     GenericButton* pulse = press.GetGameObject().AddComponent<GenericButton>();
     pulse->_background = press.GetGameObject().GetComponent<ui::Image>();
     press.onClick.Subscribe([pulse] { pulse->OnClick(); });
-    ui::Button& off = KeyButton(Inside(buttons, "Row2", {0, 0.5f}, {1, 1}), "Off", "WidgetGallery/DisabledButton",
-                                "Gallery/Disabled", ACCENT);
+    ui::Button& off = KeyButton(Inside(buttons, "Row2", {0, 0.5f}, {1, 1}), "Off",
+                                "WidgetGallery/DisabledButton", "Gallery/Disabled", ACCENT);
     Rt(off.GetGameObject()).Stretch({0.52f, 0}, {1, 1});
     off.SetInteractable(false);
     // A badge on the first button's corner.
@@ -282,8 +317,27 @@ void WidgetGallery::Build() {
     }
 
     // Japanese beside the Latin text always, whatever the language: the fallback at work.
-    engine::GameObject& fonts = Cell(page, "Fonts", 0, 5, 2);
+    engine::GameObject& fonts = Cell(page, "Fonts", 0, 5);
     Label(Inside(fonts, "Sample", {0, 0}, {1, 1}), "Gallery/Fonts", 40, INK).SetAutoSize(true, 16, 40);
+
+    // A colour swatch that opens the colour picker over everything.
+    engine::GameObject& colour = Cell(page, "Colour", 1, 5);
+    Label(Inside(colour, "Label", {0, 0}, {0.6f, 1}), "Gallery/Colour", 34, INK).SetAutoSize(true, 16, 34);
+    engine::GameObject& swatch = Inside(colour, "Swatch", {0.62f, 0}, {1, 1});
+    ui::Image& swatchImage = ui::AddImage(swatch, "Rounded", ACCENT, true);
+    ui::Button* swatchButton = swatch.AddComponent<ui::Button>();
+    swatchButton->id = "WidgetGallery/ColorButton";
+    ui::ColorPicker& picker = BuildGalleryPicker();
+    swatchButton->onClick.Subscribe([&picker, &swatchImage] {
+        picker.SetColor(swatchImage.GetColor());
+        picker.GetTransform().Parent()->GetGameObject().SetActive(true);
+    });
+    picker.onConfirm.Subscribe([&picker, &swatchImage](engine::Color c) {
+        swatchImage.SetColor(c);
+        picker.GetTransform().Parent()->GetGameObject().SetActive(false);
+    });
+    picker.onCancel.Subscribe(
+        [&picker] { picker.GetTransform().Parent()->GetGameObject().SetActive(false); });
 
     // A question popup, shown over everything.
     PopupPrompt& popup = PopupPrompt::Build("GalleryPopup", true);

@@ -6,9 +6,9 @@
 
 #include "platform/engine/component.h"
 
+#include "gameplay/object_with_state.h"
 #include "gameplay/togglable.h"
 #include "puzzle/direction.h"
-#include "undo/object_with_state.h"
 
 namespace sw::engine {
 class Transform;

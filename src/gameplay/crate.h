@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "gameplay/object_with_state.h"
 #include "puzzle/puzzle_enums.h"
-#include "undo/object_with_state.h"
 
 namespace sw {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "gameplay/component_event.h"
+#include "gameplay/object_with_state.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
 #include "puzzle/direction.h"
-#include "undo/object_with_state.h"
 
 namespace sw::engine {
 class Transform;

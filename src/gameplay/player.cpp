@@ -12,6 +12,7 @@
 #include "gameplay/board_parts.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/physics_manager.h"
+#include "gameplay/play_history.h"
 #include "gameplay/player_tools.h"
 #include "gameplay/pull_tool_claw.h"
 #include "gameplay/puzzle_manager.h"
@@ -27,7 +28,6 @@
 #include "puzzle/extension_methods.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/ui_contexts_manager.h"
-#include "undo/undo_manager.h"
 
 namespace sw {
 
@@ -161,8 +161,8 @@ void Player::OnPlay(int playDirectionAsInt) {
     if (BoardCamera::Current != nullptr)
         BoardCamera::Current->SetKeepPlayerInSight(true, false);
 
-    if (UndoManager::Instance != nullptr)
-        UndoManager::Instance->AddPlayerAction(action, direction);
+    if (PlayHistory::Current != nullptr)
+        PlayHistory::Current->AddPlayerAction(action, direction);
 
     _currentPlayDirection = DirectionStep(direction);
     _currentPlayDirectionFloat = Vector3(_currentPlayDirection);
@@ -459,8 +459,8 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
 void Player::PlayFinished() {
     _playInProgress = false;
     ++_finishedPlayCount;
-    if (UndoManager::Instance != nullptr)
-        UndoManager::Instance->TakeSnapshot();
+    if (PlayHistory::Current != nullptr)
+        PlayHistory::Current->TakeSnapshot();
     if (PuzzleScreen::Current != nullptr)
         PuzzleScreen::Current->PlayFinished();
     if (PhysicsManager::Instance != nullptr)

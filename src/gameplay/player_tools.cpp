@@ -1,11 +1,13 @@
 #include "gameplay/player_tools.h"
 
+#include <optional>
+
+#include "gameplay/play_history.h"
 #include "gameplay/puzzle_screen.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "ui/ui_contexts_manager.h"
-#include "undo/undo_manager.h"
 
 namespace sw {
 
@@ -19,16 +21,9 @@ constexpr const char* ACTION_NAMES[PlayerTools::ACTION_COUNT] = {"Move", "Push",
 constexpr PlayerAction ACTIONS[PlayerTools::ACTION_COUNT] = {PlayerAction::Move, PlayerAction::Push,
                                                              PlayerAction::Pull};
 
-// The next recorded action when it is a hint to follow, else null.
-const UndoManager::ActionDone* NextHintedAction() {
-    const UndoManager* undo = UndoManager::Instance;
-    if (undo == nullptr)
-        return nullptr;
-    const int index = undo->CurrentSnapshotIndex();
-    if (index < 0 || index >= static_cast<int>(undo->Actions().size()))
-        return nullptr;
-    const UndoManager::ActionDone& next = undo->Actions()[static_cast<std::size_t>(index)];
-    return next.IsSolution ? &next : nullptr;
+// The next recorded play when it is a hint to follow, else none.
+std::optional<PlayerPlay> NextHintedPlay() {
+    return PlayHistory::Current != nullptr ? PlayHistory::Current->NextHintedPlay() : std::nullopt;
 }
 
 }  // namespace
@@ -111,16 +106,16 @@ void PlayerTools::UpdateToolsVisuals(PlayerAction playerAction) {
     KillSolutionTweens();
     _availableDirection = -1;
 
-    const UndoManager::ActionDone* hint = NextHintedAction();
-    if (hint == nullptr)
+    const std::optional<PlayerPlay> hint = NextHintedPlay();
+    if (!hint)
         return;
-    const Direction direction = hint->m_play.m_playDirection;
+    const Direction direction = hint->m_playDirection;
     const int d = Index(direction);
     if (d < 0 || d >= 4)
         return;
     _availableDirection = d;
 
-    ModelRow& hinted = Models(hint->m_play.m_playerAction);
+    ModelRow& hinted = Models(hint->m_playerAction);
     for (int i = 0; i < 4; ++i)
         if (hinted[i] != nullptr)
             hinted[i]->SetActive(i == d);

@@ -16,6 +16,7 @@
 #include "gameplay/crate.h"
 #include "gameplay/objective.h"
 #include "gameplay/obstacle.h"
+#include "gameplay/play_history.h"
 #include "gameplay/puzzle_completion.h"
 #include "gameplay/puzzle_manager.h"
 #include "gameplay/puzzle_screen.h"
@@ -30,7 +31,6 @@
 #include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
-#include "undo/undo_manager.h"
 
 namespace sw {
 
@@ -40,9 +40,9 @@ using Mode = GameManager::GameMode;
 
 // The plays up to the current state; the list is cut after it.
 std::vector<PlayerPlay> SolvingPlays() {
-    if (UndoManager::Instance == nullptr)
+    if (PlayHistory::Current == nullptr)
         return {};
-    return UndoManager::Instance->GetPlayerPlays(true);
+    return PlayHistory::Current->GetPlayerPlays(true);
 }
 
 int32_t Length(const std::vector<PlayerPlay>& plays) {
@@ -91,8 +91,8 @@ bool PuzzleManager::CheckForPuzzleSolved() {
     if (GameManager::CurrentGameMode() == Mode::CreatedPuzzles) {
         UpdateCreatedPuzzleInfo(true);
         SaveCreatedPuzzles();
-        if (UndoManager::Instance != nullptr)
-            UndoManager::Instance->RefreshButtons();
+        if (PlayHistory::Current != nullptr)
+            PlayHistory::Current->RefreshButtons();
     }
     ShorterSolutionFound = false;
     // A board built straight from a description (tools) has no record to keep.
@@ -327,23 +327,23 @@ void PuzzleManager::SaveCreatedPuzzles() {
 
 void PuzzleManager::RestorePlayedPuzzleProgress() {
     const PlayerDataManager* data = PlayerDataManager::Instance;
-    if (data == nullptr || CurrentPuzzleData == nullptr || UndoManager::Instance == nullptr)
+    if (data == nullptr || CurrentPuzzleData == nullptr || PlayHistory::Current == nullptr)
         return;
     const std::shared_ptr<PlayedPuzzleData> record = data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid);
     if (record == nullptr)
         return;
     if (!record->m_playerPlays.empty())
-        UndoManager::Instance->InitializeWithPlayerPlays(record->m_playerPlays, false);
+        PlayHistory::Current->InitializeWithPlayerPlays(record->m_playerPlays, false);
     else if (!record->m_playerSolution.empty())
-        UndoManager::Instance->InitializeWithPlayerPlays(record->m_playerSolution, false);
+        PlayHistory::Current->InitializeWithPlayerPlays(record->m_playerSolution, false);
 }
 
 void PuzzleManager::OnExitingPuzzle() {
     const PlayerDataManager* data = PlayerDataManager::Instance;
-    if (data != nullptr && CurrentPuzzleData != nullptr && UndoManager::Instance != nullptr &&
+    if (data != nullptr && CurrentPuzzleData != nullptr && PlayHistory::Current != nullptr &&
         data->GetPlayedPuzzleData(CurrentPuzzleData->m_guid) != nullptr) {
         // Every entry, also those undone that could still be redone.
-        const std::vector<PlayerPlay> plays = UndoManager::Instance->GetPlayerPlays(false);
+        const std::vector<PlayerPlay> plays = PlayHistory::Current->GetPlayerPlays(false);
         ModifyCurrentPlayedPuzzleData([&plays](PlayedPuzzleData& record) { record.m_playerPlays = plays; });
     }
     if (GameManager::CurrentGameMode() == Mode::CreatedPuzzles) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "gameplay/object_with_state.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
-#include "undo/object_with_state.h"
 
 namespace sw::engine {
 class Transform;

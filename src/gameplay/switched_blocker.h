@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "gameplay/object_with_state.h"
 #include "gameplay/togglable.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
-#include "undo/object_with_state.h"
 
 namespace sw::engine {
 class Transform;

@@ -9,11 +9,11 @@
 #include <thread>
 #include <utility>
 
+#include "gameplay/state_key_writer.h"
 #include "solver/search_workers.h"
 #include "solver/solution_verifier.h"
 #include "solver/solver_board.h"
 #include "solver/state_store.h"
-#include "undo/state_key_writer.h"
 
 namespace sw::solver {
 

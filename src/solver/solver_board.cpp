@@ -9,6 +9,7 @@
 #include "gameplay/physics_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/puzzle_manager.h"
+#include "gameplay/state_key_writer.h"
 #include "gameplay/tile.h"
 #include "input/player_tools_manager.h"
 #include "platform/engine/game_object.h"
@@ -18,7 +19,6 @@
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/puzzle_validator.h"
 #include "solver/headless_board.h"
-#include "undo/state_key_writer.h"
 #include "undo/undo_manager.h"
 
 namespace sw::solver {
@@ -59,6 +59,7 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
         // The plays still run through the whole screen; only nobody records
         // them. The solver keeps its own states, made of the same records.
         UndoManager::Instance = nullptr;
+        PlayHistory::Current = nullptr;
         _history = nullptr;
     }
     _objects = std::make_shared<std::vector<ObjectWithState*>>(UndoManager::RegisteredObjects());

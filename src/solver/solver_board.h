@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/object_with_state.h"
 #include "platform/engine/log.h"
 #include "puzzle/player_play.h"
 #include "puzzle/puzzle_description.h"
-#include "undo/object_with_state.h"
 
 namespace sw {
 

@@ -62,23 +62,10 @@ UndoManager::UndoManager(const UndoManager& other)
     _strip.Rect() = other._strip.Rect();
 }
 
-void UndoManager::RegisterObject(ObjectWithState* objectState) {
-    _registeredObjects.push_back(objectState);
-}
-
-void UndoManager::UnregisterObject(ObjectWithState* objectState) {
-    auto it = std::find(_registeredObjects.begin(), _registeredObjects.end(), objectState);
-    if (it != _registeredObjects.end())
-        _registeredObjects.erase(it);
-}
-
-void UndoManager::ForgetObject(ObjectWithState* objectState) {
-    std::erase(_registeredObjects, objectState);
-    if (Instance == nullptr)
-        return;
+void UndoManager::ForgetObjectInSnapshots(ObjectWithState* objectState) {
     // Snapshots share their lists of objects; each list is mended once.
     const std::vector<ObjectWithState*>* mended = nullptr;
-    for (PuzzleSnapshot& snapshot : Instance->_puzzleSnapshots) {
+    for (PuzzleSnapshot& snapshot : _puzzleSnapshots) {
         std::vector<ObjectWithState*>* objects = snapshot.m_objectStates.Objects().get();
         if (objects == nullptr || objects == mended)
             continue;
@@ -89,12 +76,15 @@ void UndoManager::ForgetObject(ObjectWithState* objectState) {
 
 void UndoManager::Awake() {
     Instance = this;
+    PlayHistory::Current = this;
     _registeredObjects.clear();
 }
 
 void UndoManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
+    if (PlayHistory::Current == this)
+        PlayHistory::Current = nullptr;
 }
 
 void UndoManager::Update(float dt) {
@@ -186,6 +176,16 @@ void UndoManager::ForceSnapshot(int newSnapshotIndex) {
         PuzzleManager::Instance->CheckForPuzzleSolved();
     if (BoardCamera::Current != nullptr)
         BoardCamera::Current->SetKeepPlayerInSight(true, true);
+}
+
+std::optional<PlayerPlay> UndoManager::NextHintedPlay() const {
+    const int index = _currentSnapshotIndex;
+    if (index < 0 || index >= ActionCount())
+        return std::nullopt;
+    const UndoActionUI& next = _actionDoneUIs[static_cast<std::size_t>(index)];
+    if (!next.IsSolution)
+        return std::nullopt;
+    return next.m_play;
 }
 
 void UndoManager::Undo() {

@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "gameplay/object_with_state.h"
+#include "gameplay/play_history.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "puzzle/direction.h"
 #include "puzzle/player_action.h"
 #include "puzzle/player_play.h"
 #include "ui/button.h"
-#include "undo/object_with_state.h"
 #include "undo/undo_action_ui.h"
 #include "undo/undo_actions_strip.h"
 
@@ -28,7 +29,7 @@ class Player;
 // One per puzzle screen (Instance). The registered objects are shared by the
 // screen and emptied when its UndoManager wakes, before the board's objects
 // exist.
-class UndoManager : public engine::ComponentT<UndoManager> {
+class UndoManager : public engine::ComponentT<UndoManager>, public PlayHistory {
 public:
     using PlayerPlay = sw::PlayerPlay;
     // The entries as the player's tool display reads them.
@@ -84,13 +85,9 @@ public:
     UndoManager(const UndoManager& other);
     UndoManager& operator=(const UndoManager&) = delete;
 
-    // Appends (no test for duplicates).
-    static void RegisterObject(ObjectWithState* objectState);
-    // Removes the first occurrence.
-    static void UnregisterObject(ObjectWithState* objectState);
-    static const std::vector<ObjectWithState*>& RegisteredObjects() { return _registeredObjects; }
-    // An object is going away for good: no snapshot may hand it a record again.
-    static void ForgetObject(ObjectWithState* objectState);
+    // RegisterObject, UnregisterObject, RegisteredObjects and ForgetObject
+    // (the registered stateful objects) are the PlayHistory's: the board's
+    // objects register below the history.
 
     // Empties the registered objects: the puzzle's objects do not exist yet.
     void Awake() override;
@@ -101,10 +98,10 @@ public:
     // --- Called by the player -------------------------------------------
     // At the start of every play, before it acts on the board. The first play
     // of a visit (or after the history was cleared) takes snapshot 0.
-    void AddPlayerAction(PlayerAction playerAction, Direction playDirection);
+    void AddPlayerAction(PlayerAction playerAction, Direction playDirection) override;
     // When the play has come to rest: records it in the list (or finds it
     // there) and stores the board (or finds it stored).
-    void TakeSnapshot();
+    void TakeSnapshot() override;
 
     // --- The puzzle screen's buttons and entries ------------------------
     void Undo();
@@ -126,15 +123,15 @@ public:
     // --- Used by other parts of the game --------------------------------
     // Forgets every snapshot; the entries stay (none is a hint any longer).
     void ClearSnapshots();
-    void RefreshButtons();
+    void RefreshButtons() override;
     // The entry of the next action to do, or null.
     const UndoActionUI* GetNextActionUI() const;
     // The plays of the list; with true only those up to the current state,
     // and the list and the history are cut after it.
-    std::vector<PlayerPlay> GetPlayerPlays(bool untilCurrentSnapshotOnly);
+    std::vector<PlayerPlay> GetPlayerPlays(bool untilCurrentSnapshotOnly) override;
     // Replaces the list with these plays (nothing happens for none); they have
     // no snapshots yet.
-    void InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playerPlays, bool isSolution);
+    void InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playerPlays, bool isSolution) override;
     // Loads the first share of the puzzle's reference solution (at least one play).
     void ShowHints(float hintsPercentage, bool forcePlayerToFollowHints);
     // Loads the player's best solution, to be stepped through with redo.
@@ -156,6 +153,7 @@ public:
     int ActionCount() const { return static_cast<int>(_actionDoneUIs.size()); }
     const std::vector<PuzzleSnapshot>& Snapshots() const { return _puzzleSnapshots; }
     const std::deque<UndoActionUI>& Actions() const { return _actionDoneUIs; }
+    std::optional<PlayerPlay> NextHintedPlay() const override;
     UndoActionUI* GetActionUI(int index);
     const PlayerPlay& LastPlayerPlay() const { return _lastPlayerPlay; }
     bool IsRedoingAction() const { return _isRedoingAction; }
@@ -182,7 +180,7 @@ private:
     void RemoveEntriesFrom(std::size_t index);
     float ContentHeight() const;
 
-    static inline thread_local std::vector<ObjectWithState*> _registeredObjects;
+    void ForgetObjectInSnapshots(ObjectWithState* objectState) override;
 
     std::vector<PuzzleSnapshot> _puzzleSnapshots;
     int _currentSnapshotIndex = -1;

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "gameplay/state_key_writer.h"
 #include "platform/engine/component.h"
-#include "undo/state_key_writer.h"
 
 namespace sw {
 

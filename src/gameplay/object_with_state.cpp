@@ -1,10 +1,10 @@
-#include "undo/object_with_state.h"
+#include "gameplay/object_with_state.h"
 
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
-#include "undo/undo_manager.h"
+#include "gameplay/play_history.h"
 
 namespace sw {
 
@@ -57,15 +57,15 @@ ObjectStateList ObjectStateList::Builder::Finish(std::shared_ptr<std::vector<Obj
 }
 
 ObjectWithState::~ObjectWithState() {
-    UndoManager::ForgetObject(this);
+    PlayHistory::ForgetObject(this);
 }
 
 void ObjectWithState::OnEnable() {
-    UndoManager::RegisterObject(this);
+    PlayHistory::RegisterObject(this);
 }
 
 void ObjectWithState::OnDisable() {
-    UndoManager::UnregisterObject(this);
+    PlayHistory::UnregisterObject(this);
 }
 
 }  // namespace sw

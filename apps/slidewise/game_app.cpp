@@ -9,9 +9,15 @@
 #include "data/boot_manager.h"
 #include "data/game_manager.h"
 #include "data/scene_loader.h"
+#include "gameplay/board_materials.h"
+#include "input/camera_controller.h"
+#include "input/swipe_left_right_helper.h"
+#include "menus/main_menu_manager.h"
 #include "menus/puzzle_hud.h"
 #include "menus/puzzle_scene.h"
+#include "menus/puzzle_selection_manager.h"
 #include "menus/widget_gallery.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_manager.h"
@@ -19,10 +25,49 @@
 #include "puzzle_opener.h"
 #include "screen_keys.h"
 #include "scripted_plays.h"
+#include "themes/theme_manager.h"
 
 namespace sw::app {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What every menu screen stands on: the theme (first, so that its colours
+// are there before the widgets start), the camera with the theme's
+// background, and the light.
+void MenuEnvironment() {
+    engine::GameObject* themes = engine::CreateGameObject("ThemeManager");
+    BoardMaterials::Get().AssignTo(*themes->AddComponent<ThemeManager>());
+    engine::Camera* camera = CameraController::CreatePuzzleCamera();
+    camera->backgroundGradient = BoardMaterials::Get().background;
+    camera->backgroundColor = BoardMaterials::Get().background->GetColor(ThemeManager::BOTTOM_COLOR);
+    BoardTemplates::CreateLighting();
+}
+
+// A page turns with a quick swipe across the screen, as with its buttons.
+class SelectionSwipes : public engine::ComponentT<SelectionSwipes> {
+public:
+    void OnEnable() override {
+        _left = SwipeLeftRightHelper::OnSwipeLeft.Subscribe([] {
+            if (PuzzleSelectionManager::Instance != nullptr)
+                PuzzleSelectionManager::Instance->NextPage();
+        });
+        _right = SwipeLeftRightHelper::OnSwipeRight.Subscribe([] {
+            if (PuzzleSelectionManager::Instance != nullptr)
+                PuzzleSelectionManager::Instance->PreviousPage();
+        });
+    }
+    void OnDisable() override {
+        SwipeLeftRightHelper::OnSwipeLeft.Unsubscribe(_left);
+        SwipeLeftRightHelper::OnSwipeRight.Unsubscribe(_right);
+    }
+
+private:
+    engine::SubscriptionId _left = 0, _right = 0;
+};
+
+}  // namespace
 
 void FindAssets(const char* argv0) {
     const char* set = std::getenv(GameManager::ASSETS_FOLDER_ENV);
@@ -47,13 +92,24 @@ void FindAssets(const char* argv0) {
         }
 }
 
-void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
-    ScriptedPlays::s_codes = options.plays;
-    ScriptedPlays::s_next = 0;
-    ScriptedPlays::s_gaveUp.clear();
-    engine::SceneManager& scenes = runtime.Scenes();
+void RegisterScreens(engine::SceneManager& scenes) {
     BootManager::RegisterStartScene(scenes);
-    scenes.Register(PuzzleOpener::SCENE_NAME, PuzzleOpener::BuildScene);
+    scenes.Register(SceneLoader::MAIN_MENU_SCENE, [] {
+        // A run that asked for a puzzle or a screen goes there instead, once.
+        if (!PuzzleOpener::OpensMenu()) {
+            engine::CreateGameObject("PuzzleOpener")->AddComponent<PuzzleOpener>();
+            return;
+        }
+        MenuEnvironment();
+        MainMenuManager::Build();
+    });
+    scenes.Register(SceneLoader::PUZZLE_SELECTION_SCENE, [] {
+        MenuEnvironment();
+        PuzzleSelectionManager::Build();
+        engine::GameObject* swipes = engine::CreateGameObject("Swipes");
+        swipes->AddComponent<SwipeLeftRightHelper>();
+        swipes->AddComponent<SelectionSwipes>();
+    });
     scenes.Register(SceneLoader::PUZZLE_SCENE, [] {
         PuzzleScene::Build();
         PuzzleHud::Build();
@@ -63,12 +119,28 @@ void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
         app->AddComponent<ScriptedPlays>();
     });
     scenes.Register(std::string(WidgetGallery::SCENE_NAME), [] { WidgetGallery::Build(); });
+    PuzzleSelectionManager::s_openPuzzle = [](std::shared_ptr<PuzzleData> puzzle) {
+        PuzzleOpener::OpenPuzzle(std::move(puzzle));
+    };
+}
+
+void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
+    ScriptedPlays::s_codes = options.plays;
+    ScriptedPlays::s_next = 0;
+    ScriptedPlays::s_gaveUp.clear();
+    engine::SceneManager& scenes = runtime.Scenes();
+    RegisterScreens(scenes);
     PuzzleOpener::s_openScene = options.gallery ? std::string(WidgetGallery::SCENE_NAME) : std::string();
+    PuzzleOpener::s_givenPuzzle.reset();
     scenes.LoadScene(BootManager::START_SCENE_NAME);
     // The start screen's components need the data folder's catalogue to be
     // read before a given string is matched against it.
     if (options.puzzle)
         PuzzleOpener::s_givenPuzzle = PuzzleOpener::RecordFor(*options.puzzle);
+    else if (options.builtInNumber > 0)
+        PuzzleOpener::s_givenPuzzle = PuzzleOpener::BuiltIn(options.builtInNumber);
+    else if (options.openFirstPuzzle)
+        PuzzleOpener::s_givenPuzzle = PuzzleOpener::BuiltIn(1);
 }
 
 }  // namespace sw::app

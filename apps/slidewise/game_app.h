@@ -7,7 +7,8 @@
 
 namespace sw::engine {
 class Runtime;
-}
+class SceneManager;
+}  // namespace sw::engine
 
 namespace sw::app {
 
@@ -17,7 +18,12 @@ struct GameOptions {
     std::optional<std::string> puzzle;
     // Solution codes played on the opened puzzle as soon as it takes input.
     std::vector<int32_t> plays;
-    // Opens the widget gallery instead of a puzzle.
+    // A built-in puzzle to open, by its number from 1 (0: none).
+    int builtInNumber = 0;
+    // Opens the first built-in puzzle at once when no other is given (runs
+    // that make plays or take a picture of a board).
+    bool openFirstPuzzle = false;
+    // Opens the widget gallery instead of the main menu.
     bool gallery = false;
 };
 
@@ -26,10 +32,13 @@ struct GameOptions {
 // beside a build folder, then an installed share/slidewise/assets.
 void FindAssets(const char* argv0);
 
+// Registers the game's screens by scene name: the start screen, the main
+// menu, the puzzle selection, the puzzle screen and the widget gallery.
+void RegisterScreens(engine::SceneManager& scenes);
+
 // Registers the screens and opens the start screen: the long-lived
-// components wake and run their first-run steps, then the main menu opens.
-// Until there are menus, the main menu opens the puzzle screen at once, and
-// leaving the puzzle screen comes back to it.
+// components wake and run their first-run steps, then the main menu opens
+// (or, when the options give one, the puzzle or the gallery at once).
 void OpenGame(engine::Runtime& runtime, const GameOptions& options);
 
 }  // namespace sw::app

@@ -1,8 +1,9 @@
 // The desktop game.
 //   slidewise [--puzzle STRING] [--plays CODES] [--theme THEME] [--size WxH] [--render-scale F] [--fps]
 //   [--data-dir DIR]
-//       opens the game's window on the first built-in puzzle, or on the
-//       compact puzzle string given (F11: full screen); --fps logs the frame rate
+//       opens the game's window on the main menu, or at once on the puzzle
+//       given (a compact string or a built-in puzzle's number; F11: full
+//       screen); --fps logs the frame rate
 //   slidewise --screenshot FILE [--frames N] [--view FILE] [same options]
 //       plays the codes, renders N frames off-screen and writes the last one
 //       as a PNG; --view writes where the camera stood, as JSON
@@ -70,15 +71,17 @@ constexpr const char* USAGE =
     "       slidewise --screenshot FILE [--frames N] [--view FILE] [--puzzle STRING] [--plays CODES] [--size "
     "WxH]\n"
     "                 [--render-scale F] [--data-dir DIR]\n"
-    "  --puzzle STRING  a compact puzzle string instead of the first built-in puzzle\n"
+    "  --puzzle STRING  opens this puzzle at once: a compact puzzle string, or a built-in puzzle's number\n"
+    "                   (1 is the first); without it the game starts on the main menu, except with\n"
+    "                   --plays, --screenshot or --report, which open the first built-in puzzle\n"
     "  --plays CODES    solution codes to play first, action x 10 + direction (\"2,11\" or \"2 11\");\n"
     "                   actions 0 move, 1 push, 2 pull; directions 0 up, 1 right, 2 down, 3 left;\n"
     "                   at most 10000 codes\n"
     "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
-    "  --gallery        opens the widget gallery (every kind of widget) instead of a puzzle\n"
+    "  --gallery        opens the widget gallery (every kind of widget) instead of the main menu\n"
     "  --drive FILE     off-screen: runs a script of player commands (frames, wait, tap, tap-text, key,\n"
-    "                   language, size, screenshot, dump, quit; see README) and exits\n"
+    "                   language, size, plays, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
     "  --fps            logs frames per second; --data-dir DIR keeps progress and settings in DIR\n"
     "  --server URL     the shared community server (http://host:port); without it the community runs\n"
@@ -152,9 +155,19 @@ std::optional<Options> Parse(int argc, char** argv) {
                 return std::nullopt;
             }
         } else if (arg == "--puzzle") {
-            const auto text = value("a compact puzzle string");
+            const auto text = value("a compact puzzle string or a built-in puzzle's number");
             if (!text)
                 return std::nullopt;
+            // A number is a built-in puzzle's (a compact string never is one:
+            // its bzip2 header makes letters).
+            if (!text->empty() && text->find_first_not_of("0123456789") == std::string_view::npos) {
+                if (!ParseInt(*text, options.game.builtInNumber) || options.game.builtInNumber < 1) {
+                    std::fprintf(stderr, "slidewise: --puzzle: no built-in puzzle has the number %.*s\n",
+                                 static_cast<int>(text->size()), text->data());
+                    return std::nullopt;
+                }
+                continue;
+            }
             try {
                 const auto description = sw::PuzzleSerializer::DecodeZippedShortPuzzleDescription(*text);
                 sw::PuzzleValidator::Require(*description);
@@ -386,6 +399,43 @@ int Drive(const Options& options) {
         }
         return true;
     };
+    host.plays = [&host](const std::string& text, std::string& error) {
+        const std::shared_ptr<sw::PuzzleData> puzzle = sw::PuzzleManager::CurrentPuzzleData;
+        if (!PuzzleShown() || puzzle == nullptr) {
+            error = "no puzzle is open";
+            return false;
+        }
+        std::vector<int32_t> codes;
+        if (text == "solution") {
+            if (!puzzle->HasSolution()) {
+                error = "the open puzzle has no solution";
+                return false;
+            }
+            codes = *puzzle->m_solution;
+        } else {
+            try {
+                codes = sw::EncodeSolutionCodes(sw::ParseSolutionCodes(text));
+            } catch (const std::invalid_argument& e) {
+                error = std::string("plays needs codes action x 10 + direction: ") + e.what();
+                return false;
+            }
+        }
+        sw::app::ScriptedPlays::s_gaveUp.clear();
+        sw::app::ScriptedPlays::s_codes = codes;
+        sw::app::ScriptedPlays::s_next = 0;
+        for (int i = 0; i < MAX_UNATTENDED_FRAMES && !sw::app::ScriptedPlays::Done(); ++i) host.runFrame();
+        if (!sw::app::ScriptedPlays::s_gaveUp.empty()) {
+            error = "the plays were not all made: " + sw::app::ScriptedPlays::s_gaveUp;
+            return false;
+        }
+        if (!sw::app::ScriptedPlays::Done()) {
+            error = "the plays were not all made within " + std::to_string(MAX_UNATTENDED_FRAMES) + " frames";
+            return false;
+        }
+        // The solve check and its screen follow the last play.
+        for (int i = 0; i < 5; ++i) host.runFrame();
+        return true;
+    };
     // The screen first opens (the start screen hands over to the puzzle).
     for (int i = 0; i < 3; ++i) runtime.Step();
     try {
@@ -447,7 +497,7 @@ int Play(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = Parse(argc, argv);
+    std::optional<Options> options = Parse(argc, argv);
     if (!options) {
         std::fputs(USAGE, stderr);
         return 2;
@@ -474,6 +524,20 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (options->game.builtInNumber > 0) {
+            const std::size_t count =
+                sw::GameManager::LoadPuzzlesData(sw::GameManager::CatalogueAssetPath())->m_puzzlesData.size();
+            if (static_cast<std::size_t>(options->game.builtInNumber) > count) {
+                std::fprintf(stderr,
+                             "slidewise: --puzzle: no built-in puzzle has the number %d (there are %zu)\n",
+                             options->game.builtInNumber, count);
+                return 2;
+            }
+        }
+        // Plays and pictures of a board need a board: without a puzzle
+        // given they open the first built-in one instead of the menu.
+        options->game.openFirstPuzzle =
+            !options->game.plays.empty() || options->screenshot.has_value() || options->report;
         if (options->driveFile)
             return Drive(*options);
         return options->screenshot ? Screenshot(*options) : Play(*options);

@@ -7,11 +7,11 @@
 #include "data/game_manager.h"
 #include "data/scene_loader.h"
 #include "gameplay/puzzle_manager.h"
-#include "platform/engine/game_object.h"
+#include "menus/puzzle_selection_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/engine/world.h"
+#include "platform/engine/settings_store.h"
 #include "puzzle/puzzle_serializer.h"
 
 namespace sw::app {
@@ -37,54 +37,35 @@ std::string GuidOf(std::string_view compactString) {
     return text;
 }
 
-// Whether a puzzle screen was opened in this run.
-bool s_openedOnce = false;
-
-void OpenPuzzleScreen(std::shared_ptr<PuzzleData> puzzle, GameManager::GameMode mode) {
-    PuzzleManager::CurrentPuzzleData = std::move(puzzle);
-    if (GameManager::Instance != nullptr)
-        GameManager::Instance->m_currentGameMode = mode;
-    if (!s_openedOnce) {
-        // Straight from the start screen, as the start screen opens the main
-        // menu: there is nothing shown yet whose hiding the loader's
-        // transition would let the player see.
-        s_openedOnce = true;
-        engine::Runtime::Current().Scenes().LoadScene(SceneLoader::PUZZLE_SCENE);
-    } else if (SceneLoader::Instance != nullptr) {
-        SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
-    } else {
-        engine::LogError("The puzzle screen cannot be opened: the game has not started");
-    }
+int BuiltInIndex(const PuzzleData& puzzle) {
+    return GameManager::Instance != nullptr ? GameManager::Instance->BuiltInPuzzleIndex(puzzle.m_guid) : -1;
 }
 
 }  // namespace
 
 void PuzzleOpener::Start() {
-    if (!s_openScene.empty() && SceneLoader::Instance != nullptr) {
-        SceneLoader::Instance->LoadScene(s_openScene);
+    if (!s_openScene.empty()) {
+        engine::Runtime::Current().Scenes().LoadScene(s_openScene);
         return;
     }
     if (s_givenPuzzle != nullptr) {
-        // A built-in puzzle given by its string counts as one.
-        const int index = GameManager::Instance != nullptr
-                              ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid)
-                              : -1;
-        OpenPuzzleScreen(s_givenPuzzle, index >= 0 ? GameManager::GameMode::NormalPuzzles
-                                                   : GameManager::GameMode::PuzzlesLibrary);
-        return;
+        // Straight from the start screen, as the start screen opens the main
+        // menu: there is nothing shown yet whose hiding the loader's
+        // transition would let the player see.
+        const int index = BuiltInIndex(*s_givenPuzzle);
+        if (GameManager::Instance != nullptr)
+            GameManager::Instance->m_currentGameMode =
+                index >= 0 ? GameManager::GameMode::NormalPuzzles : GameManager::GameMode::PuzzlesLibrary;
+        PuzzleManager::CurrentPuzzleData = s_givenPuzzle;
+        engine::Runtime::Current().Scenes().LoadScene(SceneLoader::PUZZLE_SCENE);
     }
-    const auto& builtIn = GameManager::Instance != nullptr
-                              ? GameManager::Instance->BuiltInPuzzles().m_puzzlesData
-                              : std::vector<PuzzleData>{};
-    if (builtIn.empty()) {
-        engine::LogError(
-            "No built-in puzzles (assets/puzzles/catalogue.json was not found): run with --puzzle STRING");
+}
+
+void PuzzleOpener::OpenPuzzle(std::shared_ptr<PuzzleData> puzzle) {
+    if (SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading())
         return;
-    }
-    const int count = static_cast<int>(builtIn.size());
-    s_builtInIndex = ((s_builtInIndex % count) + count) % count;
-    OpenPuzzleScreen(std::make_shared<PuzzleData>(builtIn[static_cast<std::size_t>(s_builtInIndex)]),
-                     GameManager::GameMode::NormalPuzzles);
+    PuzzleManager::CurrentPuzzleData = std::move(puzzle);
+    SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
 }
 
 void PuzzleOpener::LeavePuzzle(int offset) {
@@ -92,19 +73,30 @@ void PuzzleOpener::LeavePuzzle(int offset) {
         return;
     if (PuzzleManager::Instance != nullptr)
         PuzzleManager::Instance->OnExitingPuzzle();
-    if (offset != 0) {
-        // From here on the catalogue leads, also after a puzzle given by
-        // string (which goes on at the first built-in puzzle unless it is one).
-        if (s_givenPuzzle != nullptr) {
-            const int index = GameManager::Instance != nullptr
-                                  ? GameManager::Instance->BuiltInPuzzleIndex(s_givenPuzzle->m_guid)
-                                  : -1;
-            s_builtInIndex = index >= 0 ? index : -offset;
-            s_givenPuzzle.reset();
+    const std::shared_ptr<PuzzleData> current = PuzzleManager::CurrentPuzzleData;
+    const int index = current != nullptr ? BuiltInIndex(*current) : -1;
+    if (index >= 0) {
+        // The selection opens again on the page of the puzzle left.
+        const int count = static_cast<int>(GameManager::Instance->BuiltInPuzzles().m_puzzlesData.size());
+        const int next = ((index + offset) % count + count) % count;
+        GameManager::Instance->m_currentGameMode = GameManager::GameMode::NormalPuzzles;
+        engine::Settings().SetInt(PuzzleSelectionManager::PageKey(GameManager::GameMode::NormalPuzzles),
+                                  next / PuzzleSelectionManager::PUZZLES_PER_PAGE);
+        if (offset != 0) {
+            OpenPuzzle(BuiltIn(next + 1));
+            return;
         }
-        s_builtInIndex += offset;
     }
-    SceneLoader::Instance->LoadScene(SCENE_NAME);
+    SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SELECTION_SCENE);
+}
+
+std::shared_ptr<PuzzleData> PuzzleOpener::BuiltIn(int number) {
+    if (GameManager::Instance == nullptr)
+        return nullptr;
+    const auto& puzzles = GameManager::Instance->BuiltInPuzzles().m_puzzlesData;
+    if (number < 1 || number > static_cast<int>(puzzles.size()))
+        return nullptr;
+    return std::make_shared<PuzzleData>(puzzles[static_cast<std::size_t>(number - 1)]);
 }
 
 std::shared_ptr<PuzzleData> PuzzleOpener::RecordFor(const std::string& compactString) {
@@ -118,10 +110,6 @@ std::shared_ptr<PuzzleData> PuzzleOpener::RecordFor(const std::string& compactSt
     record->m_jsonZipped = compactString;
     record->m_size = static_cast<int32_t>(description->m_tileDescriptions.size());
     return record;
-}
-
-void PuzzleOpener::BuildScene() {
-    engine::CreateGameObject("PuzzleOpener")->AddComponent<PuzzleOpener>();
 }
 
 }  // namespace sw::app

@@ -8,32 +8,34 @@
 
 namespace sw::app {
 
-// Stands in for the main menu and the puzzle selection until they exist: it
-// picks the puzzle (the one given on the command line, or a built-in one)
-// and opens the puzzle screen on it through the SceneLoader.
+// Runs that ask for a puzzle on the command line (a compact string, a
+// built-in number, plays to make, a picture of the board) skip the menus:
+// in their place the start screen opens the puzzle screen at once. Leaving
+// the puzzle then goes to the puzzle selection, as from any puzzle.
 class PuzzleOpener : public engine::ComponentT<PuzzleOpener> {
 public:
-    static constexpr const char* SCENE_NAME = "Main Menu";
-
-    // The puzzle to open when no built-in one is chosen: a record of its own.
-    static inline std::shared_ptr<PuzzleData> s_givenPuzzle;
-    // Position in the built-in catalogue of the puzzle to open next.
-    static inline int s_builtInIndex = 0;
-    // A screen to open instead of a puzzle (the widget gallery), when set.
-    static inline std::string s_openScene;
+    // The puzzle to open straight away; none opens the main menu as usual.
+    static inline thread_local std::shared_ptr<PuzzleData> s_givenPuzzle;
+    // A screen to open instead of the main menu (the widget gallery), when set.
+    static inline thread_local std::string s_openScene;
 
     void Start() override;
 
-    // Leaves the puzzle screen for this screen, which opens the same puzzle
-    // again (offset 0) or the built-in puzzle `offset` places on, wrapping
-    // round. The attempt is kept, as leaving any puzzle keeps it.
+    // Makes the puzzle the puzzle screen's and loads that screen, in the mode
+    // the puzzle belongs to (built-in, else the library).
+    static void OpenPuzzle(std::shared_ptr<PuzzleData> puzzle);
+    // Leaves the puzzle screen for the selection (offset 0) or for the
+    // built-in puzzle `offset` places on from a built-in one, wrapping round.
+    // The attempt is kept, as leaving any puzzle keeps it.
     static void LeavePuzzle(int offset);
     // The record for a compact string: the built-in one with that string if
     // there is one, else a record whose guid comes from the string, so that
     // the player's progress on it is found again next time.
     static std::shared_ptr<PuzzleData> RecordFor(const std::string& compactString);
-    // Builds the "Main Menu" stand-in screen.
-    static void BuildScene();
+    // The built-in puzzle number n (from 1), or none.
+    static std::shared_ptr<PuzzleData> BuiltIn(int number);
+    // Whether the main menu opens at all (not when a screen or puzzle is given).
+    static bool OpensMenu() { return s_givenPuzzle == nullptr && s_openScene.empty(); }
 };
 
 }  // namespace sw::app

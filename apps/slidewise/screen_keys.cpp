@@ -15,7 +15,7 @@ using engine::Input;
 using engine::Key;
 
 void ScreenKeys::Update(float) {
-    // T: the light/dark switch of the main menu, until the menu exists.
+    // T: the light/dark switch (the main menu has it in its options).
     if (Input::GetKeyDown(Key::T) && ThemeManager::Instance != nullptr)
         ThemeManager::Instance->SwitchDefaultThemeAnimated();
     if (!_leaving && !Input::GetKey(Key::Control)) {

@@ -4,9 +4,9 @@
 
 namespace sw::app {
 
-// The keys of the puzzle screen that belong to the screens that do not
-// exist yet: Enter goes on to the next built-in puzzle (as the results
-// screen will), Backspace leaves the puzzle (as its back button will). The
+// Keyboard shortcuts of the puzzle screen on the desktop: Enter goes on to
+// the next built-in puzzle (as the results screen's next button), Backspace
+// leaves the puzzle for the puzzle selection (as its exit button). The
 // puzzle, the plays and the solve are the head-up display's to show.
 class ScreenKeys : public engine::ComponentT<ScreenKeys> {
 public:

@@ -172,6 +172,8 @@ DriveScript DriveScript::Parse(std::string_view text) {
                  "WIDTHxHEIGHT between 1 and 8192");
         } else if (c.name == "screenshot" || c.name == "dump") {
             need(!c.text.empty(), "a file name");
+        } else if (c.name == "plays") {
+            need(!c.text.empty(), "solution codes or \"solution\"");
         } else if (c.name == "quit") {
             need(c.text.empty(), "nothing after it");
         } else {
@@ -257,6 +259,10 @@ void DriveScript::Run(Host& host) const {
             out << DumpScreen();
             if (!out.flush())
                 throw DriveError(c.line, c.text + ": cannot be written");
+        } else if (c.name == "plays") {
+            std::string error = "plays need the game's puzzle screen";
+            if (!host.plays || !host.plays(c.text, error))
+                throw DriveError(c.line, error);
         } else if (c.name == "quit") {
             return;
         }

@@ -30,6 +30,9 @@ private:
 //   size WxH          resizes the screen
 //   screenshot FILE   writes the current picture as a PNG (the desktop game only)
 //   dump FILE         writes what is on the screen as JSON (see DumpScreen)
+//   plays CODES       makes plays on the open puzzle, as a player would, and
+//                     returns when the last has ended: solution codes
+//                     ("2,11"), or "solution" for the puzzle's own solution
 //   quit              stops the script
 // Taps go through the real pointer input, so a widget covered by another
 // is not reached, as for a player.
@@ -50,6 +53,9 @@ public:
         // Writes a PNG; false (with a reason in `error`) when it cannot.
         std::function<bool(const std::string& file, std::string& error)> screenshot;
         std::function<void(int width, int height)> resize;
+        // Makes the plays and runs frames until they have ended; false (with
+        // a reason in `error`) when they cannot all be made.
+        std::function<bool(const std::string& codes, std::string& error)> plays;
     };
 
     // Throws DriveError for the first bad line.

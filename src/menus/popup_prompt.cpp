@@ -148,8 +148,22 @@ void PopupPrompt::SetElementsInteractable(bool on) {
 }
 
 void PopupPrompt::SetPromptText(const std::string& key, const std::vector<std::string>& variables) {
+    _promptKey = key;
+    _promptVariables = variables;
     if (_promptText != nullptr)
         _promptText->SetText(LocalizationManager::Text(key, variables));
+}
+
+void PopupPrompt::OnEnable() {
+    // An open popup's question follows the language as every label does.
+    _languageSubscription = LocalizationManager::OnLanguageChanged.Subscribe([this] {
+        if (!_promptKey.empty() && _promptText != nullptr)
+            _promptText->SetText(LocalizationManager::Text(_promptKey, _promptVariables));
+    });
+}
+
+void PopupPrompt::OnDisable() {
+    LocalizationManager::OnLanguageChanged.Unsubscribe(_languageSubscription);
 }
 
 void PopupPrompt::Show(bool playSounds, const std::string& soundOverride) {

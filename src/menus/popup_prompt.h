@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
 
@@ -55,6 +56,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void SetPromptText(const std::string& promptTextLocalizationKey,
@@ -82,6 +85,9 @@ private:
     ui::Canvas* _canvas = nullptr;
     engine::Tween _fade, _slide;
     int _cancelHandler = 0;
+    std::string _promptKey;
+    std::vector<std::string> _promptVariables;
+    engine::SubscriptionId _languageSubscription = 0;
     bool _elementsOn = false;
 };
 

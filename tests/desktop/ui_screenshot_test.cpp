@@ -205,7 +205,7 @@ TEST_F(UiScreenshotTest, TheGalleryShowsItsTextsInEveryLanguageOnAPhoneScreen) {
 }
 
 TEST_F(UiScreenshotTest, ThePuzzleScreensDisplayShowsItsTextsInEveryLanguageInAWideWindow) {
-    const std::string error = RunGame({"--size", "1280x720"}, "wait 1\n" + Shots("hud"), dir);
+    const std::string error = RunGame({"--size", "1280x720", "--puzzle", "1"}, "wait 1\n" + Shots("hud"), dir);
     ASSERT_TRUE(error.empty()) << error;
     for (const char* language : LANGUAGES) CheckTexts(dir, std::string("hud-") + language, 6);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/render_target.h"
 #include "platform/desktop/sdl_mixer_output.h"
+#include "platform/engine/application.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
@@ -63,10 +64,15 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
         else
             LogWarning("No sound: " + error);
     }
+    // Links (the contact mail) go to the desktop's handlers, never from an
+    // unattended off-screen run.
+    if (!options.offscreenSize)
+        Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     m_nextFrame = m_rateSince = std::chrono::steady_clock::now();
 }
 
 DesktopRuntime::~DesktopRuntime() {
+    Application::SetUrlOpener(nullptr);
     Graphics::SetRenderer(nullptr);
     // The device closes before the world's players go; they then talk to a
     // silent output.

@@ -43,7 +43,9 @@ bool IsUnder(const engine::GameObject& object, const engine::Component& ancestor
 EventSystem& EventSystem::Ensure() {
     if (s_current != nullptr)
         return *s_current;
-    return *engine::CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+    engine::GameObject* object = engine::CreateGameObject("EventSystem");
+    engine::DontDestroyOnLoad(object);
+    return *object->AddComponent<EventSystem>();
 }
 
 void EventSystem::Awake() {

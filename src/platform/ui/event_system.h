@@ -33,15 +33,17 @@ struct RaycastHit {
 // Keys: Enter submits the focused widget, Escape asks the cancel handlers,
 // newest first (an open popup declines). Text goes to the focused text field.
 //
-// One per screen; created by the screens that build canvases
-// (EventSystem::Ensure).
+// One for the whole run, created by the first screen that builds a canvas
+// (EventSystem::Ensure) and kept across scene changes: a screen built while
+// the previous one is still up must not take the leaving screen's event
+// system, which goes with it and would leave the new screen deaf to taps.
 class EventSystem : public engine::ComponentT<EventSystem> {
 public:
     // Pixels (at a DPI scale of 1) a press may move and stay a press.
     static constexpr float DRAG_THRESHOLD = 10.0f;
 
     static EventSystem* Current() { return s_current; }
-    // The current one, or a new one on an object of the current scene.
+    // The current one, or a new one on an object kept across scene changes.
     static EventSystem& Ensure();
 
     void Awake() override;

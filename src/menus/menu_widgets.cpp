@@ -1,0 +1,141 @@
+#include "menus/menu_widgets.h"
+
+#include <deque>
+
+#include "localization/localization_manager.h"
+#include "localization/localized_text.h"
+#include "menus/popup_prompt.h"
+#include "platform/engine/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_builder.h"
+#include "ui/context_ui_group.h"
+#include "ui/ui_contexts_hierarchy.h"
+
+namespace sw::menu_widgets {
+
+using ui::Rt;
+
+void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha, float alpha) {
+    auto* element = widget.AddComponent<ThemeUiElement>();
+    element->_themeColor = color;
+    element->_overrideAlpha = overrideAlpha;
+    element->_alpha = alpha;
+}
+
+ui::Text& KeyLabel(engine::GameObject& object, const std::string& key, float size,
+                   ui::HorizontalAlign align) {
+    ui::Text& text = ui::AddText(object, LocalizationManager::Text(key), size, INK, align);
+    text.SetAutoSize(true, size * 0.45f, size);
+    LocalizedText* localized = object.AddComponent<LocalizedText>();
+    localized->m_localizationKey = key;
+    localized->_applyContentColorHtmlTag = false;
+    localized->m_setText = [&text](const std::string& t) { text.SetText(t); };
+    Themed(object, ThemeUiElement::ThemeColor::Content);
+    return text;
+}
+
+ui::Text& IconLabel(engine::GameObject& object, TextIcon::Icon icon, float size) {
+    ui::Text& text = ui::AddText(object, TextIcon::Character(icon), size, INK);
+    text.SetFamily(ui::FontFamily::Icons);
+    TextIcon* textIcon = object.AddComponent<TextIcon>();
+    textIcon->_icon = icon;
+    textIcon->_text = &text;
+    Themed(object, ThemeUiElement::ThemeColor::Content);
+    return text;
+}
+
+ui::Button& KeyButton(engine::Transform& parent, const std::string& name, const std::string& id,
+                      const std::string& key, TextIcon::Icon icon, bool withIcon) {
+    ui::Button& button = ui::CreateButton(parent, name, id, "", BUTTON, ON_BUTTON);
+    Themed(button.GetGameObject(), ThemeUiElement::ThemeColor::Button);
+    engine::GameObject& label = button.GetTransform().GetChild(0)->GetGameObject();
+    ui::Text* text = label.GetComponent<ui::Text>();
+    text->SetText(LocalizationManager::Text(key));
+    text->SetAutoSize(true, 18, text->FontSize());
+    text->SetWrap(false);
+    LocalizedText* localized = label.AddComponent<LocalizedText>();
+    localized->m_localizationKey = key;
+    localized->_applyContentColorHtmlTag = false;
+    localized->m_setText = [text](const std::string& t) { text->SetText(t); };
+    Themed(label, ThemeUiElement::ThemeColor::Content);
+    if (withIcon) {
+        Rt(label).Stretch({0, 0}, {1, 1}, {96, 6}, {16, 6});
+        engine::GameObject& mark = ui::CreateWidget(button.GetTransform(), "Icon");
+        Rt(mark).Stretch({0, 0}, {0, 1}, {0, 8}, {0, 8});
+        Rt(mark).pivot = {0, 0.5f};
+        Rt(mark).sizeDelta = {80, -16};
+        Rt(mark).SetAnchoredPosition({18, 0});
+        IconLabel(mark, icon, 60);
+    }
+    return button;
+}
+
+ui::Button& IconButton(engine::Transform& parent, const std::string& name, const std::string& id,
+                       TextIcon::Icon icon) {
+    engine::GameObject& object = ui::CreateWidget(parent, name);
+    ui::AddImage(object, "Circle", BUTTON);
+    Themed(object, ThemeUiElement::ThemeColor::Button);
+    ui::Button* button = object.AddComponent<ui::Button>();
+    button->id = id;
+    engine::GameObject& mark = ui::CreateWidget(object.GetTransform(), "Icon");
+    Rt(mark).Stretch({0, 0}, {1, 1}, {14, 14}, {14, 14});
+    IconLabel(mark, icon, 64).SetAutoSize(true, 20, 64);
+    return *button;
+}
+
+ui::Button& ArrowButton(engine::Transform& parent, const std::string& name, const std::string& id,
+                        bool right) {
+    engine::GameObject& object = ui::CreateWidget(parent, name);
+    ui::AddImage(object, "Circle", BUTTON);
+    Themed(object, ThemeUiElement::ThemeColor::Button);
+    ui::Button* button = object.AddComponent<ui::Button>();
+    button->id = id;
+    // A text arrow: the icon font's triangle only points up.
+    engine::GameObject& mark = ui::CreateWidget(object.GetTransform(), "Arrow");
+    Rt(mark).Stretch({0, 0}, {1, 1}, {0, 34}, {0, 0});
+    ui::AddText(mark, right ? "\xE2\x80\xBA" : "\xE2\x80\xB9", 120, INK).SetAutoSize(true, 20, 120);
+    Themed(mark, ThemeUiElement::ThemeColor::Content);
+    return *button;
+}
+
+engine::GameObject& OptionPanel(PopupPrompt& popup, float height) {
+    Rt(*popup._panel).sizeDelta = {900, height};
+    const float textShare = 200.0f / height, buttonShare = 190.0f / height;
+    Rt(popup._promptText->GetGameObject()).Stretch({0, 1.0f - textShare}, {1, 1}, {48, 0}, {48, 30});
+    Rt(*popup._popupContentPanel).Stretch({0, 0}, {1, buttonShare}, {40, 36}, {40, 0});
+    engine::GameObject& body = ui::CreateWidget(popup._panel->GetTransform(), "Body");
+    Rt(body).Stretch({0, buttonShare}, {1, 1.0f - textShare}, {20, 10}, {20, 10});
+    return body;
+}
+
+void ShownIn(UIContextsManager& manager, engine::GameObject& widget, std::vector<const UIContext*> contexts,
+             const std::string& name) {
+    ContextUIGroup group;
+    group._groupName = name;
+    group._uiContexts = std::move(contexts);
+    UIAnimation animation;
+    animation._name = name;
+    animation.m_transform = &widget.GetTransform();
+    animation.m_hidingType = UIAnimation::HidingType::Scale;
+    animation.m_movement = engine::Vector3(0.0f);
+    animation.m_duration = 0.3f;
+    group._uiAnimations.push_back(animation);
+    manager._contextUIGroups.push_back(std::move(group));
+}
+
+const UIContext* Context(const char* name) {
+    if (const UIContext* context = UIContextsHierarchy::Shipped().Find(name))
+        return context;
+    engine::LogError(std::string("The screen context \"") + name + "\" is not in the context tree");
+    thread_local std::deque<UIContext> standIns;
+    for (const UIContext& c : standIns)
+        if (c.m_name == name)
+            return &c;
+    standIns.push_back(UIContext{name, nullptr});
+    return &standIns.back();
+}
+
+}  // namespace sw::menu_widgets

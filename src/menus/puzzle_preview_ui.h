@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/tween.h"
+#include "puzzle/puzzles_data.h"
+
+namespace sw::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace sw::ui
+
+namespace sw {
+
+// One card of the puzzle selection: the puzzle's title, its stars or a lock,
+// and a tap that opens it. Cards close and open again (a flip of their
+// title and bottom strip) when the page changes.
+class PuzzlePreviewUI : public engine::ComponentT<PuzzlePreviewUI> {
+public:
+    static constexpr float PUZZLES_FLIP_DURATION = 0.5f;
+    static constexpr const char* OPEN_OK_SOUND = "UIPositive";
+    static constexpr const char* OPEN_DENIED_SOUND = "UINegative";
+
+    // Builds card number `index` (its ids end in the index) under `parent`.
+    static PuzzlePreviewUI& Build(engine::Transform& parent, int index);
+
+    std::shared_ptr<PuzzleData> _puzzleData;
+    bool _isLocked = false;
+    bool _isEditMode = false;
+    bool _isSubmittedPuzzle = false;
+    bool _isOnlinePuzzle = false;
+    bool _isLibraryPuzzle = false;
+
+    engine::GameObject* _card = nullptr;
+    engine::GameObject* _puzzleTitleParent = nullptr;
+    ui::Text* _puzzleTitleUI = nullptr;
+    engine::GameObject* _puzzleBottomParent = nullptr;
+    engine::GameObject* _puzzleStarsParent = nullptr;
+    std::array<ui::Text*, 3> _activeStars{};
+    engine::GameObject* _puzzleLockParent = nullptr;
+    engine::GameObject* _solvedMark = nullptr;
+    ui::Button* _openPuzzleButton = nullptr;
+    ui::Button* _deletePuzzleButton = nullptr;
+
+    void OnDestroy() override;
+
+    // Shows puzzle p (none switches the card off), locked or not; the first
+    // time at once, later with a flip.
+    void ShowPuzzlePreview(std::shared_ptr<PuzzleData> p, bool firstTime, bool isLocked);
+    void Hide();
+    // A locked card only bounces its lock; any other opens its puzzle.
+    void OpenPuzzle();
+    void DeletePuzzle();
+    void RefreshButtonsAndStarsVisibility();
+    void SetButtonsInteractable(bool interactable);
+
+    // The stars the player has on the shown puzzle (0 without a record).
+    int Stars() const;
+
+private:
+    void InstantiatePuzzlePreview();
+    void Close(float duration, bool thenShow);
+    void Open(float duration);
+    void SetFlip(float y);
+
+    engine::Tween _flip;
+    engine::Tween _bounce;
+    float _flipValue = 1.0f;
+};
+
+}  // namespace sw

@@ -67,6 +67,8 @@ const char* StatusName(SolveResult::Status status) {
             return "time limit";
         case SolveResult::Status::PlayLimit:
             return "play limit";
+        case SolveResult::Status::Cancelled:
+            return "cancelled";
     }
     return "?";
 }

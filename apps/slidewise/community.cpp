@@ -3,9 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "community/embedded_cloud_service.h"
 #include "data/game_manager.h"
 #include "platform/cloud/http_cloud_service.h"
-#include "community/embedded_cloud_service.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"

@@ -9,6 +9,8 @@
 #include "data/boot_manager.h"
 #include "data/game_manager.h"
 #include "data/scene_loader.h"
+#include "editor/created_puzzles.h"
+#include "editor/puzzle_editor_screen.h"
 #include "gameplay/board_materials.h"
 #include "input/camera_controller.h"
 #include "input/swipe_left_right_helper.h"
@@ -111,7 +113,8 @@ void RegisterScreens(engine::SceneManager& scenes) {
         swipes->AddComponent<SelectionSwipes>();
     });
     scenes.Register(SceneLoader::PUZZLE_SCENE, [] {
-        PuzzleScene::Build();
+        // The editor's part, for a created puzzle.
+        PuzzleEditorScreen::Build(*PuzzleScene::Build());
         PuzzleHud::Build();
         // What the screens that do not exist yet would do on this one.
         engine::GameObject* app = engine::CreateGameObject("DesktopScreen");
@@ -122,6 +125,12 @@ void RegisterScreens(engine::SceneManager& scenes) {
     PuzzleSelectionManager::s_openPuzzle = [](std::shared_ptr<PuzzleData> puzzle) {
         PuzzleOpener::OpenPuzzle(std::move(puzzle));
     };
+    // The created-puzzles list's new puzzle: stored at once, then edited.
+    PuzzleSelectionManager::s_createNewPuzzle = [] {
+        std::shared_ptr<PuzzleData> puzzle = CreatedPuzzles::CreateNewPuzzle();
+        PuzzleSelectionManager::PuzzlesData.push_back(puzzle);
+        PuzzleOpener::EditPuzzle(std::move(puzzle));
+    };
 }
 
 void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
@@ -130,6 +139,7 @@ void OpenGame(engine::Runtime& runtime, const GameOptions& options) {
     ScriptedPlays::s_gaveUp.clear();
     engine::SceneManager& scenes = runtime.Scenes();
     RegisterScreens(scenes);
+    PuzzleOpener::s_edit = options.edit;
     PuzzleOpener::s_openScene = options.gallery ? std::string(WidgetGallery::SCENE_NAME) : std::string();
     PuzzleOpener::s_givenPuzzle.reset();
     scenes.LoadScene(BootManager::START_SCENE_NAME);

@@ -23,6 +23,9 @@ struct GameOptions {
     // Opens the first built-in puzzle at once when no other is given (runs
     // that make plays or take a picture of a board).
     bool openFirstPuzzle = false;
+    // A created puzzle to open in the editor: "new", "last", a guid or a
+    // compact string (a copy to edit).
+    std::optional<std::string> edit;
     // Opens the widget gallery instead of the main menu.
     bool gallery = false;
 };

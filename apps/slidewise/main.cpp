@@ -80,6 +80,8 @@ constexpr const char* USAGE =
     "  --screenshot F   off-screen: play the codes, render N frames (--frames, 5), write the last as PNG F\n"
     "  --view FILE      with --screenshot: the camera as JSON (position, rotation, field of view)\n"
     "  --gallery        opens the widget gallery (every kind of widget) instead of the main menu\n"
+    "  --edit WHAT      opens the puzzle editor on a created puzzle: new, last, a guid (or its start),\n"
+    "                   or a compact puzzle string (edited as a copy of its own)\n"
     "  --drive FILE     off-screen: runs a script of player commands (frames, wait, tap, tap-text, key,\n"
     "                   language, size, plays, screenshot, dump, quit; see README) and exits\n"
     "  --size WxH       window or picture size (1280x720); --render-scale F draws at a fraction of it\n"
@@ -179,6 +181,11 @@ std::optional<Options> Parse(int argc, char** argv) {
                 return std::nullopt;
             }
             options.game.puzzle = std::string(*text);
+        } else if (arg == "--edit") {
+            const auto text = value("new, last, a created puzzle's guid or a compact puzzle string");
+            if (!text)
+                return std::nullopt;
+            options.game.edit = std::string(*text);
         } else if (arg == "--plays") {
             const auto text = value("solution codes");
             if (!text)

@@ -6,6 +6,7 @@
 
 #include "data/game_manager.h"
 #include "data/scene_loader.h"
+#include "editor/created_puzzles.h"
 #include "gameplay/puzzle_manager.h"
 #include "menus/puzzle_selection_manager.h"
 #include "platform/engine/log.h"
@@ -48,6 +49,24 @@ void PuzzleOpener::Start() {
         engine::Runtime::Current().Scenes().LoadScene(s_openScene);
         return;
     }
+    if (s_edit) {
+        std::string error;
+        std::shared_ptr<PuzzleData> created = CreatedPuzzles::Resolve(*s_edit, error);
+        s_edit.reset();
+        if (created == nullptr) {
+            // Nothing to edit: the main menu, as any run without a puzzle.
+            engine::LogError("--edit: " + error);
+            engine::Runtime::Current().Scenes().LoadScene(SceneLoader::MAIN_MENU_SCENE);
+            return;
+        }
+        if (GameManager::Instance != nullptr) {
+            GameManager::Instance->m_currentGameMode = GameManager::GameMode::CreatedPuzzles;
+            GameManager::Instance->m_isEditingPuzzle = true;
+        }
+        PuzzleManager::CurrentPuzzleData = std::move(created);
+        engine::Runtime::Current().Scenes().LoadScene(SceneLoader::PUZZLE_SCENE);
+        return;
+    }
     if (s_givenPuzzle != nullptr) {
         // Straight from the start screen, as the start screen opens the main
         // menu: there is nothing shown yet whose hiding the loader's
@@ -66,6 +85,16 @@ void PuzzleOpener::OpenPuzzle(std::shared_ptr<PuzzleData> puzzle) {
         return;
     PuzzleManager::CurrentPuzzleData = std::move(puzzle);
     SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
+}
+
+void PuzzleOpener::EditPuzzle(std::shared_ptr<PuzzleData> puzzle) {
+    if (puzzle == nullptr || SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading())
+        return;
+    if (GameManager::Instance != nullptr) {
+        GameManager::Instance->m_currentGameMode = GameManager::GameMode::CreatedPuzzles;
+        GameManager::Instance->m_isEditingPuzzle = true;
+    }
+    OpenPuzzle(std::move(puzzle));
 }
 
 void PuzzleOpener::LeavePuzzle(int offset) {

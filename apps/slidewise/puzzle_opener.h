@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -18,6 +19,9 @@ public:
     static inline thread_local std::shared_ptr<PuzzleData> s_givenPuzzle;
     // A screen to open instead of the main menu (the widget gallery), when set.
     static inline thread_local std::string s_openScene;
+    // A created puzzle to open in the editor (--edit: new, last, a guid or a
+    // compact string), resolved when the start screen hands over.
+    static inline thread_local std::optional<std::string> s_edit;
 
     void Start() override;
 
@@ -28,6 +32,8 @@ public:
     // built-in puzzle `offset` places on from a built-in one, wrapping round.
     // The attempt is kept, as leaving any puzzle keeps it.
     static void LeavePuzzle(int offset);
+    // Opens a created puzzle in the editor, as the created-puzzles list does.
+    static void EditPuzzle(std::shared_ptr<PuzzleData> puzzle);
     // The record for a compact string: the built-in one with that string if
     // there is one, else a record whose guid comes from the string, so that
     // the player's progress on it is found again next time.
@@ -35,7 +41,7 @@ public:
     // The built-in puzzle number n (from 1), or none.
     static std::shared_ptr<PuzzleData> BuiltIn(int number);
     // Whether the main menu opens at all (not when a screen or puzzle is given).
-    static bool OpensMenu() { return s_givenPuzzle == nullptr && s_openScene.empty(); }
+    static bool OpensMenu() { return s_givenPuzzle == nullptr && !s_edit && s_openScene.empty(); }
 };
 
 }  // namespace sw::app

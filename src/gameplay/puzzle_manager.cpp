@@ -9,6 +9,7 @@
 #include "gameplay/colorer.h"
 #include "gameplay/conveyor_belt.h"
 #include "gameplay/crate.h"
+#include "gameplay/edition_palette.h"
 #include "gameplay/movable_object.h"
 #include "gameplay/objective.h"
 #include "gameplay/obstacle.h"
@@ -118,8 +119,13 @@ void PuzzleManager::Start() {
             _buildError = std::string("Puzzle board: the puzzle cannot be read: ") + error.what();
             engine::LogError(_buildError);
         }
-        // In the editor the tools already used would be counted here; the
-        // editor does not exist yet.
+        if (creating && description != nullptr) {
+            // The editor changes the board's description in place; the
+            // decoded one is shared by everyone who read the same string.
+            description = std::make_shared<PuzzleDescription>(description->Clone());
+            if (EditionPalette::Current != nullptr)
+                EditionPalette::Current->SetToolsUsed(*description);
+        }
         if (!creating && m_templates.m_gridOverlay != nullptr) {
             engine::Destroy(m_templates.m_gridOverlay);
             m_templates.m_gridOverlay = nullptr;

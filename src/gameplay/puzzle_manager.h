@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
 #include "puzzle/puzzle_description.h"
@@ -139,6 +140,41 @@ public:
     bool LastSolveCheckResult() const { return _lastSolveCheckResult; }
     int SolveCheckCount() const { return _solveCheckCount; }
 
+    // --- Editing a created puzzle (puzzle_manager_editing.cpp) ----------
+    // One tap of the editor each: the board and its description change
+    // together, every object comes from and goes back to the object pool, and
+    // a change drops the reference solution (after the maker accepts the
+    // lose-solution warning, when there is one) and the undo history.
+    // Positions are grid cells (y = 0).
+
+    // After every change of the board by an edit (the editor's assistant and
+    // the figures listen).
+    static inline thread_local engine::Event<> OnBoardEdited;
+
+    // A half-placed teleporter pair goes; any tool but the player sets a
+    // raised player down.
+    void OnToolChanged(int currentTool);
+    // Raises the player, which then bobs until the selection ends.
+    void SelectPlayer();
+    bool IsPlayerSelected() const;
+    // Onto free ground only.
+    void MovePlayerAt(engine::Vector3Int clickPositionInThePuzzle);
+    // The obstacle of the cell first (unless ignoreObstacle), else its tile.
+    void DeleteAt(engine::Vector3Int clickPositionInThePuzzle, bool ignoreObstacle, bool playSounds);
+    // Cycles the cell empty -> ground -> hole -> empty; an obstacle on it goes
+    // and its ground becomes a hole.
+    void CreateTileAt(engine::Vector3Int clickPositionInThePuzzle, bool playSounds);
+    // Places an obstacle of the type (on ground, made first when needed) or
+    // steps the one there through its variants (the obstacle-kind table).
+    void CreateObstacleAt(engine::Vector3Int clickPositionInThePuzzle, ObstacleType obstacleType);
+    void InvalidateSolution();
+    void DeleteFirstTeleporterIfAny();
+    // Before a test play: no half pair, the player set down, every edit's
+    // animation finished.
+    void QuittingEditionMode();
+    // The first teleporter of a pair whose second is not placed yet.
+    const Obstacle* FirstTeleporter() const { return _firstTeleporter; }
+
     // The main screen context changed: the board shrinks away when it becomes none.
     void OnMainContextChanged(const UIContext* previousContext, const UIContext* newContext);
 
@@ -171,8 +207,20 @@ private:
     // The solved-record function: the solve applied to a copy of the record.
     void ApplySolvedRecord(PlayedPuzzleData& record);
     void OfferReviewPrompt(int32_t newStars, int32_t solutionLength, const PlayedPuzzleData& record);
-    // The editor's half-placed teleporter pair, if any, is removed.
+    // The editor's half-placed teleporter pair, if any, is removed (never
+    // counted, so nothing is given back, and nothing else changes).
     void DeleteUnpairedTeleporter();
+    // When the reference solution would be lost: the warning is shown and
+    // true returned; `retry` runs the edit again once the maker accepts.
+    bool WaitForLoseSolutionConsent(std::function<void()> retry);
+    // Takes an obstacle off the board (maps, lists, switch system), then
+    // removes its object.
+    void RemoveObstacle(Obstacle& obstacle);
+    // Grows a new object to its own scale / shrinks one away and stores it
+    // back in the pool (not a board object any more from now on).
+    void GrowEditedObject(engine::GameObject& object, engine::Vector3 ownScale);
+    void RemoveEditedObject(engine::GameObject& object);
+    void StopPlayerSelection();
     static void SaveCreatedPuzzles();
 
     engine::GameObject* TemplateFor(const ObstacleDescription& description) const;
@@ -196,6 +244,10 @@ private:
     engine::GameObject* _boardRoot = nullptr;
     engine::Tween _playerFall;
     engine::Tween _playerEntrance;
+    engine::Tween _playerSelectedTween;
+    engine::Sequence _playerSelectedSequence;
+    // Shrinking objects of edits, stored in the pool when they finish.
+    std::vector<engine::Tween> _editRemovals;
     bool _lastSolveCheckResult = false;
     int _solveCheckCount = 0;
     std::string _buildError;

@@ -282,24 +282,6 @@ void PuzzleManager::UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved) {
     puzzle.m_jsonZipped = std::move(zipped);
 }
 
-void PuzzleManager::DeleteUnpairedTeleporter() {
-    Obstacle* teleporter = _firstTeleporter;
-    _firstTeleporter = nullptr;
-    if (teleporter == nullptr)
-        return;
-    const std::shared_ptr<ObstacleDescription> description = teleporter->m_description;
-    if (description != nullptr) {
-        if (_currentPuzzleDescription != nullptr)
-            std::erase(_currentPuzzleDescription->m_obstacleDescriptions, description);
-        auto it = _positionToObstacleDictionary.find(description->m_position);
-        if (it != _positionToObstacleDictionary.end() && it->second == teleporter)
-            _positionToObstacleDictionary.erase(it);
-    }
-    engine::GameObject* object = &teleporter->GetGameObject();
-    std::erase_if(_boardObjects, [object](const auto& entry) { return entry.first == object; });
-    engine::Destroy(object);
-}
-
 void PuzzleManager::SaveCreatedPuzzles() {
     PlayerDataManager* data = PlayerDataManager::Instance;
     if (data == nullptr) {

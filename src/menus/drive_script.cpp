@@ -12,6 +12,7 @@
 
 #include "localization/localization_manager.h"
 #include "menus/popup_prompt.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -157,6 +158,11 @@ DriveScript DriveScript::Parse(std::string_view text) {
                  "a number of seconds");
         } else if (c.name == "tap" || c.name == "tap-text") {
             need(!c.text.empty(), c.name == "tap" ? "a widget id" : "a text");
+        } else if (c.name == "tap-cell") {
+            std::istringstream cell(c.text);
+            std::string x, z, rest;
+            cell >> x >> z >> rest;
+            need(ParseInt(x, c.width) && ParseInt(z, c.height) && rest.empty(), "a board cell X Z");
         } else if (c.name == "key") {
             Key key;
             need(KeyByName(c.text, key),
@@ -231,6 +237,13 @@ void DriveScript::Run(Host& host) const {
                 throw DriveError(c.line, "no visible widget shows \"" + c.text + "\"");
             const ui::Rect r = Centre(target->ScreenRect());
             Tap(host, {r.x, r.y});
+        } else if (c.name == "tap-cell") {
+            const engine::Camera* camera = engine::Camera::Main();
+            if (camera == nullptr)
+                throw DriveError(c.line, "there is no board camera to tap through");
+            const engine::Vector3 at =
+                camera->WorldToScreenPoint({static_cast<float>(c.width), 0.0f, static_cast<float>(c.height)});
+            Tap(host, {at.x, at.y});
         } else if (c.name == "key") {
             Key key;
             KeyByName(c.text, key);

@@ -25,6 +25,7 @@ private:
 //   wait SECONDS      runs frames until that much game time has passed
 //   tap ID            taps the centre of the visible widget with that stable id
 //   tap-text TEXT     taps the visible widget showing TEXT (in the current language)
+//   tap-cell X Z      taps the board where grid cell (X, Z) is seen (the editor's taps)
 //   key NAME          presses and releases a key (Up, Left, Tab, 1, Z, Escape, Enter...)
 //   language NAME     switches the language (English, French, Japanese, Spanish, Portuguese, or a code)
 //   size WxH          resizes the screen

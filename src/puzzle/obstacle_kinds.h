@@ -38,6 +38,13 @@ struct ObstacleKind {
     // Whether a description is of this kind's class (one built by hand, or a
     // damaged one, could name one kind and be another).
     bool (*isOfKind)(const ObstacleDescription&);
+    // The editor's taps on a cell that holds this kind step it through these
+    // sub-types (one digit each), first to last; a tap on the last removes it.
+    // Without steps (teleporters) such a tap replaces it by a fresh one. A new
+    // one gets the first, unless the editor picks it (the belt's direction and
+    // the teleporter pair's type are the palette's choice).
+    std::string_view editorVariants;
+    bool editorPicksSubType;
 
     constexpr bool ValidSubType(int32_t value) const { return value >= firstSubType && value <= lastSubType; }
     // The bit of the kind in a puzzle's obstacle-kind mask.
@@ -47,13 +54,30 @@ struct ObstacleKind {
         const std::size_t at = letter == ' ' ? std::string_view::npos : boardLetters.find(letter);
         return at == std::string_view::npos ? -1 : firstSubType + static_cast<int32_t>(at);
     }
+    // The sub-type a new one gets in the editor (when the editor does not pick it).
+    constexpr int32_t EditorDefault() const {
+        return editorVariants.empty() ? firstSubType : static_cast<int32_t>(editorVariants.front() - '0');
+    }
+    // The sub-type after `value` in the editor's steps, or -1 after the last
+    // (the obstacle goes) and for a kind without steps. A value outside the
+    // steps (a retired one) counts as the first.
+    constexpr int32_t EditorNext(int32_t value) const {
+        if (editorVariants.empty())
+            return -1;
+        std::size_t at = 0;
+        while (at < editorVariants.size() && editorVariants[at] - '0' != value) ++at;
+        if (at == editorVariants.size())
+            at = 0;
+        return at + 1 < editorVariants.size() ? static_cast<int32_t>(editorVariants[at + 1] - '0') : -1;
+    }
 };
 
 namespace detail {
 
 template <class Description, auto Field>
 constexpr ObstacleKind Kind(const char* name, const char* subTypeName, int32_t first, int32_t last,
-                            std::string_view letters, std::string_view line, std::string_view search) {
+                            std::string_view letters, std::string_view line, std::string_view search,
+                            std::string_view editorVariants, bool editorPicksSubType = false) {
     return ObstacleKind{
         Description::KIND_TYPE,
         name,
@@ -72,6 +96,8 @@ constexpr ObstacleKind Kind(const char* name, const char* subTypeName, int32_t f
         },
         []() -> std::shared_ptr<ObstacleDescription> { return std::make_shared<Description>(); },
         [](const ObstacleDescription& d) { return dynamic_cast<const Description*>(&d) != nullptr; },
+        editorVariants,
+        editorPicksSubType,
     };
 }
 
@@ -80,20 +106,20 @@ constexpr ObstacleKind Kind(const char* name, const char* subTypeName, int32_t f
 // In the order of ObstacleType: OBSTACLE_KINDS[type] is the kind's row.
 inline constexpr std::array<ObstacleKind, OBSTACLE_TYPE_COUNT> OBSTACLE_KINDS = {{
     detail::Kind<BlockerDescription, &BlockerDescription::m_blockerType>("blocker", "blocker type", 0, 6,
-                                                                         "#X:tTuU", "", "b"),
+                                                                         "#X:tTuU", "", "b", "024365"),
     detail::Kind<CrateDescription, &CrateDescription::m_objectiveType>("crate", "objective type", 0, 4,
-                                                                       "c1234", "", ""),
-    detail::Kind<ConveyorBeltDescription, &ConveyorBeltDescription::m_direction>("conveyor belt", "direction",
-                                                                                 0, 3, "^>v<", "", "cb"),
+                                                                       "c1234", "", "", "01234"),
+    detail::Kind<ConveyorBeltDescription, &ConveyorBeltDescription::m_direction>(
+        "conveyor belt", "direction", 0, 3, "^>v<", "", "cb", "0123", true),
     detail::Kind<TeleporterDescription, &TeleporterDescription::m_teleporterType>(
-        "teleporter", "teleporter type", 0, 2, "", "tp", "t"),
+        "teleporter", "teleporter type", 0, 2, "", "tp", "t", "", true),
     // An objective without a colour is built, but no drawing shows one.
     detail::Kind<ObjectiveDescription, &ObjectiveDescription::m_objectiveType>("objective", "objective type",
-                                                                               0, 4, " ABCD", "", ""),
+                                                                               0, 4, " ABCD", "", "", "1234"),
     detail::Kind<SwitchDescription, &SwitchDescription::m_switchType>("switch", "switch type", 0, 1, "sb", "",
-                                                                      "s"),
+                                                                      "s", "01"),
     detail::Kind<ColorerDescription, &ColorerDescription::m_colorerObjectiveType>(
-        "colorer", "colorer objective type", 0, 4, "", "co", "co"),
+        "colorer", "colorer objective type", 0, 4, "", "co", "co", "12340"),
 }};
 
 // The row of a kind, or null for a value that is no kind (from a file or the cloud).

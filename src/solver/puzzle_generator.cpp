@@ -87,45 +87,16 @@ PuzzleData MakeRecord(const PuzzleDescription& description, const std::string& c
 
 // Solves the board without each of its mechanics in turn; `needs` gets what
 // became of each.
-enum class NeedsVerdict { Needed, NotNeeded, Undecided };
-
 NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length, const SolverLimits& limits,
                        bool strict, bool stopEarly, std::map<Mechanic, std::string>& needs) {
     NeedsVerdict verdict = NeedsVerdict::Needed;
     for (const Mechanic mechanic : MechanicsOf(description)) {
-        SolveOptions options;
-        options.limits = limits;
-        // Whether a solution as short as the puzzle's exists without it is all
-        // that matters: no need to look further.
-        options.limits.maxPlays = length;
-        options.recheck = false;
-        const SolveResult without =
-            PuzzleSolver::Solve(Compact(WithoutMechanic(description, mechanic)), options);
-        switch (without.status) {
-            case SolveResult::Status::Exhausted:
-                needs[mechanic] = "no solution without it";
-                break;
-            case SolveResult::Status::Solved: {
-                const std::size_t n = without.solution.size();
-                needs[mechanic] = std::to_string(n) + (n == 1 ? " play" : " plays") + " without it";
-                // Holes are hazards: a puzzle uses them when they change its length
-                // either way (a hole to fill first makes it longer without being a help).
-                const bool helps = strict && mechanic != Mechanic::Holes;
-                if (helps ? n <= length : n == length)
-                    verdict = NeedsVerdict::NotNeeded;
-                break;
-            }
-            case SolveResult::Status::PlayLimit:
-                // None as short as the puzzle's own, which is all the test asks.
-                needs[mechanic] = "no solution of " + std::to_string(length) + " plays or fewer without it";
-                break;
-            case SolveResult::Status::StateLimit:
-            case SolveResult::Status::TimeLimit:
-                needs[mechanic] = "undecided: " + without.Describe() + " without it";
-                if (verdict == NeedsVerdict::Needed)
-                    verdict = NeedsVerdict::Undecided;
-                break;
-        }
+        const NeedsVerdict one =
+            TestMechanicNeed(description, mechanic, length, limits, strict, &needs[mechanic]);
+        if (one == NeedsVerdict::NotNeeded)
+            verdict = NeedsVerdict::NotNeeded;
+        else if (one == NeedsVerdict::Undecided && verdict == NeedsVerdict::Needed)
+            verdict = NeedsVerdict::Undecided;
         if (verdict == NeedsVerdict::NotNeeded && stopEarly)
             break;
     }
@@ -133,6 +104,47 @@ NeedsVerdict TestNeeds(const PuzzleDescription& description, std::size_t length,
 }
 
 }  // namespace
+
+NeedsVerdict TestMechanicNeed(const PuzzleDescription& description, Mechanic mechanic, std::size_t length,
+                              const SolverLimits& limits, bool strict, std::string* detail) {
+    SolveOptions options;
+    options.limits = limits;
+    // Whether a solution as short as the puzzle's exists without it is all
+    // that matters: no need to look further.
+    options.limits.maxPlays = length;
+    options.recheck = false;
+    const SolveResult without = PuzzleSolver::Solve(Compact(WithoutMechanic(description, mechanic)), options);
+    std::string text;
+    NeedsVerdict verdict = NeedsVerdict::Needed;
+    switch (without.status) {
+        case SolveResult::Status::Exhausted:
+            text = "no solution without it";
+            break;
+        case SolveResult::Status::Solved: {
+            const std::size_t n = without.solution.size();
+            text = std::to_string(n) + (n == 1 ? " play" : " plays") + " without it";
+            // Holes are hazards: a puzzle uses them when they change its length
+            // either way (a hole to fill first makes it longer without being a help).
+            const bool helps = strict && mechanic != Mechanic::Holes;
+            if (helps ? n <= length : n == length)
+                verdict = NeedsVerdict::NotNeeded;
+            break;
+        }
+        case SolveResult::Status::PlayLimit:
+            // None as short as the puzzle's own, which is all the test asks.
+            text = "no solution of " + std::to_string(length) + " plays or fewer without it";
+            break;
+        case SolveResult::Status::StateLimit:
+        case SolveResult::Status::TimeLimit:
+        case SolveResult::Status::Cancelled:
+            text = "undecided: " + without.Describe() + " without it";
+            verdict = NeedsVerdict::Undecided;
+            break;
+    }
+    if (detail != nullptr)
+        *detail = std::move(text);
+    return verdict;
+}
 
 const char* MechanicName(Mechanic mechanic) {
     switch (mechanic) {

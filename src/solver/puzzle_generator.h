@@ -49,6 +49,14 @@ Mechanic ParseMechanic(const std::string& name);
 std::set<Mechanic> MechanicsOf(const PuzzleDescription& description);
 // The board with every piece of the mechanic replaced by plain ground.
 PuzzleDescription WithoutMechanic(const PuzzleDescription& description, Mechanic mechanic);
+// Whether a solved board of `length` plays needs a mechanic it holds:
+// without it there must be no solution or (strict) only a longer one; holes,
+// which are hazards, must change the length either way. `detail` gets what
+// became of the board without it.
+enum class NeedsVerdict { Needed, NotNeeded, Undecided };
+NeedsVerdict TestMechanicNeed(const PuzzleDescription& description, Mechanic mechanic, std::size_t length,
+                              const SolverLimits& limits, bool strict, std::string* detail = nullptr);
+
 // The catalogue's obstacle mask: bit n for each obstacle kind n present.
 using ::sw::ObstaclesInfo;
 

@@ -59,11 +59,16 @@ struct Expansion {
     PlayResult plays[PuzzleSolver::PLAY_COUNT];
 };
 
-void Expand(SolverBoard& board, const ObjectStateList& from, Expansion& out, Clock::time_point deadline) {
+bool Cancelled(const SolverLimits& limits) {
+    return limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed);
+}
+
+void Expand(SolverBoard& board, const ObjectStateList& from, Expansion& out, Clock::time_point deadline,
+            const SolverLimits& limits) {
     thread_local StateKeyWriter key;
     for (int i = 0; i < PuzzleSolver::PLAY_COUNT; ++i) {
         PlayResult& r = out.plays[i];
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= deadline || Cancelled(limits))
             return;
         board.Restore(from);
         const PlayOutcome outcome = board.Play(PuzzleSolver::PlayAt(i));
@@ -125,6 +130,9 @@ std::string SolveResult::Describe() const {
             break;
         case Status::PlayLimit:
             out << "no solution within " << limits.maxPlays << (limits.maxPlays == 1 ? " play" : " plays");
+            break;
+        case Status::Cancelled:
+            out << "search cancelled";
             break;
     }
     return out.str();
@@ -196,7 +204,7 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
             expansions.clear();
             expansions.resize(count);
             const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t i) {
-                Expand(on, current[first + i].records, expansions[i], deadline);
+                Expand(on, current[first + i].records, expansions[i], deadline, limits);
             };
             if (threads > 1 && current.size() >= SMALLEST_SHARED_LAYER) {
                 if (!workers)
@@ -212,7 +220,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
                 for (int i = 0; i < PLAY_COUNT; ++i) {
                     PlayResult& played = expansions[e].plays[i];
                     if (played.kind == PlayResult::Kind::NotRun)
-                        return finish(SolveResult::Status::TimeLimit);
+                        return finish(Cancelled(limits) ? SolveResult::Status::Cancelled
+                                                        : SolveResult::Status::TimeLimit);
                     ++result.playsRun;
                     frames += played.frames;
                     if (played.kind == PlayResult::Kind::Dead) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,9 @@ struct SolverLimits {
     // (0: one per core). The answer and every count are the same for any
     // number: the plays' outcomes are merged in the order one thread plays them.
     unsigned jobs = 0;
+    // When set and it becomes true, the search stops soon after (Cancelled):
+    // a caller on another thread no longer wants the answer.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveOptions {
@@ -57,6 +61,7 @@ struct SolveResult {
         TimeLimit,
         // No solution of at most limits.maxPlays plays (a longer one may exist).
         PlayLimit,
+        Cancelled,
     };
 
     Status status = Status::Exhausted;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace sw::ui {
+class Button;
+class Canvas;
+class Text;
+}  // namespace sw::ui
+
+namespace sw {
+
+class EditorAssistant;
+class PopupPrompt;
+class PuzzleManager;
+class PuzzleEditionManager;
+
+// The editor's part of the puzzle screen of a created puzzle: the palette
+// (two columns of tool buttons on the left, the selected one sliding out),
+// the teleporter counter and the next belt's direction on their buttons,
+// the assistant's panel, the edit / test-play switch and the lose-solution
+// warning. Built in code after the puzzle screen; nothing outside the
+// created-puzzles mode.
+class PuzzleEditorScreen : public engine::ComponentT<PuzzleEditorScreen> {
+public:
+    // Stable ids, for tests and --drive scripts: "Editor/Tool/Crate" ...
+    static constexpr const char* TOOL_ID_PREFIX = "Editor/Tool/";
+    static constexpr const char* TEST_PLAY_ID = "Editor/TestPlay";
+    static constexpr const char* ASSISTANT_ID = "Editor/Assistant";
+    static constexpr const char* TELEPORTER_COUNTER_ID = "Editor/TeleporterCounter";
+    static constexpr const char* LOSE_SOLUTION_PROMPT = "LoseSolution";
+
+    // The tool's name in ids and texts ("Crate"), by tool value (Delete 0 .. Colorer 8).
+    static const char* ToolName(int tool);
+
+    // In the created-puzzles mode: the editor's manager and assistant, and
+    // with `withInterface` its widgets. Returns the manager (null in other
+    // modes).
+    static PuzzleEditionManager* Build(PuzzleManager& board, bool withInterface = true);
+
+    void LateUpdate(float dt) override;
+
+    // What the assistant's panel says now, in the current language.
+    std::string AssistantText() const;
+
+    ui::Canvas* _canvas = nullptr;
+    engine::GameObject* _palette = nullptr;
+    engine::GameObject* _assistantPanel = nullptr;
+    ui::Text* _assistantText = nullptr;
+    ui::Button* _testPlayButton = nullptr;
+    ui::Text* _testPlayLabel = nullptr;
+    ui::Text* _toolLabels[9] = {};
+};
+
+}  // namespace sw

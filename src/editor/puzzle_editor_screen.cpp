@@ -153,7 +153,7 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
                 Rt(number).Stretch();
                 ui::Text& text = ui::AddText(number, "", 30, INK);
                 if (tool == static_cast<int>(EditionTool::Teleporter)) {
-                    Rt(badge).id = TELEPORTER_COUNTER_ID;
+                    Rt(number).id = TELEPORTER_COUNTER_ID;
                     manager->_teleporterCounterText = &text;
                 } else {
                     manager->_conveyorBeltDirectionText = &text;

@@ -42,6 +42,10 @@ constexpr float COLUMN_GAP = 48.0f;
 
 const char* const TOOL_NAMES[PuzzleEditionManager::TOOL_COUNT] = {
     "Delete", "Tile", "Objective", "Crate", "Blocker", "ConveyorBelt", "Teleporter", "Switch", "Colorer"};
+// Their labels, by tool value.
+const char* const TOOL_KEYS[PuzzleEditionManager::TOOL_COUNT] = {
+    "Editor/Delete",       "Editor/Tile",       "Editor/Objective", "Editor/Crate",  "Editor/Blocker",
+    "Editor/ConveyorBelt", "Editor/Teleporter", "Editor/Switch",    "Editor/Colorer"};
 // Order on the palette, top to bottom, left column first.
 constexpr int PALETTE_ORDER[PuzzleEditionManager::TOOL_COUNT] = {1, 3, 2, 4, 5, 6, 7, 8, 0};
 
@@ -57,8 +61,22 @@ std::string T(const std::string& key, const std::vector<std::string>& variables 
     return LocalizationManager::Text(key, variables);
 }
 
-std::string MechanicKey(const std::string& solverName) {
-    return "Editor/Mechanic " + solverName;
+// The text of each mechanic the solver names.
+std::string MechanicText(const std::string& solverName) {
+    static const std::pair<const char*, const char*> KEYS[] = {
+        {"holes", "Editor/Mechanic holes"},
+        {"rough", "Editor/Mechanic rough"},
+        {"belts", "Editor/Mechanic belts"},
+        {"teleporters", "Editor/Mechanic teleporters"},
+        {"ground-switches", "Editor/Mechanic ground-switches"},
+        {"bump-switches", "Editor/Mechanic bump-switches"},
+        {"pass-through", "Editor/Mechanic pass-through"},
+        {"colorers", "Editor/Mechanic colorers"},
+    };
+    for (const auto& [name, key] : KEYS)
+        if (solverName == name)
+            return T(key);
+    return solverName;
 }
 
 void BuildLoseSolutionPrompt() {
@@ -224,7 +242,7 @@ std::string PuzzleEditorScreen::AssistantText() const {
                 for (const std::string& mechanic : answer.unneededMechanics) {
                     if (!names.empty())
                         names += ", ";
-                    names += T(MechanicKey(mechanic));
+                    names += MechanicText(mechanic);
                 }
                 text += "\n" + T("Editor/Assistant unused", {names});
             }
@@ -247,7 +265,7 @@ void PuzzleEditorScreen::LateUpdate(float) {
         _testPlayLabel->SetText(T(editing ? "Editor/Test play" : "Editor/Edit"));
     for (int tool = 0; tool < PuzzleEditionManager::TOOL_COUNT; ++tool)
         if (_toolLabels[tool] != nullptr)
-            _toolLabels[tool]->SetText(T(std::string("Editor/") + TOOL_NAMES[tool]));
+            _toolLabels[tool]->SetText(T(TOOL_KEYS[tool]));
 }
 
 }  // namespace sw

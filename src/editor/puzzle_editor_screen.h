@@ -25,11 +25,11 @@ class PuzzleEditionManager;
 // created-puzzles mode.
 class PuzzleEditorScreen : public engine::ComponentT<PuzzleEditorScreen> {
 public:
-    // Stable ids, for tests and --drive scripts: "Editor/Tool/Crate" ...
-    static constexpr const char* TOOL_ID_PREFIX = "Editor/Tool/";
-    static constexpr const char* TEST_PLAY_ID = "Editor/TestPlay";
-    static constexpr const char* ASSISTANT_ID = "Editor/Assistant";
-    static constexpr const char* TELEPORTER_COUNTER_ID = "Editor/TeleporterCounter";
+    // Stable ids, for tests and --drive scripts: "PuzzleEditor/Tool/Crate" ...
+    static constexpr const char* TOOL_ID_PREFIX = "PuzzleEditor/Tool/";
+    static constexpr const char* TEST_PLAY_ID = "PuzzleEditor/TestPlay";
+    static constexpr const char* ASSISTANT_ID = "PuzzleEditor/Assistant";
+    static constexpr const char* TELEPORTER_COUNTER_ID = "PuzzleEditor/TeleporterCounter";
     static constexpr const char* LOSE_SOLUTION_PROMPT = "LoseSolution";
 
     // The tool's name in ids and texts ("Crate"), by tool value (Delete 0 .. Colorer 8).

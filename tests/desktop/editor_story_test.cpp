@@ -88,25 +88,25 @@ TEST_F(EditorStory, AMakerBuildsSolvesStoresAndEditsAPuzzle) {
     // objective and a wall; row z = 2: a belt, a switch and a teleporter pair.
     const std::string build =
         "wait 2\n"
-        "tap Editor/Tool/Tile\ntap-cell 1 0\ntap-cell 3 0\n"
-        "tap Editor/Tool/Crate\ntap-cell 2 0\ntap-cell 2 0\n"
-        "tap Editor/Tool/Objective\ntap-cell 4 0\n"
-        "tap Editor/Tool/Blocker\ntap-cell 5 0\n"
-        "tap Editor/Tool/ConveyorBelt\ntap-cell 0 2\n"
-        "tap Editor/Tool/Teleporter\ntap-cell 2 2\ntap-cell 4 2\n"
-        "tap Editor/Tool/Switch\ntap-cell 1 2\n"
+        "tap PuzzleEditor/Tool/Tile\ntap-cell 1 0\ntap-cell 3 0\n"
+        "tap PuzzleEditor/Tool/Crate\ntap-cell 2 0\ntap-cell 2 0\n"
+        "tap PuzzleEditor/Tool/Objective\ntap-cell 4 0\n"
+        "tap PuzzleEditor/Tool/Blocker\ntap-cell 5 0\n"
+        "tap PuzzleEditor/Tool/ConveyorBelt\ntap-cell 0 2\n"
+        "tap PuzzleEditor/Tool/Teleporter\ntap-cell 2 2\ntap-cell 4 2\n"
+        "tap PuzzleEditor/Tool/Switch\ntap-cell 1 2\n"
         "wait 3\ndump " +
-        d + "edited.json\n" + "tap Editor/TestPlay\nwait 1\nkey 2\nkey Right\nwait 3\ndump " + d +
+        d + "edited.json\n" + "tap PuzzleEditor/TestPlay\nwait 1\nkey 2\nkey Right\nwait 3\ndump " + d +
         "solved.json\n";
     int status = 0;
     std::string err = Drive("new", build, status);
     ASSERT_EQ(status, 0) << err;
     const auto edited = Dump("edited.json");
-    const std::string assistant = TextOf(edited, "Editor/Assistant");
+    const std::string assistant = TextOf(edited, "PuzzleEditor/Assistant");
     EXPECT_NE(assistant.find("Solvable in a single play."), std::string::npos) << assistant;
     // None of the three extras is needed by the one push.
     EXPECT_NE(assistant.find("belts, teleporters, ground switches"), std::string::npos) << assistant;
-    EXPECT_EQ(TextOf(edited, "Editor/TeleporterCounter"), "2");
+    EXPECT_EQ(TextOf(edited, "PuzzleEditor/TeleporterCounter"), "2");
     const auto solved = Dump("solved.json");
     EXPECT_EQ(solved["context"], "Puzzle Cleared");
     EXPECT_EQ(TextOf(solved, "Puzzle/Plays"), "Plays: 1 / target 1");

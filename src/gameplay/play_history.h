@@ -33,6 +33,9 @@ public:
     // A play starts / has come to rest.
     virtual void AddPlayerAction(PlayerAction playerAction, Direction playDirection) = 0;
     virtual void TakeSnapshot() = 0;
+    // The board was edited: the stored states belong to the board before
+    // the edit (the recorded plays stay).
+    virtual void ClearSnapshots() = 0;
     virtual void RefreshButtons() = 0;
     virtual std::vector<PlayerPlay> GetPlayerPlays(bool untilCurrentSnapshotOnly) = 0;
     virtual void InitializeWithPlayerPlays(const std::vector<PlayerPlay>& playerPlays, bool isSolution) = 0;

@@ -17,6 +17,7 @@
 #include "gameplay/movable_object.h"
 #include "gameplay/obstacle.h"
 #include "gameplay/physics_manager.h"
+#include "gameplay/play_history.h"
 #include "gameplay/puzzle_manager.h"
 #include "gameplay/switch.h"
 #include "gameplay/switched_blocker.h"
@@ -26,7 +27,6 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "puzzle/obstacle_kinds.h"
-#include "undo/undo_manager.h"
 #include "util/objects_pool.h"
 
 namespace sw {
@@ -87,8 +87,8 @@ void PuzzleManager::InvalidateSolution() {
         }
         // The stored states belong to the board before the edit; the
         // recorded plays stay.
-        if (UndoManager::Instance != nullptr)
-            UndoManager::Instance->ClearSnapshots();
+        if (PlayHistory::Current != nullptr)
+            PlayHistory::Current->ClearSnapshots();
     }
     OnBoardEdited.Invoke();
 }

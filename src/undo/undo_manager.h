@@ -122,7 +122,7 @@ public:
 
     // --- Used by other parts of the game --------------------------------
     // Forgets every snapshot; the entries stay (none is a hint any longer).
-    void ClearSnapshots();
+    void ClearSnapshots() override;
     void RefreshButtons() override;
     // The entry of the next action to do, or null.
     const UndoActionUI* GetNextActionUI() const;

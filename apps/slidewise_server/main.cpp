@@ -6,7 +6,12 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
 #include "service/document_service.h"
+#include "service/schema.h"
 #include "service/service.h"
 #include "service/storage.h"
 
@@ -31,8 +36,72 @@ int Usage(const std::string& error) {
            "N]\n"
            "       [--session-days N] [--log-level error|info|debug] [--tls-cert PEM --tls-key PEM]\n"
            "       slidewise-server --db URL --set-game-info FIELD=VALUE...  (waiting times, check "
-           "interval)\n";
+           "interval)\n"
+           "       slidewise-server --db URL --hide-puzzle GUID | --show-puzzle GUID | --hide-theme GUID |\n"
+           "                        --show-theme GUID | --rename-player USER_ID=NAME  (moderation, logged)\n";
     return error.empty() ? 0 : 1;
+}
+
+// One line of the service's log format on standard error: who was moderated
+// and how stays on record beside the server's own log.
+void LogModeration(const std::string& action, const nlohmann::json& details, bool ok,
+                   const std::string& error) {
+    nlohmann::json line = details;
+    line["level"] = ok ? "info" : "error";
+    line["message"] = "moderation " + action;
+    line["time"] = sw::service::FormatTimestamp(sw::service::NowMicros());
+    if (!ok)
+        line["error"] = error;
+    std::cerr << line.dump() << "\n";
+}
+
+int Moderate(const sw::service::ServiceOptions& options,
+             const std::vector<std::pair<std::string, std::string>>& commands) {
+    try {
+        auto storage = sw::service::OpenStorage(options.database, 1);
+        sw::service::DocumentService docs(*storage, {});
+        int failures = 0;
+        for (const auto& [flag, value] : commands) {
+            const std::string action = flag.substr(2);
+            if (flag == "--rename-player") {
+                const size_t eq = value.find('=');
+                if (eq == std::string::npos) {
+                    LogModeration(action, {{"argument", value}}, false, "takes USER_ID=NAME");
+                    ++failures;
+                    continue;
+                }
+                const nlohmann::json details = {{"userId", value.substr(0, eq)},
+                                                {"username", value.substr(eq + 1)}};
+                try {
+                    docs.RenamePlayer(value.substr(0, eq), value.substr(eq + 1));
+                    LogModeration(action, details, true, "");
+                } catch (const std::exception& e) {
+                    LogModeration(action, details, false, e.what());
+                    ++failures;
+                }
+                continue;
+            }
+            const bool theme = flag.find("theme") != std::string::npos;
+            const bool hide = flag.rfind("--hide", 0) == 0;
+            const nlohmann::json details = {{"guid", value}};
+            try {
+                if (docs.SetPublishedHidden(theme, value, hide)) {
+                    LogModeration(action, details, true, "");
+                } else {
+                    LogModeration(action, details, false,
+                                  hide ? "not published (or already hidden)" : "not hidden");
+                    ++failures;
+                }
+            } catch (const std::exception& e) {
+                LogModeration(action, details, false, e.what());
+                ++failures;
+            }
+        }
+        return failures == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "slidewise-server: " << e.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace
@@ -40,6 +109,8 @@ int Usage(const std::string& error) {
 int main(int argc, char** argv) {
     sw::service::ServiceOptions options;
     std::vector<std::string> gameInfoSettings;
+    // Moderation commands in the order given: (flag, value).
+    std::vector<std::pair<std::string, std::string>> moderation;
     options.database = Env("SLIDEWISE_DB", "");
     options.listen = Env("SLIDEWISE_LISTEN", options.listen);
     options.tlsCertificate = Env("SLIDEWISE_TLS_CERT", "");
@@ -81,6 +152,9 @@ int main(int argc, char** argv) {
                 options.tlsKey = value;
             else if (flag == "--set-game-info")
                 gameInfoSettings.push_back(value);
+            else if (flag == "--hide-puzzle" || flag == "--show-puzzle" || flag == "--hide-theme" ||
+                     flag == "--show-theme" || flag == "--rename-player")
+                moderation.emplace_back(flag, value);
             else
                 return Usage("unknown flag " + flag);
         }
@@ -89,6 +163,8 @@ int main(int argc, char** argv) {
     }
     if (options.database.empty())
         return Usage("no database (--db or SLIDEWISE_DB)");
+    if (!moderation.empty())
+        return Moderate(options, moderation);
     if (!gameInfoSettings.empty()) {
         // An operator's change of the community's waiting times: written, then exit.
         try {

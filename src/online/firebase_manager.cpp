@@ -54,14 +54,6 @@ cloud::Fields FieldsOf(const nlohmann::json& document) {
 
 }  // namespace
 
-template <class F>
-auto FirebaseManager::Guard(F fn) {
-    return [alive = std::weak_ptr<bool>(_alive), fn = std::move(fn)](auto&&... args) mutable {
-        if (alive.lock())
-            fn(std::forward<decltype(args)>(args)...);
-    };
-}
-
 // ---- Waiting times -------------------------------------------------------
 
 bool FirebaseManager::WaitingTime::CanAct(std::string& timeRemaining) const {
@@ -257,6 +249,7 @@ void FirebaseManager::OnPlayerDocument(const PlayerData& data) {
         SaveSettings();
     }
     DeleteOldEvents();
+    RunShorterSolutionsSchedule();
 }
 
 void FirebaseManager::CreatePlayerDocument(std::function<void()> onCreated) {
@@ -327,14 +320,6 @@ void FirebaseManager::DeleteOldEvents() {
                                     document["path"].get<std::string>(),
                                     [](cloud::CloudResult r) { LogTaskResult(r, "Past event deletion"); });
                     }));
-}
-
-void FirebaseManager::OnGameInfo(const cloud::CloudResult& snapshot) {
-    if (!snapshot.ok) {
-        engine::LogWarning("GameInfo listener: " + snapshot.ErrorText());
-        return;
-    }
-    _gameInfo = FirestoreData::GameInfo::FromFields(FieldsOf(snapshot.body));
 }
 
 void FirebaseManager::Logout() {
@@ -551,7 +536,7 @@ void FirebaseManager::StopListener(int listenerId) {
 }
 
 void FirebaseManager::RunQuery(const nlohmann::json& query, const std::string& taskAction,
-                               std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                               std::function<void(const nlohmann::json&)> onSuccess,
                                std::function<void()> onFailed) {
     if (!IsLoggedIn() || !_service) {
         if (onFailed)
@@ -563,7 +548,7 @@ void FirebaseManager::RunQuery(const nlohmann::json& query, const std::string& t
                         HideWaitingForServerUI();
                         if (LogTaskResult(result, taskAction)) {
                             if (onSuccess)
-                                onSuccess(DocumentsFields(result.body));
+                                onSuccess(result.body);
                         } else if (onFailed) {
                             onFailed();
                         }
@@ -573,13 +558,42 @@ void FirebaseManager::RunQuery(const nlohmann::json& query, const std::string& t
 void FirebaseManager::GetCreatedPuzzles(const nlohmann::json& query,
                                         std::function<void(std::vector<cloud::Fields>)> onSuccess,
                                         std::function<void()> onFailed) {
-    RunQuery(query, "GetCreatedPuzzles query.GetSnapshotAsync()", std::move(onSuccess), std::move(onFailed));
+    RunQuery(
+        query, "GetCreatedPuzzles query.GetSnapshotAsync()",
+        [onSuccess](const nlohmann::json& body) {
+            if (onSuccess)
+                onSuccess(DocumentsFields(body));
+        },
+        std::move(onFailed));
+}
+
+void FirebaseManager::GetCreatedThemes(const nlohmann::json& query,
+                                       std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                                       std::function<void()> onFailed) {
+    RunQuery(
+        query, "GetCreatedThemes query.GetSnapshotAsync()",
+        [onSuccess](const nlohmann::json& body) {
+            if (onSuccess)
+                onSuccess(DocumentsFields(body));
+        },
+        std::move(onFailed));
 }
 
 void FirebaseManager::GetPlayersRanking(const nlohmann::json& query,
-                                        std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                                        std::function<void(std::vector<QueryDocument>)> onSuccess,
                                         std::function<void()> onFailed) {
-    RunQuery(query, "GetPlayersRanking query.GetSnapshotAsync()", std::move(onSuccess), std::move(onFailed));
+    RunQuery(
+        query, "GetPlayersRanking query.GetSnapshotAsync()",
+        [onSuccess](const nlohmann::json& body) {
+            std::vector<QueryDocument> documents;
+            if (body.is_object() && body.contains("documents") && body["documents"].is_array())
+                for (const auto& document : body["documents"])
+                    if (document.is_object() && document.contains("path") && document["path"].is_string())
+                        documents.push_back({document["path"].get<std::string>(), FieldsOf(document)});
+            if (onSuccess)
+                onSuccess(std::move(documents));
+        },
+        std::move(onFailed));
 }
 
 // ---- Writes -----------------------------------------------------------------

@@ -62,6 +62,15 @@ public:
         "PUZZLES_CREATOR_SCORE_LAST_SESSION_KEY";
     static constexpr const char* THEME_CREATOR_SCORE_LAST_SESSION_KEY =
         "THEMES_CREATOR_SCORE_LAST_SESSION_KEY";
+    static constexpr const char* ONLINE_PUZZLES_LAST_SESSION_KEY = "ONLINE_PUZZLES_LAST_SESSION_KEY";
+    static constexpr const char* ONLINE_THEMES_LAST_SESSION_KEY = "ONLINE_THEMES_LAST_SESSION_KEY";
+    static constexpr const char* DAYS_BETWEEN_CHECK_SHORTER_SOLUTIONS_KEY =
+        "DAYS_BETWEEN_CHECK_SHORTER_SOLUTIONS_KEY";
+    static constexpr const char* LAST_CHECK_SHORTER_SOLUTIONS_DATE_KEY =
+        "LAST_CHECK_SHORTER_SOLUTIONS_DATE_KEY";
+    static constexpr int DAYS_BETWEEN_CHECK_SHORTER_SOLUTIONS_DEFAULT = 7;
+    // Rapid toggling of a like sends at most one write per item this often.
+    static constexpr float MIN_TIME_BETWEEN_LIKES = 5.0f;
 
     using TimePoint = TimeManager::TimePoint;
     using PlayerData = FirestoreData::PlayerData;
@@ -95,6 +104,30 @@ public:
     };
 
     static inline thread_local FirebaseManager* Instance = nullptr;
+
+    // The screens that show what the game-info listener learns, set by each
+    // screen while it is open (the gateway sits below the screens and calls
+    // up through these): the main menu's two badges, the puzzle selection's
+    // and the theme browser's online counts when they list online items.
+    struct CommunityScreens {
+        std::function<void(int)> refreshNewOnlinePuzzlesBadges;
+        std::function<void(int)> refreshNewOnlineThemesBadges;
+        std::function<void()> refreshOnlinePuzzlesCount;
+        std::function<void()> refreshOnlineThemesCount;
+    };
+    static inline thread_local CommunityScreens Screens;
+
+    // Replays solution codes on a board of the game's own and says whether
+    // they solve the puzzle after exactly their last play; onChecked runs on
+    // the frame thread. The program installs it (the board lives above this
+    // layer); without one, no solution from outside is adopted.
+    using SolutionReplayCheck =
+        std::function<void(const std::string& compactPuzzle, const std::vector<int32_t>& codes,
+                           std::function<void(bool solves)> onChecked)>;
+    static inline thread_local SolutionReplayCheck ReplayCheck;
+    // Runs the installed check; false at once without one.
+    static void CheckSolutionReplay(const std::string& compactPuzzle, const std::vector<int32_t>& codes,
+                                    std::function<void(bool solves)> onChecked);
 
     // Instance; the network time request starts (when the program has a
     // service, so that offline runs and tests open no connection).
@@ -144,6 +177,25 @@ public:
     bool CanSubmitPuzzle(std::string& timeToSubmissionAsString) const;
     bool CanSubmitTheme(std::string& timeToSubmissionAsString) const;
 
+    // The checks before a submission, in their order: enough owned stars
+    // (STARS_TO_SUBMIT_PUZZLES or _THEMES), signed in, the waiting time over
+    // (its remaining time then in timeRemaining); Confirm when all pass.
+    enum class SubmissionCheck { NotEnoughStars, NotConnected, TooEarly, Confirm };
+    SubmissionCheck CheckPuzzleSubmission(std::string& timeRemaining) const;
+    SubmissionCheck CheckThemeSubmission(std::string& timeRemaining) const;
+
+    // Publishes a created puzzle (its document sent without waiting), moves
+    // its record from the created to the submitted puzzles, starts the
+    // waiting time and the reminder. Nothing unless signed in.
+    void SubmitPuzzle(const std::shared_ptr<PuzzleData>& puzzleData, std::function<void()> onPuzzleSubmitted);
+    void SubmitTheme(const std::shared_ptr<ThemeData>& themeData, std::function<void()> onThemeSubmitted);
+
+    // Toggles the like at once in the local list; the write follows at most
+    // every MIN_TIME_BETWEEN_LIKES seconds per item, with the last state.
+    void LikePuzzle(const std::string& puzzleGuid, std::function<void()> onSuccess = {});
+    void LikeTheme(const std::string& themeGuid, std::function<void()> onSuccess = {});
+    bool HasPendingLike(const std::string& guid, bool theme) const;
+
     // "3h 20m", "5m", "0s": hours (0-23) and minutes, or minutes and
     // seconds, or seconds, with the localized unit words.
     static std::string GetStringFromTimeSpan(std::chrono::seconds timeSpan);
@@ -168,6 +220,9 @@ public:
     int GetCreatedPuzzlesListener(
         const std::string& puzzleGuid,
         std::function<void(std::optional<FirestoreData::CreatedPuzzleFromFirestore>)> onDataUpdated);
+    int GetCreatedThemesListener(
+        const std::string& themeGuid,
+        std::function<void(std::optional<FirestoreData::CreatedThemeFromFirestore>)> onDataUpdated);
     void StopListener(int listenerId);
 
     // Runs a query ({"collection": ..., "where": ..., ...}) with the waiting
@@ -176,8 +231,17 @@ public:
     void GetCreatedPuzzles(const nlohmann::json& query,
                            std::function<void(std::vector<cloud::Fields>)> onSuccess,
                            std::function<void()> onFailed);
+    void GetCreatedThemes(const nlohmann::json& query,
+                          std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                          std::function<void()> onFailed);
+    // One document of a query's answer: its path (a player's id is no field
+    // of theirs) and its fields.
+    struct QueryDocument {
+        std::string path;
+        cloud::Fields fields;
+    };
     void GetPlayersRanking(const nlohmann::json& query,
-                           std::function<void(std::vector<cloud::Fields>)> onSuccess,
+                           std::function<void(std::vector<QueryDocument>)> onSuccess,
                            std::function<void()> onFailed);
 
     // Published puzzles and themes according to GameInfo; -1 until it came.
@@ -185,8 +249,23 @@ public:
     int CreatedThemesCount() const { return _gameInfo ? _gameInfo->createdThemesCount : -1; }
     const std::optional<FirestoreData::GameInfo>& GetGameInfo() const { return _gameInfo; }
 
+    // Published puzzles and themes the player has not seen yet.
+    int m_newCreatedPuzzles = 0;
+    int m_newCreatedThemes = 0;
+    // The player opened the online list from the main menu: everything
+    // published so far counts as seen.
+    void MarkOnlinePuzzlesSeen();
+    void MarkOnlineThemesSeen();
+
+    // Every few days (GameInfo's interval), at sign-in: the stored solutions
+    // of the player's library and submitted puzzles are compared with their
+    // documents, and shorter ones are taken after a local replay.
+    void RunShorterSolutionsSchedule();
+    void CheckForShorterSolutions();
+
     // Ready, signed in, and the puzzle's creator is the signed-in player.
     bool IsMyPuzzle(const PuzzleData& puzzleData) const;
+    bool IsMyTheme(const ThemeData& themeData) const;
 
     // Reports a played record as the puzzle's played-puzzle document.
     void SetPlayedPuzzleData(const std::string& puzzleGuid,
@@ -212,7 +291,17 @@ public:
     void SetSignedInUser(std::string userId);
     void SignOut();
 
+    void Update(float dt) override;
+
 private:
+    struct PendingLike {
+        bool like = false;
+        float dueTime = 0;
+    };
+    void Like(const std::string& guid, bool theme, std::function<void()> onSuccess);
+    void SendLike(const std::string& guid, bool theme, bool like);
+    void CheckShorterSolutionsPass(bool library);
+
     struct WaitingTime {
         TimePoint date;
         int hours = 0;
@@ -230,13 +319,18 @@ private:
     void DeleteOldEvents();
     void OnGameInfo(const cloud::CloudResult& snapshot);
     void RunQuery(const nlohmann::json& query, const std::string& taskAction,
-                  std::function<void(std::vector<cloud::Fields>)> onSuccess, std::function<void()> onFailed);
+                  std::function<void(const nlohmann::json& body)> onSuccess, std::function<void()> onFailed);
     // Sends a write without waiting; a refusal is logged.
     void SendSet(const std::string& path, const cloud::Fields& fields, const std::string& what);
     void SendUpdate(const std::string& path, const cloud::Fields& fields, const std::string& what);
     // Runs fn on the frame thread only while this component still exists.
     template <class F>
-    auto Guard(F fn);
+    auto Guard(F fn) {
+        return [alive = std::weak_ptr<bool>(_alive), fn = std::move(fn)](auto&&... args) mutable {
+            if (alive.lock())
+                fn(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     bool _firebaseIsReady = false;
     bool _isAuthenticating = false;
@@ -254,6 +348,15 @@ private:
     WaitingForServerUI* _waitingForServerUI = nullptr;
     std::vector<int> _listeners;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    // Per guid: the game time of the last like sent, and the send waiting.
+    std::map<std::string, float> _puzzleGuidToLikeTime;
+    std::map<std::string, float> _themeGuidToLikeTime;
+    std::map<std::string, PendingLike> _pendingPuzzleLikes;
+    std::map<std::string, PendingLike> _pendingThemeLikes;
+    // Whether each pass of a shorter-solution check has told the player.
+    bool _libraryShorterNotified = false;
+    bool _submittedShorterNotified = false;
 
     std::vector<PlayedPuzzleReport> _sentPlayedPuzzles;
     std::vector<DataFilesUpload> _dataFilesUploads;

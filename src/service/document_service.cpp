@@ -342,4 +342,60 @@ void DocumentService::SetGameInfoSetting(const std::string& field, int value) {
         _onCommitted(changes);
 }
 
+std::string DocumentService::HiddenPath(bool theme, const std::string& guid) {
+    return std::string(theme ? "HiddenCreatedThemes/" : "HiddenCreatedPuzzles/") + guid;
+}
+
+bool DocumentService::SetPublishedHidden(bool theme, const std::string& guid, bool hidden) {
+    const DocPath published = ParseDocPath(std::string(theme ? "CreatedThemes/" : "CreatedPuzzles/") + guid);
+    const std::string kept = HiddenPath(theme, guid);
+    const std::string from = hidden ? published.path : kept;
+    const std::string to = hidden ? kept : published.path;
+    std::vector<DocumentChange> changes;
+    const bool moved = WithRetries([&] {
+        auto tx = _storage.Begin(true);
+        const auto doc = tx->Get(from);
+        if (!doc || tx->Get(to))
+            return false;
+        const int64_t now = Now();
+        const auto put = tx->Put(to,
+                                 hidden ? std::string(theme ? "HiddenCreatedThemes" : "HiddenCreatedPuzzles")
+                                        : published.collection,
+                                 doc->fields, false, doc->createTime, now);
+        const int64_t removed = tx->Delete(from);
+        tx->Commit();
+        changes = {{from, removed}, {to, put.version}};
+        return true;
+    });
+    // Listeners of the published path hear that it is gone (or back).
+    if (moved && _onCommitted)
+        _onCommitted({changes[hidden ? 0 : 1]});
+    return moved;
+}
+
+void DocumentService::RenamePlayer(const std::string& uid, const std::string& username) {
+    if (const auto why = _usernames->Check(username))
+        throw ServiceError(ErrorCode::InvalidArgument, *why);
+    const DocPath path = ParseDocPath("Players/" + uid);
+    std::vector<DocumentChange> changes;
+    WithRetries([&] {
+        auto tx = _storage.Begin(true);
+        WriteContext ctx(*tx, Now());
+        const auto before = ctx.Fields(path.path);
+        if (!before)
+            throw ServiceError(ErrorCode::NotFound, path.path + " does not exist");
+        auto after = *before;
+        after["username"] = username;
+        ctx.SetFields(path.path, after);
+        ApplyTriggers(ctx, path, before, after);
+        const auto written = ctx.Flush();
+        tx->Commit();
+        changes.clear();
+        for (const auto& [p, w] : written) changes.push_back({p, w.version});
+        return 0;
+    });
+    if (_onCommitted && !changes.empty())
+        _onCommitted(changes);
+}
+
 }  // namespace sw::service

@@ -69,6 +69,18 @@ public:
     // Operator settings of GameInfo/Info (the waiting times, the check interval).
     void SetGameInfoSetting(const std::string& field, int value);
 
+    // Moderation by an operator (no player's rules apply; each change is
+    // the caller's to log). Hiding moves a published puzzle or theme out of
+    // its collection, so no query, read or listener finds it and nobody can
+    // like, report or publish it again under that id; showing it again moves
+    // it back. Returns false when there is nothing to move.
+    bool SetPublishedHidden(bool theme, const std::string& guid, bool hidden);
+    // Renames a player (the name follows to their published items); the
+    // name must pass the username rules. Throws ServiceError.
+    void RenamePlayer(const std::string& uid, const std::string& username);
+    // Where a hidden item is kept ("HiddenCreatedPuzzles/{guid}").
+    static std::string HiddenPath(bool theme, const std::string& guid);
+
     static nlohmann::json WireDocument(const DocPath& path, const std::optional<StoredDocument>& doc);
 
     struct Write {

@@ -213,6 +213,8 @@ void CheckCreatedPuzzle(WriteContext& ctx, const DocPath& path, const std::strin
     }
     if (before)
         Deny(path.path + " is already published");
+    if (ctx.Fields(DocumentService::HiddenPath(false, path.id)))
+        Deny(path.path + " was taken down by a moderator");
     RequireFields(path, named,
                   {"creationTime", "guid", "shortGuid", "creatorId", "jsonZipped", "size", "obstaclesArray",
                    "solutionLength", "solution", "score", "started", "solved", "solvedRatio", "oneStar",
@@ -246,6 +248,8 @@ void CheckCreatedTheme(WriteContext& ctx, const DocPath& path, const std::string
         Deny("published themes are never changed or deleted");
     if (before)
         Deny(path.path + " is already published");
+    if (ctx.Fields(DocumentService::HiddenPath(true, path.id)))
+        Deny(path.path + " was taken down by a moderator");
     RequireFields(path, named, {"creationTime", "guid", "shortGuid", "creatorId", "jsonZipped", "score"});
     RequireZero(path, named, {"score"});
     CheckIdentity(path, uid, named);

@@ -3,6 +3,10 @@
 // at most 1.5 times compressing the same JSON with libbz2 alone, i.e. our
 // JSON writer, the Base64 container and the atomic write stay small next to
 // the compression the format forces on us.
+//
+// The frame does not pay for that any more: a solve hands the record's text
+// to the data's background writer. Goal: with 1,000 played records on file,
+// the frame-thread time of the save that follows a solve is at most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <bzlib.h>
@@ -18,6 +22,9 @@
 #include "data/player_data_manager.h"
 #include "data/player_data_save_load.h"
 #include "platform/engine/data_folder.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/headless/headless_runtime.h"
 #include "puzzle/string_zipper.h"
 
 namespace sw {
@@ -132,6 +139,46 @@ void BM_SavePlayedPuzzlesFile(benchmark::State& state) {
     state.counters["ratio_to_bz2"] = perSave / bz2;
 }
 BENCHMARK(BM_SavePlayedPuzzlesFile)->Unit(benchmark::kMillisecond);
+
+// A solve as the game records it: the puzzle's record replaced by a better
+// copy, which saves the played-puzzles file. Timed is the frame thread only;
+// the writer finishes between iterations, untimed, as it would between solves.
+// direct_ms is the same save done on the frame thread (how it used to be).
+void BM_SolveSavesPlayedPuzzlesOffTheFrame(benchmark::State& state) {
+    TempFolder folder;
+    engine::headless::HeadlessRuntime runtime;
+    engine::GameObject* object = runtime.GetWorld().CreateGameObject("PlayerData");
+    PlayerDataManager& data = *object->AddComponent<PlayerDataManager>();
+    data.m_playedPuzzlesData.GetData() = MakePlayedPuzzles();
+    data.m_playedPuzzlesData.Save(false);
+    data.FlushSaves();
+    std::vector<std::string> guids;
+    for (const auto& [guid, record] : data.m_playedPuzzlesData.GetData()) guids.push_back(guid);
+
+    PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> direct("DirectSave", true);
+    direct.GetData() = data.m_playedPuzzlesData.GetData();
+    const double directSave = SecondsPerCall([&] { direct.Save(false); }, 3);
+
+    double frame = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        PuzzleData puzzle;
+        puzzle.m_guid = guids[next++ % guids.size()];
+        auto record = data.GetPlayedPuzzleData(puzzle.m_guid)->GetCopy();
+        record->m_bestScore += 1;
+        const auto start = std::chrono::steady_clock::now();
+        data.SetPlayedPuzzleData(puzzle, record);
+        frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        data.FlushSaves();
+        state.ResumeTiming();
+    }
+    const double perSave = frame / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = perSave * 1e3;
+    state.counters["direct_ms"] = directSave * 1e3;
+    state.counters["ratio_to_direct"] = perSave / directSave;
+}
+BENCHMARK(BM_SolveSavesPlayedPuzzlesOffTheFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace sw

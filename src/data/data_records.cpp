@@ -195,15 +195,38 @@ void WritePuzzle(JsonText& out, const PuzzleData& puzzle) {
     out.Raw('}');
 }
 
+// A played-puzzles file is mostly plays, and a play has only a dozen texts:
+// they are made once, so a save (which the frame thread pays for) copies them.
+constexpr int32_t PLAY_TEXT_VALUES = 8;
+
+std::string PlayText(int32_t action, int32_t direction) {
+    JsonText text(48);
+    text.Raw('{').Key("m_playerAction").Int(action);
+    text.Raw(',').Key("m_playDirection").Int(direction).Raw('}');
+    return text.Take();
+}
+
 void WritePlays(JsonText& out, const std::vector<PlayerPlay>& plays) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> made;
+        for (int32_t action = 0; action < PLAY_TEXT_VALUES; ++action)
+            for (int32_t direction = 0; direction < PLAY_TEXT_VALUES; ++direction)
+                made.push_back(PlayText(action, direction));
+        return made;
+    }();
     out.Raw('[');
     bool first = true;
     for (const auto& play : plays) {
         if (!first)
             out.Raw(',');
         first = false;
-        out.Raw('{').Key("m_playerAction").Int(static_cast<int32_t>(play.m_playerAction));
-        out.Raw(',').Key("m_playDirection").Int(static_cast<int32_t>(play.m_playDirection)).Raw('}');
+        const auto action = static_cast<int32_t>(play.m_playerAction);
+        const auto direction = static_cast<int32_t>(play.m_playDirection);
+        if (action >= 0 && action < PLAY_TEXT_VALUES && direction >= 0 && direction < PLAY_TEXT_VALUES) {
+            out.Raw(texts[static_cast<size_t>(action * PLAY_TEXT_VALUES + direction)]);
+        } else {
+            out.Raw(PlayText(action, direction));
+        }
     }
     out.Raw(']');
 }

@@ -4,7 +4,9 @@
 
 #include "data/game_manager.h"
 #include "data/played_puzzle_reporter.h"
+#include "platform/engine/background_file_writer.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
 #include "themes/applied_theme_store.h"
@@ -56,11 +58,14 @@ void PlayerDataManager::Awake() {
     const int stored =
         engine::Runtime::HasCurrent() ? engine::Settings().GetInt(DATA_FILES_VERSION_KEY, 0) : 0;
     SetDataFilesVersion(stored);
+    m_writer = std::make_shared<engine::files::BackgroundFileWriter>(
+        engine::Runtime::HasCurrent() ? engine::MainThread() : nullptr);
     LoadDataFiles();
     AppliedThemeStore::SetCurrent(&s_appliedThemeStore);
 }
 
 void PlayerDataManager::OnDestroy() {
+    FlushSaves();
     if (Instance == this) {
         Instance = nullptr;
         AppliedThemeStore::SetCurrent(nullptr);
@@ -68,19 +73,29 @@ void PlayerDataManager::OnDestroy() {
 }
 
 void PlayerDataManager::LoadDataFiles() {
-    m_playerInfoData = PlayerDataSaveLoad<PlayerInfoData>(PLAYER_INFO_DATAFILE_NAME, true);
+    FlushSaves();
+    const auto& w = m_writer;
+    m_playerInfoData = PlayerDataSaveLoad<PlayerInfoData>(PLAYER_INFO_DATAFILE_NAME, true, w);
     m_playedPuzzlesData =
-        PlayerDataSaveLoad<PlayedPuzzlesDataDictionary>(PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
-    m_createdPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_CREATED_PUZZLES_DATAFILE_NAME, true);
+        PlayerDataSaveLoad<PlayedPuzzlesDataDictionary>(PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true, w);
+    m_createdPuzzlesData =
+        PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_CREATED_PUZZLES_DATAFILE_NAME, true, w);
     m_submittedPuzzlesData =
-        PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME, true);
-    m_libraryPuzzlesData = PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME, true);
-    m_likedPuzzlesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_PUZZLES_DATAFILE_NAME, true);
-    m_createdThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_CREATED_THEMES_DATAFILE_NAME, true);
-    m_submittedThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_SUBMITTED_THEMES_DATAFILE_NAME, true);
-    m_libraryThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_LIBRARY_THEMES_DATAFILE_NAME, true);
-    m_likedThemesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_THEMES_DATAFILE_NAME, true);
-    m_finishedTutorialsData = PlayerDataSaveLoad<Guids>(FINISHED_TUTORIALS_DATAFILE_NAME, true);
+        PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_SUBMITTED_PUZZLES_DATAFILE_NAME, true, w);
+    m_libraryPuzzlesData =
+        PlayerDataSaveLoad<PuzzlesCollection>(PLAYER_LIBRARY_PUZZLES_DATAFILE_NAME, true, w);
+    m_likedPuzzlesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_PUZZLES_DATAFILE_NAME, true, w);
+    m_createdThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_CREATED_THEMES_DATAFILE_NAME, true, w);
+    m_submittedThemesData =
+        PlayerDataSaveLoad<ThemesCollection>(PLAYER_SUBMITTED_THEMES_DATAFILE_NAME, true, w);
+    m_libraryThemesData = PlayerDataSaveLoad<ThemesCollection>(PLAYER_LIBRARY_THEMES_DATAFILE_NAME, true, w);
+    m_likedThemesData = PlayerDataSaveLoad<Guids>(PLAYER_LIKED_THEMES_DATAFILE_NAME, true, w);
+    m_finishedTutorialsData = PlayerDataSaveLoad<Guids>(FINISHED_TUTORIALS_DATAFILE_NAME, true, w);
+}
+
+void PlayerDataManager::FlushSaves() {
+    if (m_writer)
+        m_writer->Flush();
 }
 
 std::shared_ptr<PlayedPuzzleData> PlayerDataManager::GetPlayedPuzzleData(std::string_view guid) const {

@@ -10,6 +10,10 @@
 
 namespace sw {
 
+namespace engine::files {
+class BackgroundFileWriter;
+}
+
 extern template class PlayerDataSaveLoad<PlayerInfoData>;
 extern template class PlayerDataSaveLoad<PlayedPuzzlesDataDictionary>;
 extern template class PlayerDataSaveLoad<PuzzlesCollection>;
@@ -21,6 +25,11 @@ extern template class PlayerDataSaveLoad<Guids>;
 // the whole run. Other components change a record in place and ask its holder
 // to save, reaching the record through the holder at every use: a cloud
 // download replaces the records.
+//
+// Saves are written on a background writer of the manager's own, so a solve
+// with a long played-puzzles file does not stop the frame; what is still on
+// its way is written before the files are read again and when the manager
+// goes (the end of the run).
 class PlayerDataManager : public engine::ComponentT<PlayerDataManager> {
 public:
     using PlayedPuzzleData = sw::PlayedPuzzleData;
@@ -68,8 +77,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Opens (or creates) the eleven files in table order.
+    // Opens (or creates) the eleven files in table order, once every save
+    // still on its way has been written.
     void LoadDataFiles();
+
+    // Returns once every save handed over so far is on disk (or has failed,
+    // logged); failed ones are tried once more first.
+    void FlushSaves();
 
     // The player's record for that puzzle, or none.
     std::shared_ptr<PlayedPuzzleData> GetPlayedPuzzleData(std::string_view guid) const;
@@ -88,6 +102,8 @@ public:
 
 private:
     static inline thread_local int s_dataFilesVersion = 0;
+
+    std::shared_ptr<engine::files::BackgroundFileWriter> m_writer;
 };
 
 }  // namespace sw

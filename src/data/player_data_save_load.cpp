@@ -7,6 +7,7 @@
 
 #include "data/data_records.h"
 #include "data/player_data_manager.h"
+#include "platform/engine/background_file_writer.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/log.h"
 #include "puzzle/string_zipper.h"
@@ -25,8 +26,9 @@ bool PathExists(const fs::path& path) {
 }  // namespace
 
 template <class T>
-PlayerDataSaveLoad<T>::PlayerDataSaveLoad(std::string dataName, bool zipData)
-    : _dataName(std::move(dataName)), _zipData(zipData) {
+PlayerDataSaveLoad<T>::PlayerDataSaveLoad(std::string dataName, bool zipData,
+                                          std::shared_ptr<engine::files::BackgroundFileWriter> writer)
+    : _dataName(std::move(dataName)), _zipData(zipData), _writer(std::move(writer)) {
     _path = engine::files::DataFolder() / (FILE_PREFIX + _dataName);
     Load();
 }
@@ -49,9 +51,54 @@ T PlayerDataSaveLoad<T>::Parse(const std::string& fileText) const {
 }
 
 template <class T>
+const std::string& PlayerDataSaveLoad<T>::FileContent() const {
+    if (_pendingContent) {
+        engine::files::WaitForPendingWrite(_path);
+        std::lock_guard lock(_pendingContent->mutex);
+        // Nothing there when the text could not be compressed: the last good one stays.
+        if (_pendingContent->text)
+            _fileContent = std::move(*_pendingContent->text);
+        _pendingContent.reset();
+    }
+    return _fileContent;
+}
+
+template <class T>
+bool PlayerDataSaveLoad<T>::SaveInBackground(bool incrementVersion) {
+    std::string json;
+    try {
+        json = ToJson(_data);
+    } catch (const std::exception& e) {
+        engine::LogError("Player data " + _dataName + " could not be serialised: " + e.what());
+        return false;
+    }
+    if (_brokenFileInPlace && !SetBrokenFileAside()) {
+        engine::LogError("Player data " + _dataName + " not saved: the unreadable file " + _path.string() +
+                         " could not be moved aside and is kept as it is");
+        return false;
+    }
+    if (incrementVersion)
+        PlayerDataManager::SetDataFilesVersion(PlayerDataManager::DataFilesVersion() + 1);
+    auto pending = std::make_shared<PendingContent>();
+    _pendingContent = pending;
+    _writer->Write(
+        _path,
+        [json = std::move(json), zip = _zipData, pending] {
+            std::string bytes = zip ? StringZipper::ZipString(json) : json;
+            std::lock_guard lock(pending->mutex);
+            pending->text = bytes;
+            return bytes;
+        },
+        "Player data " + _dataName + " could not be saved");
+    return true;
+}
+
+template <class T>
 bool PlayerDataSaveLoad<T>::Save(bool incrementVersion) {
     if (_path.empty())
         return false;
+    if (_writer)
+        return SaveInBackground(incrementVersion);
     std::string text;
     try {
         text = Serialize();
@@ -72,8 +119,18 @@ bool PlayerDataSaveLoad<T>::SaveToFile(const std::string& dataAsString, bool inc
         return false;
     }
     _fileContent = dataAsString;
+    _pendingContent.reset();
     if (incrementVersion)
         PlayerDataManager::SetDataFilesVersion(PlayerDataManager::DataFilesVersion() + 1);
+    if (_writer) {
+        // In line behind the saves already handed over, so none of them
+        // lands on top of these bytes later.
+        _writer->Write(
+            _path, [bytes = dataAsString] { return bytes; },
+            "Player data " + _dataName + " could not be saved");
+        _writer->Flush();
+        return !_writer->HasFailed(_path);
+    }
     try {
         engine::files::WriteFileAtomic(_path, dataAsString);
     } catch (const std::exception& e) {
@@ -101,6 +158,9 @@ template <class T>
 void PlayerDataSaveLoad<T>::Load() {
     if (_path.empty())
         return;
+    // A save still on its way would land after the read and undo it.
+    engine::files::WaitForPendingWrite(_path);
+    _pendingContent.reset();
     if (!PathExists(_path)) {
         _data = T{};
         Save(false);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/player_data_manager.h"
+#include "platform/engine/background_file_writer.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -37,8 +38,9 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     std::filesystem::path File(const std::string& name) const { return m_path / name; }
 
-    // Names of everything in the folder.
+    // Names of everything in the folder, once the saves on their way are written.
     std::set<std::string> Names() const {
+        engine::files::WaitForPendingWrites();
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_path))
             names.insert(entry.path().filename().string());

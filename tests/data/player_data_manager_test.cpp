@@ -116,6 +116,41 @@ TEST_F(PlayerDataTest, FirstPlayedRecordStaysInMemoryAndAReplacementIsSaved) {
     EXPECT_EQ(data.GetPlayedPuzzleData("not-there"), nullptr);
 }
 
+// Saves go through the data's writer, off the frame: saves of one file that
+// queue up end with the newest record, FileContent is the file's bytes, and
+// those are the bytes a direct save writes (stored files and the cloud copy
+// depend on them).
+TEST_F(PlayerDataTest, BackgroundSavesWriteTheNewestRecordWithTheBytesOfADirectSave) {
+    PlayerDataManager& data = Start();
+    auto& played = data.m_playedPuzzlesData;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            auto record = std::make_shared<PlayedPuzzleData>();
+            record->m_bestScore = round * 100 + i;
+            record->m_playerPlays = {Play(i % 3, round % 4)};
+            played.GetData().Set("guid-" + std::to_string(i), record);
+        }
+        ASSERT_TRUE(played.Save(true));
+    }
+    EXPECT_EQ(PlayerDataManager::DataFilesVersion(), 3);
+    const std::string expected = StringZipper::ZipString(ToJson(played.GetData()));
+    EXPECT_EQ(played.FileContent(), expected);
+    EXPECT_EQ(ReadText(m_folder.File("PlayerData_PlayedPuzzles")), expected);
+
+    PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> direct("Direct", true);
+    direct.GetData() = played.GetData();
+    ASSERT_TRUE(direct.Save(false));
+    EXPECT_EQ(ReadText(m_folder.File("PlayerData_Direct")), expected);
+
+    // The last save before the run ends is on disk for the next start.
+    played.GetData().Find("guid-7")->get()->m_bestScore = 7777;
+    ASSERT_TRUE(played.Save(true));
+    PlayerDataManager& again = Start();
+    EXPECT_EQ(again.GetPlayedPuzzleData("guid-7")->m_bestScore, 7777);
+    EXPECT_EQ(again.m_playedPuzzlesData.FileContent(),
+              StringZipper::ZipString(ToJson(again.m_playedPuzzlesData.GetData())));
+}
+
 TEST_F(PlayerDataTest, PlayedRecordsKeepTheirOrderAcrossARestart) {
     PlayerDataManager& data = Start();
     std::vector<std::string> guids;

@@ -217,7 +217,10 @@ TEST_F(PlayerDataTest, ABrokenFileThatCannotBeMovedAsideIsLeftAlone) {
     EXPECT_EQ(PlayerDataManager::DataFilesVersion(), 0);
 }
 
-TEST_F(PlayerDataTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
+// The save itself runs on the data's writer: the frame goes on, the failure is
+// logged when the writer meets it, and the newest bytes are written at the
+// next chance (here when the run ends).
+TEST_F(PlayerDataTest, AFailedWriteLeavesTheOldFileSaysSoAndIsTriedAgain) {
     PlayerDataManager& data = Start();
     data.m_finishedTutorialsData.GetData().m_guids = {"first"};
     ASSERT_TRUE(data.m_finishedTutorialsData.Save(true));
@@ -228,6 +231,7 @@ TEST_F(PlayerDataTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
     // A file-size limit below the new text makes the write fail half way, the
     // way a full disk would (and works when the tests run as root).
     for (int i = 0; i < 200; ++i) data.m_finishedTutorialsData.GetData().m_guids.push_back(NewGuidString());
+    const std::vector<std::string> newer = data.m_finishedTutorialsData.GetData().m_guids;
     LogCapture log;
     struct sigaction ignore {};
     struct sigaction previous {};
@@ -238,18 +242,22 @@ TEST_F(PlayerDataTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
     const rlimit saved = limit;
     limit.rlim_cur = old.size() + 16;
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool saved_ok = data.m_finishedTutorialsData.Save(true);
+    const bool handedOver = data.m_finishedTutorialsData.Save(true);
+    data.FlushSaves();
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
 
-    EXPECT_FALSE(saved_ok);
+    EXPECT_TRUE(handedOver);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Player data FinishedTutorials could not be saved"));
     EXPECT_EQ(ReadText(path), old);
     EXPECT_EQ(m_folder.Names(), namesBefore);  // no temporary file left behind
+    // What the cloud would upload is the text that failed to land, not the old one.
+    EXPECT_EQ(StringZipper::UnzipString(data.m_finishedTutorialsData.FileContent()),
+              ToJson(data.m_finishedTutorialsData.GetData()));
 
-    // The next start reads the old file.
+    // The end of the run tries again, now with room, and the next start reads it.
     PlayerDataManager& again = Start();
-    EXPECT_EQ(again.m_finishedTutorialsData.GetData().m_guids, std::vector<std::string>{"first"});
+    EXPECT_EQ(again.m_finishedTutorialsData.GetData().m_guids, newer);
 }
 
 TEST_F(PlayerDataTest, ALeftoverTemporaryFileFromACrashIsHarmless) {
@@ -372,6 +380,7 @@ TEST_F(PlayerDataTest, AFifoOrADeviceLinkInPlaceOfAFileIsSetAside) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "outside its folder"));
     EXPECT_TRUE(data.m_likedPuzzlesData.GetData().m_guids.empty());
+    data.FlushSaves();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fifo)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(zero)));
     size_t kept = 0;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/engine/background_file_writer.h"
 #include "platform/engine/log.h"
 
 namespace sw::engine::files {
@@ -61,6 +62,7 @@ void SetDataFolder(const std::filesystem::path& path) {
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes,
                                     std::string* why) {
+    WaitForPendingWrite(path);
     auto refuse = [why](std::string reason) -> std::optional<std::string> {
         if (why != nullptr)
             *why = std::move(reason);
@@ -159,6 +161,26 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
     return target;
 }
 
+namespace {
+// The process's file-creation mask. Setting it to read it back would open a
+// moment in which a file made on another thread (saves run on a worker) gets
+// no mask at all, so it is read from the kernel's status where there is one.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    static const mode_t fallback = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }();
+    return fallback;
+}
+}  // namespace
+
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -188,9 +210,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         left -= static_cast<std::size_t>(n);
     }
     // Readable like a file written the ordinary way (mkstemp makes it private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0)
+    if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0)
         abandon("cannot set permissions", errno);
     if (::fsync(fd) != 0)
         abandon("cannot flush to disk", errno);

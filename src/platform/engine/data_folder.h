@@ -31,7 +31,8 @@ inline constexpr std::size_t MAX_READ_BYTES = 24u * 1024u * 1024u;
 // (when given) then says which. Only a regular file is read: a FIFO, a device
 // or a folder is refused without blocking, and so is a symbolic link whose
 // target lies outside the folder that holds the link. A file of more than
-// maxBytes is refused before anything is read.
+// maxBytes is refused before anything is read. A write of the file still
+// waiting on a BackgroundFileWriter is finished first.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = MAX_READ_BYTES,
                                     std::string* why = nullptr);
 

@@ -28,6 +28,8 @@
 #include "screen_keys.h"
 #include "scripted_plays.h"
 #include "themes/theme_manager.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorials_data.h"
 
 namespace sw::app {
 
@@ -116,6 +118,7 @@ void RegisterScreens(engine::SceneManager& scenes) {
         // The editor's part, for a created puzzle.
         PuzzleEditorScreen::Build(*PuzzleScene::Build());
         PuzzleHud::Build();
+        TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::PUZZLE_SCENE));
         // What the screens that do not exist yet would do on this one.
         engine::GameObject* app = engine::CreateGameObject("DesktopScreen");
         app->AddComponent<ScreenKeys>();

@@ -14,6 +14,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/settings_store.h"
 #include "puzzle/puzzle_serializer.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace sw::app {
 
@@ -40,6 +41,17 @@ std::string GuidOf(std::string_view compactString) {
 
 int BuiltInIndex(const PuzzleData& puzzle) {
     return GameManager::Instance != nullptr ? GameManager::Instance->BuiltInPuzzleIndex(puzzle.m_guid) : -1;
+}
+
+// Tutorials of the first puzzles of an idea start on the opened card's mode
+// and place in the catalogue; online puzzles teach nothing.
+void ReportOpened(const PuzzleData& puzzle) {
+    if (GameManager::Instance == nullptr)
+        return;
+    const GameManager::GameMode mode = GameManager::Instance->m_currentGameMode;
+    if (mode != GameManager::GameMode::OnlinePuzzles)
+        TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleOpened,
+                                     {static_cast<float>(mode), static_cast<float>(BuiltInIndex(puzzle))});
 }
 
 }  // namespace
@@ -76,6 +88,7 @@ void PuzzleOpener::Start() {
             GameManager::Instance->m_currentGameMode =
                 index >= 0 ? GameManager::GameMode::NormalPuzzles : GameManager::GameMode::PuzzlesLibrary;
         PuzzleManager::CurrentPuzzleData = s_givenPuzzle;
+        ReportOpened(*s_givenPuzzle);
         engine::Runtime::Current().Scenes().LoadScene(SceneLoader::PUZZLE_SCENE);
     }
 }
@@ -83,6 +96,8 @@ void PuzzleOpener::Start() {
 void PuzzleOpener::OpenPuzzle(std::shared_ptr<PuzzleData> puzzle) {
     if (SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading())
         return;
+    if (puzzle != nullptr)
+        ReportOpened(*puzzle);
     PuzzleManager::CurrentPuzzleData = std::move(puzzle);
     SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
 }

@@ -1,5 +1,6 @@
 #include "data/player_data_manager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "data/game_manager.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
 #include "themes/applied_theme_store.h"
+#include "tutorial/finished_tutorials_store.h"
 
 namespace sw {
 
@@ -34,6 +36,27 @@ public:
 };
 
 PlayerInfoAppliedTheme s_appliedThemeStore;
+
+// The tutorials remember what they have taught in the finished-tutorials file.
+class FinishedTutorialsFile : public FinishedTutorialsStore {
+public:
+    std::vector<std::string> FinishedTutorials() const override {
+        const PlayerDataManager* data = PlayerDataManager::Instance;
+        return data != nullptr ? data->m_finishedTutorialsData.GetData().m_guids : std::vector<std::string>{};
+    }
+    void AddFinishedTutorial(const std::string& guid) override {
+        PlayerDataManager* data = PlayerDataManager::Instance;
+        if (data == nullptr)
+            return;
+        std::vector<std::string>& guids = data->m_finishedTutorialsData.GetData().m_guids;
+        if (std::find(guids.begin(), guids.end(), guid) == guids.end())
+            guids.push_back(guid);
+        if (!data->m_finishedTutorialsData.Save(true))
+            engine::LogError("The finished tutorials could not be saved");
+    }
+};
+
+FinishedTutorialsFile s_finishedTutorialsStore;
 
 }  // namespace
 
@@ -62,6 +85,7 @@ void PlayerDataManager::Awake() {
         engine::Runtime::HasCurrent() ? engine::MainThread() : nullptr);
     LoadDataFiles();
     AppliedThemeStore::SetCurrent(&s_appliedThemeStore);
+    FinishedTutorialsStore::SetCurrent(&s_finishedTutorialsStore);
 }
 
 void PlayerDataManager::OnDestroy() {
@@ -69,6 +93,7 @@ void PlayerDataManager::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
         AppliedThemeStore::SetCurrent(nullptr);
+        FinishedTutorialsStore::SetCurrent(nullptr);
     }
 }
 

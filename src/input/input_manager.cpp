@@ -17,6 +17,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "puzzle/extension_methods.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace sw {
 
@@ -37,10 +38,20 @@ bool IsDown(const engine::Touch& touch) {
 
 void InputManager::Awake() {
     Instance = this;
+    // Tutorial steps that hold the board still while they talk.
+    TutorialManager::OnBlockPuzzleInteractions.Subscribe(
+        [this](bool block) {
+            if (block)
+                IgnoreInput();
+            else
+                AllowInput();
+        },
+        this);
     _minMouseMovement = static_cast<float>(engine::Display::Width()) * DRAG_THRESHOLD_SCREEN_SHARE;
 }
 
 void InputManager::OnDestroy() {
+    TutorialManager::OnBlockPuzzleInteractions.UnsubscribeOwner(this);
     if (Instance == this)
         Instance = nullptr;
 }

@@ -40,7 +40,6 @@
 #include "themes/theme_fireworks.h"
 #include "themes/theme_listeners.h"
 #include "themes/theme_manager.h"
-#include "tutorial/tutorial_manager.h"
 #include "undo/undo_manager.h"
 
 namespace sw {
@@ -581,7 +580,6 @@ PuzzleManager* PuzzleScene::Build() {
     managers->AddComponent<CameraController>();
     managers->AddComponent<InputManager>();
     managers->AddComponent<KeyboardControls>();
-    managers->AddComponent<TutorialManager>();
 
     BoardTemplates::CreateLighting();
 

@@ -5,6 +5,7 @@
 #include "data/game_manager.h"
 #include "data/player_data_manager.h"
 #include "gameplay/puzzle_manager.h"
+#include "menus/puzzle_hud.h"
 #include "platform/engine/game_object.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -15,6 +16,7 @@ void PuzzleUIManager::Awake() {
     PuzzleScreen::Current = this;
     if (UIContextsManager::Main == nullptr)
         GetGameObject().AddComponent<UIContextsManager>();
+    TutorialManager::OnActivatePuzzleUI.Subscribe([this](bool activate) { ActivateUI(activate); }, this);
 }
 
 void PuzzleUIManager::Start() {
@@ -22,6 +24,7 @@ void PuzzleUIManager::Start() {
 }
 
 void PuzzleUIManager::OnDestroy() {
+    TutorialManager::OnActivatePuzzleUI.UnsubscribeOwner(this);
     if (Instance == this)
         Instance = nullptr;
     if (PuzzleScreen::Current == this)
@@ -64,6 +67,12 @@ void PuzzleUIManager::RefreshMySolutionButton() {
 
 void PuzzleUIManager::SetPuzzleContext() {
     ChangeMainContext(_beforePlayContext);
+}
+
+void PuzzleUIManager::ActivateUI(bool activate) {
+    _uiActive = activate;
+    if (PuzzleHud::Instance != nullptr)
+        PuzzleHud::Instance->GetGameObject().SetActive(activate);
 }
 
 void PuzzleUIManager::ChangeMainContext(const UIContext* context) {

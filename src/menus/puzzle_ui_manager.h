@@ -34,6 +34,10 @@ public:
     void PlayFinished() override;
     void OnPuzzleSolved() override;
     void SetPuzzleContext() override;
+    // The screen's interface on or off (tutorials switch it off while they
+    // show the board alone).
+    void ActivateUI(bool activate);
+    bool IsUIActive() const { return _uiActive; }
 
     // The my-solution button is usable when the player's record of the puzzle
     // holds a solution. The button itself comes with the interface toolkit;
@@ -43,6 +47,7 @@ public:
     int MySolutionButtonRefreshCount() const { return _mySolutionButtonRefreshCount; }
 
 private:
+    bool _uiActive = true;
     bool _mySolutionButtonInteractable = false;
     int _mySolutionButtonRefreshCount = 0;
 

@@ -1,49 +1,113 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/math.h"
 #include "puzzle/direction.h"
 #include "puzzle/player_action.h"
+#include "tutorial/tutorial.h"
+#include "tutorial/tutorial_game_event.h"
+#include "tutorial/tutorial_steps.h"
+
+namespace sw::engine {
+class GameObject;
+}
+namespace sw::ui {
+class Text;
+}
 
 namespace sw {
 
-// The single entry through which game code reports the moments tutorials
-// react to. The scripted tutorials themselves come later; the events are
-// raised for anyone listening (tests, tools) whether or not a screen has a
-// tutorial manager.
+// Runs the tutorials of one screen: every game event reaches it through the
+// static OnGameEvent, the running tutorial (or the first whose current step
+// starts on the event) takes it, and steps show the text bubble, block
+// touches, switch the board's input or the puzzle interface, or wait. It
+// lives on its own canvas (the bubble, its arrow and the touch blocker) and
+// removes itself when no tutorial of the screen is left to run.
+//
+// The board's input and the puzzle interface belong to the screens above;
+// steps reach them through OnBlockPuzzleInteractions and OnActivatePuzzleUI,
+// which those screens listen to.
 class TutorialManager : public engine::ComponentT<TutorialManager> {
 public:
-    enum class GameEvent : int32_t {
-        PreviousStepCompleted = 0,
-        PuzzleOpened = 1,
-        PuzzleIntroFinished = 2,
-        PlayerSkipsDialog = 3,
-        PlayerAction = 4,
-        PlayerAtPosition = 5,
-        PlayerChangedTool = 6,
-        PuzzleSolved = 7,
-        ThemeEditionIntroFinished = 8,
-    };
+    using GameEvent = TutorialGameEvent;
+    using Position = ShowTextTutorialStep::Position;
 
     static inline thread_local TutorialManager* Instance = nullptr;
 
-    // Every event, with its parameters.
+    // The canvas order: above the head-up display, below popups.
+    static constexpr int SORTING_ORDER = 50;
+    static constexpr const char* BUBBLE_ID = "Tutorials/Bubble";
+    static constexpr const char* TEXT_ID = "Tutorials/Text";
+    static constexpr const char* ARROW_ID = "Tutorials/Arrow";
+    static constexpr const char* BLOCKER_ID = "Tutorials/Blocker";
+
+    // Every event, with its parameters, whether or not a screen has tutorials.
     static thread_local engine::Event<GameEvent, const std::vector<float>&> OnGameEventRaised;
     // A play started: (tool, direction).
     static thread_local engine::Event<sw::PlayerAction, Direction> OnPlayerAction;
     // A play came to rest with the player on (x, z).
     static thread_local engine::Event<int, int> OnPlayerAtPosition;
+    // A step asks that the board's input be ignored (true) or allowed again.
+    static thread_local engine::Event<bool> OnBlockPuzzleInteractions;
+    // A step switches the puzzle screen's interface off (false) or on.
+    static thread_local engine::Event<bool> OnActivatePuzzleUI;
 
+    // The single entry for all game code; without a manager on the screen
+    // only the events above are raised.
     static void OnGameEvent(GameEvent gameEvent, const std::vector<float>& parameters);
+    // The active tutorial completed its last step: remembered, dropped.
+    static void TutorialFinished();
 
-    void Awake() override { Instance = this; }
-    void OnDestroy() override {
-        if (Instance == this)
-            Instance = nullptr;
-    }
+    // Creates the manager on a canvas of its own, with the screen's tutorials.
+    static TutorialManager& Build(std::vector<std::shared_ptr<Tutorial>> tutorials);
+
+    std::vector<std::shared_ptr<Tutorial>> _tutorials;
+    std::shared_ptr<Tutorial> _activeTutorial;
+
+    // The look (made by Build).
+    engine::GameObject* _raycastsBlocker = nullptr;
+    engine::GameObject* _safeArea = nullptr;
+    struct Placement {
+        engine::Vector2 anchorMin, anchorMax, anchoredPosition;
+    };
+    Placement _textHighPosition{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}};
+    Placement _textLowPosition{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 330.0f}};
+    std::string _textSound = "PopupOpen";
+    engine::GameObject* _textInstance = nullptr;
+    ui::Text* _text = nullptr;
+    engine::GameObject* _arrow = nullptr;
+    std::string _pointAt;
+
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void LateUpdate(float dt) override;
+    void OnDestroy() override;
+
+    void ShowText(const std::string& textLocalizationKey, Position position, const std::string& pointAt = "");
+    void HideText();
+    void BlockRaycasts(bool blockRaycasts);
+
+    bool IsTextShown() const { return _textInstance != nullptr; }
+    bool AreRaycastsBlocked() const;
+    // The key of the text shown, for tests ("" when none).
+    const std::string& ShownTextKey() const { return _shownKey; }
+
+private:
+    void Dispatch(GameEvent gameEvent, const std::vector<float>& parameters);
+    void RemoveSelfIfEmpty();
+    // Where the arrow's target is on the screen, in pixels from the bottom-left.
+    bool PointTarget(engine::Vector2& screenPoint) const;
+
+    std::string _shownKey;
+    bool _removing = false;
+    bool _pressWithText = false;
 };
 
 }  // namespace sw

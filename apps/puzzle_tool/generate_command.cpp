@@ -11,6 +11,7 @@
 
 #include "solver/board_text.h"
 #include "solver/puzzle_generator.h"
+#include "solver/solution_survey.h"
 #include "subcommands.h"
 
 namespace sw::puzzle_tool {
@@ -69,7 +70,7 @@ solver::BoardText ReadBoardFile(const std::string& path, std::istream& in) {
     return solver::SplitBoardText(ReadInput(&path, in));
 }
 
-std::string CandidateLine(const Candidate& candidate) {
+std::string CandidateLine(const Candidate& candidate, const solver::SolverLimits& limits) {
     nlohmann::ordered_json record;
     const PuzzleData& data = candidate.record;
     record["m_guid"] = data.m_guid;
@@ -98,6 +99,21 @@ std::string CandidateLine(const Candidate& candidate) {
         authoring["extras"] = text.extras;
     } catch (const std::invalid_argument&) {
         // A board the text cannot show is still a board; the string holds it.
+    }
+    if (candidate.solved) {
+        // What an author chooses by: few shortest solutions, first plays that
+        // lead astray, a board the solution actually crosses.
+        const solver::SolutionSurvey survey =
+            solver::SolutionSurveyor::Survey(data.m_jsonZipped, candidate.solution, limits);
+        nlohmann::ordered_json measures;
+        measures["complete"] = survey.complete;
+        measures["shortestSolutions"] = survey.shortestSolutions;
+        measures["firstPlays"] = survey.firstPlays;
+        measures["firstPlaysAstray"] = survey.firstPlaysAstray;
+        measures["tilesUsed"] = survey.tilesUsed;
+        measures["tiles"] = survey.tiles;
+        measures["states"] = survey.states;
+        authoring["survey"] = measures;
     }
     record["authoring"] = authoring;
     return record.dump();
@@ -183,7 +199,7 @@ int RunGenerate(const std::vector<std::string>& arguments, ToolStreams& streams)
         }
         const Candidate candidate = solver::PuzzleGenerator::Prove(parsed.description, options.limits,
                                                                    options.strictNeeds, options.seed);
-        streams.out << CandidateLine(candidate) << '\n';
+        streams.out << CandidateLine(candidate, options.limits) << '\n';
         streams.err << candidate.proof << '\n';
         return candidate.solved ? 0 : 2;
     }
@@ -200,7 +216,7 @@ int RunGenerate(const std::vector<std::string>& arguments, ToolStreams& streams)
         const std::optional<Candidate> candidate = generator.Next();
         if (!candidate)
             break;
-        streams.out << CandidateLine(*candidate) << '\n' << std::flush;
+        streams.out << CandidateLine(*candidate, options.limits) << '\n' << std::flush;
         ++found;
     }
     const solver::GeneratorStats& stats = generator.Stats();

@@ -124,6 +124,10 @@ void SolverBoard::WriteKey(const ObjectStateList& state, StateKeyWriter& key) co
 }
 
 PlayOutcome SolverBoard::Play(PlayerPlay play) {
+    return Play(play, nullptr);
+}
+
+PlayOutcome SolverBoard::Play(PlayerPlay play, const std::function<void()>& eachFrame) {
     if (GameManager::Instance != nullptr)
         GameManager::Instance->SetGameSpeed(_options.gameSpeed);
     PlayerToolsManager::Instance->SelectAction(play.m_playerAction);
@@ -136,6 +140,8 @@ PlayOutcome SolverBoard::Play(PlayerPlay play) {
     while (outcome.frames < maxFrames) {
         RunFrame();
         ++outcome.frames;
+        if (eachFrame)
+            eachFrame();
         if (GetPlayer().FinishedPlayCount() > finishedBefore &&
             GetPlayer().GetActionStatus() == Player::ActionStatus::NoAction) {
             outcome.kind = PlayOutcome::Kind::Rested;

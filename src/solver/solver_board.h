@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     // never closes is cancelled as the game cancels it; the board then holds
     // whatever the play left (restore a state before the next play).
     PlayOutcome Play(PlayerPlay play);
+    // The same, calling eachFrame after every frame of the play.
+    PlayOutcome Play(PlayerPlay play, const std::function<void()>& eachFrame);
 
     // The undo history of the puzzle screen (null when detached).
     UndoManager* History() const { return _history; }

@@ -103,7 +103,9 @@ protected:
 TEST_F(TutorialDrive, TheToolTutorialEndsWithThePushAndIsNotShownAgain) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no xvfb-run: run scripts/install-deps";
-    Drive("wait 3\n" + DumpTo("welcome.json") +
+    // As a new player: the main menu's Play, then the first card.
+    const std::string openFirst = "wait 1\ntap MainMenu/Play\nwait 1.5\ntap PuzzleSelection/Card0\nwait 3\n";
+    Drive(openFirst + DumpTo("welcome.json") +
           // A tap on the bubble goes on (the board and the buttons are held meanwhile).
           "tap-text " + English("Tutorial/Welcome") + "\nwait 1\n" + DumpTo("choose.json") +
           "tap Puzzle/ToolButton\nwait 1\n" + DumpTo("push.json") + "key Right\nwait 2\n" +
@@ -120,10 +122,13 @@ TEST_F(TutorialDrive, TheToolTutorialEndsWithThePushAndIsNotShownAgain) {
     EXPECT_TRUE(finished.good()) << "the finished tutorial was not saved";
 
     // A restart: the same puzzle, no tutorial.
-    Drive("wait 3\n" + DumpTo("again.json"));
+    Drive(openFirst + DumpTo("again.json"));
     const json again = Dump("again.json");
     ASSERT_FALSE(again.is_discarded());
     EXPECT_EQ(Bubble(again), "");
+    bool board = false;
+    for (const json& w : again["widgets"]) board = board || w["id"] == "Puzzle/ToolButton";
+    EXPECT_TRUE(board) << "the first puzzle did not open";
 }
 
 TEST_F(TutorialDrive, TheFirstBeltPuzzleShowsTheBeltTutorial) {

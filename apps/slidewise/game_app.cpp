@@ -27,6 +27,7 @@
 #include "puzzle_opener.h"
 #include "screen_keys.h"
 #include "scripted_plays.h"
+#include "theme_browser/theme_screens.h"
 #include "themes/theme_manager.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorials_data.h"
@@ -124,6 +125,7 @@ void RegisterScreens(engine::SceneManager& scenes) {
         app->AddComponent<ScreenKeys>();
         app->AddComponent<ScriptedPlays>();
     });
+    ThemeScreens::Register(scenes);
     scenes.Register(std::string(WidgetGallery::SCENE_NAME), [] { WidgetGallery::Build(); });
     PuzzleSelectionManager::s_openPuzzle = [](std::shared_ptr<PuzzleData> puzzle) {
         PuzzleOpener::OpenPuzzle(std::move(puzzle));

@@ -156,6 +156,12 @@ DriveScript DriveScript::Parse(std::string_view text) {
             need(!c.text.empty() && end != nullptr && *end == '\0' && std::isfinite(c.seconds) &&
                      c.seconds >= 0 && c.seconds <= 3600,
                  "a number of seconds");
+        } else if (c.name == "tap-at") {
+            std::istringstream at(c.text);
+            std::string rest;
+            need(static_cast<bool>(at >> c.x >> c.y) && !(at >> rest) && c.x >= 0 && c.x <= 1 && c.y >= 0 &&
+                     c.y <= 1,
+                 "two fractions of the screen between 0 and 1 (x y)");
         } else if (c.name == "tap" || c.name == "tap-text") {
             need(!c.text.empty(), c.name == "tap" ? "a widget id" : "a text");
         } else if (c.name == "tap-cell") {
@@ -210,6 +216,9 @@ void DriveScript::Run(Host& host) const {
                 host.runFrame();
                 waited += engine::Time::UnscaledDeltaTime();
             }
+        } else if (c.name == "tap-at") {
+            Tap(host, {c.x * static_cast<float>(engine::Display::Width()),
+                       c.y * static_cast<float>(engine::Display::Height())});
         } else if (c.name == "tap") {
             ui::EventSystem::LayoutAll();
             ui::Selectable* target = nullptr;

@@ -26,6 +26,8 @@ private:
 //   tap ID            taps the centre of the visible widget with that stable id
 //   tap-text TEXT     taps the visible widget showing TEXT (in the current language)
 //   tap-cell X Z      taps the board where grid cell (X, Z) is seen (the editor's taps)
+//   tap-at X Y        taps a point of the screen, as fractions of its width and
+//                     height from the top-left corner (the 3D scene, where no widget is)
 //   key NAME          presses and releases a key (Up, Left, Tab, 1, Z, Escape, Enter...)
 //   language NAME     switches the language (English, French, Japanese, Spanish, Portuguese, or a code)
 //   size WxH          resizes the screen
@@ -46,6 +48,7 @@ public:
         int number = 0;
         float seconds = 0;
         int width = 0, height = 0;
+        float x = 0, y = 0;  // fractions of the screen
     };
 
     // What the program running the script provides.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/component.h"
+
+namespace sw::ui {
+class Text;
+}
+
+namespace sw {
+
+// The search prompt of the published themes: the newest or the most liked
+// first (either way round), one creator's themes by user name, or one theme
+// by its short id. It builds the query; the browser runs it.
+class OnlineThemeSearchUI : public engine::ComponentT<OnlineThemeSearchUI> {
+public:
+    enum class OrderDirection : int { Descending = 0, Ascending = 1 };
+    enum class SearchKind : int { ThemeId = 0, Username = 1 };
+    enum class OrderBy : int { Date = 0, Popularity = 1 };
+
+    static constexpr int THEMES_PER_QUERY = 6;
+    static constexpr std::size_t USERNAME_LENGTH = 20;
+    static constexpr std::size_t THEME_ID_LENGTH = 8;
+    static constexpr const char* COLLECTION = "CreatedThemes";
+
+    // What the player chose and typed (the prompt's widgets write these).
+    SearchKind _themeIdOrUsername = SearchKind::ThemeId;
+    OrderBy _orderBy = OrderBy::Date;
+    OrderDirection _orderDirection = OrderDirection::Descending;
+    std::string _themeIdInputField;
+    std::string _placeHolder = "abcd1234";
+    std::size_t _characterLimit = THEME_ID_LENGTH;
+    // The arrow beside the order: 0 degrees for ascending, 180 for descending.
+    float _orderDirectionIconAngle = 180.0f;
+
+    void ToggleOrderDirection();
+    void OnThemeIdOrUsernameDropdownValueChanged();
+    // The typed text as the field keeps it (cut at the limit of its kind).
+    void SetInput(const std::string& text);
+
+    // The query to run, from the collection of published themes, six at a
+    // time. A user-name search sets filterText to the "Themes by" line; a
+    // search with an input empties the field.
+    nlohmann::json GetQuery(std::string& filterText);
+    // The newest published themes first: what the browser opens on.
+    static nlohmann::json DefaultQuery();
+    static bool IsDefaultQuery(const nlohmann::json& query);
+};
+
+}  // namespace sw

@@ -1,0 +1,167 @@
+#include "theme_browser/theme_model_scene.h"
+
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include "gameplay/board_materials.h"
+#include "gameplay/puzzle_manager.h"
+#include "menus/puzzle_scene.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "themes/theme_manager.h"
+#include "themes/theme_scene_focus_area.h"
+
+namespace sw {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+using Area = ThemeSceneFocusArea::AreaType;
+
+constexpr float CAMERA_PITCH = 55.0f;
+constexpr float OVERVIEW_DISTANCE = 13.0f;
+constexpr float AREA_DISTANCE = 5.5f;
+
+struct AreaPlace {
+    Area type;
+    int column, row;  // of the three by three grid, row 0 at the front
+};
+
+// Front to back, left to right; the order is also the hit-test order.
+constexpr AreaPlace PLACES[] = {
+    {Area::Teleporter1, 0, 0},   {Area::Colorer, 1, 0},    {Area::Switches, 2, 0},
+    {Area::ConveyorBelts, 0, 1}, {Area::Tiles, 1, 1},      {Area::Blockers, 2, 1},
+    {Area::Crates, 0, 2},        {Area::Objectives, 1, 2}, {Area::Teleporter2, 2, 2},
+};
+
+}  // namespace
+
+void ThemeModelScene::CopyLook(const GameObject* original, Transform& parent, Vector3 at,
+                               std::initializer_list<const char*> keep) {
+    if (original == nullptr)
+        return;
+    const Transform* visual = original->GetTransform().Find("Visual");
+    if (visual == nullptr)
+        return;
+    GameObject* copy = engine::Instantiate(visual->GetGameObject(), &parent, true);
+    copy->GetTransform().SetLocalPosition(at);
+    const std::set<std::string> names(keep.begin(), keep.end());
+    for (std::size_t i = 0; i < copy->GetTransform().ChildCount(); ++i) {
+        GameObject& part = copy->GetTransform().GetChild(i)->GetGameObject();
+        part.SetActive(names.empty() || names.contains(part.Name()));
+    }
+}
+
+ThemeModelScene ThemeModelScene::Build() {
+    ThemeModelScene scene;
+    GameObject* themes = engine::CreateGameObject("ThemeManager");
+    scene.themeManager = themes->AddComponent<ThemeManager>();
+    BoardMaterials::Get().AssignTo(*scene.themeManager);
+
+    GameObject* cameraObject = engine::CreateGameObject("Main Camera");
+    cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+    scene.camera = cameraObject->AddComponent<engine::Camera>();
+    scene.camera->fieldOfView = 40.0f;
+    scene.camera->farClipPlane = 100.0f;
+    scene.camera->backgroundGradient = BoardMaterials::Get().background;
+    const engine::Quaternion down = engine::Euler(CAMERA_PITCH, 0.0f, 0.0f);
+    cameraObject->GetTransform().SetRotation(down);
+    cameraObject->GetTransform().SetPosition(-cameraObject->GetTransform().Forward() * OVERVIEW_DISTANCE);
+    const Vector3 back = -cameraObject->GetTransform().Forward();
+
+    GameObject* overview = engine::CreateGameObject("OverviewView");
+    overview->GetTransform().SetRotation(down);
+    overview->GetTransform().SetPosition(back * OVERVIEW_DISTANCE);
+    scene.overview = &overview->GetTransform();
+    GameObject* environment = engine::CreateGameObject("EnvironmentView");
+    environment->GetTransform().SetRotation(engine::Euler(20.0f, 0.0f, 0.0f));
+    environment->GetTransform().SetPosition({0.0f, 6.0f, -16.0f});
+    scene.environmentView = &environment->GetTransform();
+
+    BoardTemplates::CreateLighting();
+    // The templates' holder never runs: it only keeps the table the looks are copied from.
+    GameObject* holder = engine::CreateGameObject("ModelTemplates");
+    holder->SetActive(false);
+    PuzzleManager* templates = holder->AddComponent<PuzzleManager>();
+    BoardTemplates::Create(*templates);
+    const PuzzleManager::Templates& t = templates->m_templates;
+    scene.templates = &t;
+
+    GameObject* floor = engine::CreateGameObject("ModelFloor");
+    scene.slidingParts.push_back(&floor->GetTransform());
+    const float half = AREA_SIZE * 1.5f;
+
+    for (const AreaPlace& place : PLACES) {
+        const float x0 = place.column * AREA_SIZE - half, z0 = place.row * AREA_SIZE - half;
+        const Vector3 centre{x0 + AREA_SIZE / 2, 0.0f, z0 + AREA_SIZE / 2};
+        GameObject* models = engine::CreateGameObject("Models");
+        models->GetTransform().SetPosition(centre);
+        scene.slidingParts.push_back(&models->GetTransform());
+        Transform& m = models->GetTransform();
+        const auto cell = [](float dx, float dz) { return Vector3{dx, 0.0f, dz}; };
+        switch (place.type) {
+            case Area::Crates:
+                CopyLook(t.m_crate, m, cell(-0.5f, -0.5f), {"Body", "Foot", "Panel", "Lid"});
+                CopyLook(t.m_crate, m, cell(0.5f, 0.5f), {"Body", "Foot", "Panel", "Lid"});
+                break;
+            case Area::Objectives:
+                CopyLook(t.m_objective, m, cell(-0.5f, -0.5f), {"Base", "Objective1"});
+                CopyLook(t.m_objective, m, cell(0.5f, 0.5f), {"Base", "Objective2"});
+                break;
+            case Area::Blockers:
+                CopyLook(t.m_basicBlocker, m, cell(-0.5f, 0.5f), {});
+                CopyLook(t.m_roughPatch, m, cell(0.5f, -0.5f), {});
+                CopyLook(t.m_toggleBlocker, m, cell(0.5f, 0.5f), {});
+                break;
+            case Area::ConveyorBelts:
+                CopyLook(t.m_conveyorBelt, m, cell(-0.5f, 0.0f), {});
+                CopyLook(t.m_conveyorBelt, m, cell(0.5f, 0.0f), {});
+                break;
+            case Area::Switches:
+                CopyLook(t.m_groundSwitch, m, cell(-0.5f, 0.0f), {});
+                CopyLook(t.m_bumpSwitch, m, cell(0.5f, 0.0f), {});
+                break;
+            case Area::Teleporter1:
+                CopyLook(t.m_teleporter, m, cell(0.0f, 0.0f), {"Base", "Well", "Type1"});
+                break;
+            case Area::Teleporter2:
+                CopyLook(t.m_teleporter, m, cell(0.0f, 0.0f), {"Base", "Well", "Type2"});
+                break;
+            case Area::Colorer:
+                CopyLook(t.m_colorer, m, cell(0.0f, 0.0f), {"Pad", "Rim", "Objective1"});
+                break;
+            case Area::Tiles:
+                for (const auto& [dx, dz] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}})
+                    CopyLook(t.m_groundTile, m, cell(dx, dz), {});
+                CopyLook(t.m_holeTile, m, cell(0.5f, 0.5f), {});
+                break;
+            default:
+                break;
+        }
+        // Each area on a floor of its own cells, except the tiles, which are its floor.
+        if (place.type != Area::Tiles)
+            for (const auto& [dx, dz] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}})
+                CopyLook(t.m_groundTile, floor->GetTransform(), centre + cell(dx, dz), {});
+
+        GameObject* areaObject = engine::CreateGameObject("FocusArea");
+        areaObject->SetActive(false);
+        auto* area = areaObject->AddComponent<ThemeSceneFocusArea>();
+        area->_areaType = place.type;
+        area->_associatedObjects = models;
+        area->_bottomLeft = {x0, z0};
+        area->_topRight = {x0 + AREA_SIZE, z0 + AREA_SIZE};
+        // The area's transform is where the camera stands to look at it.
+        areaObject->GetTransform().SetRotation(down);
+        areaObject->GetTransform().SetPosition(centre + back * AREA_DISTANCE);
+        areaObject->SetActive(true);
+        scene.areas.push_back(area);
+    }
+    return scene;
+}
+
+}  // namespace sw

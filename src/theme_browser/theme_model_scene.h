@@ -1,0 +1,54 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "gameplay/puzzle_manager.h"
+#include "platform/engine/math.h"
+
+namespace sw::engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace sw::engine
+
+namespace sw {
+
+class ThemeManager;
+class ThemeSceneFocusArea;
+
+// The model scene both theme screens stand in front of: one small group of
+// board elements per area of the editor's element table, on a floor of
+// tiles, drawn with the board's own looks and shared materials (so every
+// colour of the current theme shows on it), under the screen's camera and
+// light. The looks are copies of the board templates' "Visual" parts only:
+// nothing in the scene plays.
+struct ThemeModelScene {
+    // Areas are 2 x 2 cells, three by three, centred on the origin.
+    static constexpr float AREA_SIZE = 2.0f;
+
+    ThemeManager* themeManager = nullptr;
+    engine::Camera* camera = nullptr;
+    // Where the camera stands for the whole scene, and for the environment.
+    engine::Transform* overview = nullptr;
+    engine::Transform* environmentView = nullptr;
+    // In hit-test order; each area's own transform is the camera's place to look at it.
+    std::vector<ThemeSceneFocusArea*> areas;
+    // What slides aside in the browser's intro and outro (the areas' models and the floor).
+    std::vector<engine::Transform*> slidingParts;
+    // The board templates the looks were copied from (on an inactive holder that never runs).
+    const PuzzleManager::Templates* templates = nullptr;
+
+    // Builds the scene in the current world: the theme manager first (its
+    // start colours the materials before anything reads them).
+    static ThemeModelScene Build();
+
+    // A copy of a template's look at a point under parent, showing only the
+    // named parts (all of them when none is named): a template carries every
+    // variant of its look, and the board's components choose among them when
+    // it plays, which nothing does here.
+    static void CopyLook(const engine::GameObject* original, engine::Transform& parent, engine::Vector3 at,
+                         std::initializer_list<const char*> keep);
+};
+
+}  // namespace sw

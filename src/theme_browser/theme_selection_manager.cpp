@@ -10,6 +10,7 @@
 #include "localization/localization_manager.h"
 #include "menus/popup_prompt.h"
 #include "online/firebase_manager.h"
+#include "online/firestore_data.h"
 #include "platform/engine/display.h"
 #include "platform/engine/ease.h"
 #include "platform/engine/game_object.h"
@@ -70,11 +71,27 @@ void ThemeSelectionManager::Awake() {
         _mode != Mode::ThemesLibrary)
         _mode = Mode::CreatedThemes;
     if (!_getCreatedThemes) {
-        _getCreatedThemes = [](const Query&, std::function<void(Documents, std::string)>,
+        _getCreatedThemes = [](const Query& query, std::function<void(Documents, std::string)> onSuccess,
                                std::function<void()> onFailed) {
-            // Published themes come from the community service; without a
-            // signed-in player there is nothing to ask it.
-            onFailed();
+            // Refused (onFailed) when nobody is signed in.
+            if (FirebaseManager::Instance == nullptr) {
+                onFailed();
+                return;
+            }
+            FirebaseManager::Instance->GetCreatedThemes(
+                query,
+                [onSuccess](std::vector<cloud::Fields> fields) {
+                    Documents documents;
+                    std::string last;
+                    for (const cloud::Fields& f : fields) {
+                        const auto theme = FirestoreData::CreatedThemeFromFirestore::FromFields(f);
+                        documents.push_back(std::make_shared<ThemeData>(theme));
+                        last =
+                            std::string(FirebaseManager::CREATED_THEMES_COLLECTION_NAME) + "/" + theme.guid;
+                    }
+                    onSuccess(std::move(documents), std::move(last));
+                },
+                std::move(onFailed));
         };
     }
     // Cards beyond what the strip can show at once are never needed.

@@ -18,6 +18,7 @@
 #include "menus/puzzle_hud.h"
 #include "menus/puzzle_scene.h"
 #include "menus/puzzle_selection_manager.h"
+#include "menus/refused_puzzle_prompt.h"
 #include "menus/widget_gallery.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -120,6 +121,9 @@ void RegisterScreens(engine::SceneManager& scenes) {
         PuzzleEditorScreen::Build(*PuzzleScene::Build());
         PuzzleHud::Build();
         TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::PUZZLE_SCENE));
+        // A refused puzzle leads on to the built-in puzzles (the first one
+        // after a puzzle given by string).
+        RefusedPuzzlePrompt::Build([] { PuzzleOpener::LeavePuzzle(+1); });
         // What the screens that do not exist yet would do on this one.
         engine::GameObject* app = engine::CreateGameObject("DesktopScreen");
         app->AddComponent<ScreenKeys>();

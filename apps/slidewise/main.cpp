@@ -385,11 +385,16 @@ int Drive(const Options& options) {
     // However long the script, the run ends: an hour of game time at most.
     constexpr long MAX_DRIVE_FRAMES = 60L * 60 * 60;
     long frames = 0;
-    host.runFrame = [&runtime, &frames] {
+    // The first refusal of a puzzle during the run: the script goes on (it may
+    // look at the popup and leave), but the run fails with the reason.
+    std::string refused;
+    host.runFrame = [&runtime, &frames, &refused] {
         if (++frames > MAX_DRIVE_FRAMES)
             throw std::runtime_error("the script ran past " + std::to_string(MAX_DRIVE_FRAMES) +
                                      " frames (an hour of game time); stopped there");
         runtime.Step();
+        if (refused.empty() && BoardRefused())
+            refused = sw::PuzzleManager::Instance->BuildError();
     };
     host.resize = [&runtime](int width, int height) { runtime.SetOffscreenSize(width, height); };
     host.screenshot = [&runtime](const std::string& file, std::string& error) {
@@ -444,11 +449,15 @@ int Drive(const Options& options) {
         return true;
     };
     // The screen first opens (the start screen hands over to the puzzle).
-    for (int i = 0; i < 3; ++i) runtime.Step();
+    for (int i = 0; i < 3; ++i) host.runFrame();
     try {
         script.Run(host);
     } catch (const sw::DriveError& e) {
         std::fprintf(stderr, "slidewise: %s: %s\n", options.driveFile->c_str(), e.what());
+        return 1;
+    }
+    if (!refused.empty()) {
+        std::fprintf(stderr, "slidewise: %s\n", refused.c_str());
         return 1;
     }
     return 0;

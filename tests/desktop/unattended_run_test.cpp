@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "puzzle/puzzle_serializer.h"
 #include "puzzle/string_zipper.h"
@@ -142,6 +143,69 @@ TEST_F(UnattendedRun, PlaysThatCannotBeMadeEndTheRunWithTheReason) {
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << c.mode << "\n" << outcome.err;
         EXPECT_TRUE(HomeIsEmpty()) << c.mode;
     }
+}
+
+TEST_F(UnattendedRun, ARefusedPuzzleShowsWhyAndLeadsOnToTheBuiltInPuzzles) {
+    // The command line refuses a broken string before any window opens; a
+    // broken puzzle reaches the puzzle screen from stored puzzles: here the
+    // first of a catalogue of two, the second a good one. Two crates on one
+    // tile: read fine, refused by the board's rules.
+    const std::string twoCrates = StringZipper::ZipString(
+        R"({"p":{"x":0,"y":0},"g":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}],"h":[],"b":[],)"
+        R"("cr":[{"x":1,"z":0,"t":0},{"x":1,"z":0,"t":1}],"co":[],"t":[],"o":[],"sw":[],"c":[]})");
+    const fs::path assets = m_dir / "assets";
+    fs::create_directories(assets / "puzzles");
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(SLIDEWISE_TEST_DATA_DIR).parent_path().parent_path() / "assets"))
+        if (entry.path().filename() != "puzzles")
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    {
+        const auto record = [](const std::string& guid, const std::string& compact) {
+            return nlohmann::json{{"m_guid", guid},          {"m_solution", {11}},
+                                  {"m_obstaclesInfo", 19},   {"m_size", 3},
+                                  {"m_jsonZipped", compact}, {"m_creatorID", ""},
+                                  {"m_creatorName", "Test"}, {"m_creationTime", "12/21/2026 09:00:00"}};
+        };
+        std::ofstream catalogue(assets / "puzzles" / "catalogue.json");
+        catalogue << nlohmann::json::array({record("6f1c9a52-0000-4000-8000-000000000001", twoCrates),
+                                            record("6f1c9a52-0000-4000-8000-000000000002", OnePushPuzzle())})
+                         .dump();
+    }
+    {
+        std::ofstream script(m_dir / "drive.txt");
+        script << "frames 40\ndump " << (m_dir / "refused.json").string() << "\n"
+               << "language Japanese\nframes 2\ndump " << (m_dir / "refused-ja.json").string() << "\n"
+               << "language English\ntap RefusedPuzzle/Accept\nwait 1.5\ndump "
+               << (m_dir / "after.json").string() << "\n";
+    }
+    const Outcome outcome = Run("--drive " + Quote((m_dir / "drive.txt").string()), true,
+                                "SLIDEWISE_ASSETS_DIR=" + Quote(assets.string()));
+    // The run says what was wrong, and fails, although the script went through.
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("(1, 0)"), std::string::npos) << outcome.err;
+
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    // Every text the screen shows, one after another.
+    const auto texts = [](const nlohmann::json& dump) {
+        std::string all;
+        for (const auto& widget : dump.value("widgets", nlohmann::json::array()))
+            all += widget.value("text", "") + "\n";
+        return all;
+    };
+    const nlohmann::json refused = read(m_dir / "refused.json");
+    EXPECT_EQ(refused.value("popup", nlohmann::json()), "RefusedPuzzle") << refused;
+    EXPECT_NE(texts(refused).find("This puzzle cannot be opened"), std::string::npos) << refused;
+    EXPECT_NE(texts(refused).find("Back to the puzzles"), std::string::npos) << refused;
+    EXPECT_NE(texts(read(m_dir / "refused-ja.json")).find("パズルに戻る"), std::string::npos);
+    // The button leads on to the next puzzle, on a board of its own.
+    const nlohmann::json after = read(m_dir / "after.json");
+    EXPECT_TRUE(after.value("popup", nlohmann::json(1)).is_null()) << after;
+    EXPECT_EQ(after.value("scene", ""), "Puzzle") << after;
+    EXPECT_EQ(texts(after).find("cannot be opened"), std::string::npos) << after;
+    EXPECT_TRUE(HomeIsEmpty());
 }
 
 }  // namespace

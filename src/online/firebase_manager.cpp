@@ -8,6 +8,7 @@
 #include "data/player_data_manager.h"
 #include "localization/localization_manager.h"
 #include "platform/cloud/account_name.h"
+#include "platform/cloud/cloud_documents.h"
 #include "platform/cloud/device_key.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -37,19 +38,15 @@ void SaveSettings() {
 }
 
 std::vector<cloud::Fields> DocumentsFields(const nlohmann::json& body) {
-    std::vector<cloud::Fields> documents;
-    if (body.is_object() && body.contains("documents") && body["documents"].is_array())
-        for (const auto& document : body["documents"])
-            documents.push_back(document.value("fields", cloud::Fields::object()));
-    return documents;
+    return cloud::QueryDocumentsFields(body);
 }
 
 bool Exists(const nlohmann::json& document) {
-    return document.is_object() && document.value("exists", false);
+    return cloud::DocumentExists(document);
 }
 
 cloud::Fields FieldsOf(const nlohmann::json& document) {
-    return document.is_object() ? document.value("fields", cloud::Fields::object()) : cloud::Fields::object();
+    return cloud::DocumentFields(document);
 }
 
 }  // namespace
@@ -314,11 +311,9 @@ void FirebaseManager::DeleteOldEvents() {
     _service->Query(query, Guard([this](cloud::CloudResult result) {
                         if (!LogTaskResult(result, "Player past events"))
                             return;
-                        for (const auto& document : result.body.value("documents", nlohmann::json::array()))
-                            if (document.contains("path") && document["path"].is_string())
-                                _service->Delete(
-                                    document["path"].get<std::string>(),
-                                    [](cloud::CloudResult r) { LogTaskResult(r, "Past event deletion"); });
+                        for (const std::string& path : cloud::QueryDocumentPaths(result.body))
+                            _service->Delete(
+                                path, [](cloud::CloudResult r) { LogTaskResult(r, "Past event deletion"); });
                     }));
 }
 

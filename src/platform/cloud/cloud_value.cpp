@@ -89,7 +89,12 @@ int32_t ReadInt(const Fields& fields, const char* name) {
 
 float ReadFloat(const Fields& fields, const char* name) {
     const Fields* value = Field(fields, name);
-    return value != nullptr && value->is_number() ? value->get<float>() : 0.0f;
+    if (value == nullptr || !value->is_number())
+        return 0.0f;
+    // Held at the ends of float's range: a wider double does not convert.
+    const double d = value->get<double>();
+    const double top = std::numeric_limits<float>::max();
+    return static_cast<float>(d > top ? top : d < -top ? -top : d);
 }
 
 bool ReadBool(const Fields& fields, const char* name) {

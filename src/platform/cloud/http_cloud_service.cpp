@@ -18,9 +18,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
+#include "platform/cloud/cloud_documents.h"
 #include "platform/cloud/device_key.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_thread_queue.h"
@@ -37,21 +39,6 @@ using asio::ip::tcp;
 namespace {
 
 const char* const SIGN_IN_PREFIX = "slidewise-signin-v1:";
-
-CloudResult FromResponse(unsigned status, const std::string& body) {
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    if (status >= 200 && status < 300) {
-        if (json.is_discarded())
-            return CloudResult::Failure("internal", "the server's answer is not JSON");
-        return CloudResult::Success(std::move(json));
-    }
-    if (json.is_object() && json.contains("error") && json["error"].is_object()) {
-        const auto& error = json["error"];
-        return CloudResult::Failure(error.value("code", "internal"), error.value("message", ""));
-    }
-    return CloudResult::Failure(status == 503 ? "unavailable" : "internal",
-                                "HTTP status " + std::to_string(status));
-}
 
 }  // namespace
 
@@ -124,7 +111,7 @@ struct HttpCloudService::Core : std::enable_shared_from_this<Core> {
         if (ec)
             result = CloudResult::Failure("unavailable", "no answer from " + url + ": " + ec.message());
         else
-            result = FromResponse(parser.get().result_int(), parser.get().body());
+            result = ResultFromResponse(parser.get().result_int(), parser.get().body());
         co_return result;
     }
 
@@ -242,30 +229,26 @@ struct HttpCloudService::Core : std::enable_shared_from_this<Core> {
     }
 
     void OnMessage(const std::string& text) {
-        const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-        if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer())
+        std::optional<StreamMessage> message = ReadStreamMessage(text);
+        // Listener ids are the client's own ints: any other names no listener.
+        if (!message || message->id < std::numeric_limits<int>::min() ||
+            message->id > std::numeric_limits<int>::max())
             return;
-        const auto found = listeners.find(message["id"].get<int>());
+        const auto found = listeners.find(static_cast<int>(message->id));
         if (found == listeners.end())
             return;
         Listener& listener = found->second;
-        const std::string type = message.value("type", "");
-        CloudResult result;
-        if (type == "snapshot" && message.contains("document")) {
-            const int64_t version = message["document"].value("version", int64_t{0});
-            if (version <= listener.lastVersion)
+        if (message->result.ok) {
+            if (message->version <= listener.lastVersion)
                 return;
-            listener.lastVersion = version;
-            result = CloudResult::Success(message["document"]);
-        } else if (type == "error") {
-            result = CloudResult::Failure(message.value("code", "internal"), message.value("message", ""));
-        } else {
-            return;
+            listener.lastVersion = message->version;
         }
+        CloudResult result = std::move(message->result);
+        const bool failed = !result.ok;
         listener.queue->Post([onSnapshot = listener.onSnapshot, result = std::move(result)]() mutable {
             onSnapshot(std::move(result));
         });
-        if (!result.ok)
+        if (failed)
             listeners.erase(found);
     }
 
@@ -322,9 +305,9 @@ void HttpCloudService::SignIn(const DeviceKey& key, std::function<void(SignInRes
                 CloudResult challenge = co_await self->Exchange(http::verb::post, "/v1/auth/challenge",
                                                                 challengeRequest.dump(), false);
                 std::optional<std::string> challengeBytes;
-                if (challenge.ok && challenge.body.contains("challenge") &&
-                    challenge.body["challenge"].is_string())
-                    challengeBytes = FromBase64(challenge.body["challenge"].get<std::string>());
+                if (const std::string text = StringMember(challenge.body, "challenge");
+                    challenge.ok && !text.empty())
+                    challengeBytes = FromBase64(text);
                 if (!challenge.ok) {
                     outcome.error = challenge.ErrorText();
                 } else if (!challengeBytes) {
@@ -338,12 +321,12 @@ void HttpCloudService::SignIn(const DeviceKey& key, std::function<void(SignInRes
                                                                   sessionRequest.dump(), false);
                     if (!session.ok) {
                         outcome.error = session.ErrorText();
-                    } else if (!session.body.contains("token") || !session.body["token"].is_string()) {
+                    } else if (StringMember(session.body, "token").empty()) {
                         outcome.error = "the server's session answer has no token";
                     } else {
-                        self->token = session.body["token"].get<std::string>();
+                        self->token = StringMember(session.body, "token");
                         outcome.ok = true;
-                        outcome.userId = session.body.value("userId", key.UserId());
+                        outcome.userId = StringMember(session.body, "userId", key.UserId());
                         self->closed = false;
                         self->EnsureStream();
                     }

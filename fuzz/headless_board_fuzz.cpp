@@ -2,8 +2,10 @@
 // the bytes after the first four as a compact string or as the short JSON
 // inside one, the validator, then the board built by the real puzzle scene on
 // the headless runtime, and the first four bytes as plays made on it (action
-// and direction from each byte). A puzzle the validator accepted that the
-// board cannot build, a play that throws, or a crash is a finding.
+// and direction from each byte), then the history taken back to its first
+// snapshot. A puzzle the validator accepted that the board cannot build, a
+// play that throws, a board that the undo does not put back where it started,
+// or a crash is a finding.
 //
 // Each input runs on a thread of its own: the runtime and the decoded-puzzle
 // memo table belong to their thread, so nothing one input leaves behind
@@ -24,6 +26,7 @@
 #include "puzzle/puzzle_validator.h"
 #include "puzzle/string_zipper.h"
 #include "solver/headless_board.h"
+#include "undo/undo_manager.h"
 
 namespace {
 
@@ -44,18 +47,21 @@ void PlayOn(const std::string& compact, std::string_view plays) {
     } catch (const std::exception& e) {
         Finding(std::string("a puzzle the validator accepted was not built: ") + e.what());
     }
+    const sw::BoardGridState start = board->CaptureState();
     for (const char byte : plays) {
         const auto code = static_cast<unsigned char>(byte);
         const auto action = static_cast<sw::PlayerAction>(code % 3);
         const auto direction = static_cast<sw::Direction>((code / 3) % 4);
         try {
             if (!board->Play(action, direction, MAX_FRAMES_PER_PLAY).finished)
-                break;
+                return;  // still in play: there is no snapshot of this moment to go back from
         } catch (const std::exception& e) {
             Finding(std::string("a play threw: ") + e.what());
         }
     }
-    (void)board->CaptureState();
+    board->Undo().ForceSnapshot(0);
+    if (board->CaptureState() != start)
+        Finding("going back to the first snapshot does not give the board it started from");
 }
 
 void Run(std::string_view plays, std::string_view bytes) {

@@ -148,8 +148,8 @@ TEST_F(UnattendedRun, PlaysThatCannotBeMadeEndTheRunWithTheReason) {
 TEST_F(UnattendedRun, ARefusedPuzzleShowsWhyAndLeadsOnToTheBuiltInPuzzles) {
     // The command line refuses a broken string before any window opens; a
     // broken puzzle reaches the puzzle screen from stored puzzles: here the
-    // first of a catalogue of two, the second a good one. Two crates on one
-    // tile: read fine, refused by the board's rules.
+    // first of a catalogue of two (opened by its number), the second a good
+    // one. Two crates on one tile: read fine, refused by the board's rules.
     const std::string twoCrates = StringZipper::ZipString(
         R"({"p":{"x":0,"y":0},"g":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}],"h":[],"b":[],)"
         R"("cr":[{"x":1,"z":0,"t":0},{"x":1,"z":0,"t":1}],"co":[],"t":[],"o":[],"sw":[],"c":[]})");
@@ -178,7 +178,7 @@ TEST_F(UnattendedRun, ARefusedPuzzleShowsWhyAndLeadsOnToTheBuiltInPuzzles) {
                << "language English\ntap RefusedPuzzle/Accept\nwait 1.5\ndump "
                << (m_dir / "after.json").string() << "\n";
     }
-    const Outcome outcome = Run("--drive " + Quote((m_dir / "drive.txt").string()), true,
+    const Outcome outcome = Run("--drive " + Quote((m_dir / "drive.txt").string()) + " --puzzle 1", true,
                                 "SLIDEWISE_ASSETS_DIR=" + Quote(assets.string()));
     // The run says what was wrong, and fails, although the script went through.
     EXPECT_EQ(outcome.status, 1) << outcome.err;

@@ -26,6 +26,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "ui/ui_contexts_manager.h"
 
@@ -169,6 +170,14 @@ DriveScript DriveScript::Parse(std::string_view text) {
             std::string x, z, rest;
             cell >> x >> z >> rest;
             need(ParseInt(x, c.width) && ParseInt(z, c.height) && rest.empty(), "a board cell X Z");
+        } else if (c.name == "slide") {
+            const std::size_t gap = c.text.find_last_of(" \t");
+            char* end = nullptr;
+            if (gap != std::string::npos)
+                c.seconds = std::strtof(c.text.c_str() + gap + 1, &end);
+            need(gap != std::string::npos && end != nullptr && *end == '\0' && std::isfinite(c.seconds),
+                 "a slider id and a value");
+            c.text = Trim(c.text.substr(0, gap));
         } else if (c.name == "key") {
             Key key;
             need(KeyByName(c.text, key),
@@ -230,6 +239,20 @@ void DriveScript::Run(Host& host) const {
             const ui::Rect r =
                 Centre(target->GetGameObject().GetComponent<ui::RectTransform>()->ScreenRect());
             Tap(host, {r.x, r.y});
+        } else if (c.name == "slide") {
+            // A tap on the track where the value lies, as a finger sets it.
+            ui::EventSystem::LayoutAll();
+            ui::Slider* slider = nullptr;
+            for (ui::Selectable* s : VisibleSelectables())
+                if (s->id == c.text)
+                    slider = dynamic_cast<ui::Slider*>(s);
+            if (slider == nullptr)
+                throw DriveError(c.line, "no visible slider has the id \"" + c.text + "\"");
+            const float span = slider->maxValue - slider->minValue;
+            const float along =
+                span > 0 ? std::clamp((c.seconds - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
+            const ui::Rect r = slider->GetGameObject().GetComponent<ui::RectTransform>()->ScreenRect();
+            Tap(host, {r.x + r.width * along, r.y + r.height * 0.5f});
         } else if (c.name == "tap-text") {
             ui::EventSystem::LayoutAll();
             const ui::RectTransform* target = nullptr;

@@ -28,6 +28,7 @@ private:
 //   tap-cell X Z      taps the board where grid cell (X, Z) is seen (the editor's taps)
 //   tap-at X Y        taps a point of the screen, as fractions of its width and
 //                     height from the top-left corner (the 3D scene, where no widget is)
+//   slide ID VALUE    taps the visible slider with that id where VALUE lies on its track
 //   key NAME          presses and releases a key (Up, Left, Tab, 1, Z, Escape, Enter...)
 //   language NAME     switches the language (English, French, Japanese, Spanish, Portuguese, or a code)
 //   size WxH          resizes the screen

@@ -64,6 +64,20 @@ ui::Button& BarButton(engine::Transform& bar, const char* name, const char* id, 
     return button;
 }
 
+// A square button of the top bar with an icon, `slot` places from the right.
+ui::Button& TopButton(engine::Transform& bar, const char* name, const char* id, int slot,
+                      TextIcon::Icon icon) {
+    ui::Button& button = ui::CreateButton(bar, name, id, "", BUTTON, ON_BUTTON);
+    Rt(button.GetGameObject()).Pin({1, 1}, {-24.0f - 140.0f * static_cast<float>(slot), -16}, {124, 110});
+    Rt(button.GetGameObject()).pivot = {1, 1};
+    Themed(button.GetGameObject(), ThemeUiElement::ThemeColor::Button);
+    engine::GameObject& label = button.GetTransform().GetChild(0)->GetGameObject();
+    label.GetComponent<ui::Text>()->SetFontSize(84);
+    Themed(label, ThemeUiElement::ThemeColor::Content);
+    label.AddComponent<TextIcon>()->_icon = icon;
+    return button;
+}
+
 }  // namespace
 
 PuzzleHud& PuzzleHud::Build() {
@@ -80,7 +94,7 @@ PuzzleHud& PuzzleHud::Build() {
     Themed(top, ThemeUiElement::ThemeColor::Background, true, PANEL_ALPHA);
 
     engine::GameObject& title = ui::CreateWidget(top.GetTransform(), "Title");
-    Rt(title).Stretch({0, 0.45f}, {1, 1}, {32, 0}, {32, 8});
+    Rt(title).Stretch({0, 0.45f}, {1, 1}, {32, 0}, {300, 8});
     hud->_title = &ui::AddText(title, "", 54, INK, ui::HorizontalAlign::Left);
     hud->_title->SetAutoSize(true, 28, 54);
     hud->_title->SetWrap(false);
@@ -102,6 +116,14 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_status->SetWrap(false);
     Rt(status).id = STATUS_ID;
     Themed(status, ThemeUiElement::ThemeColor::Accent);
+
+    // Hints and options at the top bar's right end, out of the board's way.
+    ui::Button& hints =
+        TopButton(top.GetTransform(), "HintsButton", PuzzleUIManager::HINTS_ID, 1, TextIcon::Icon::LightBulb);
+    ui::Button& options =
+        TopButton(top.GetTransform(), "OptionsButton", PuzzleUIManager::OPTIONS_ID, 0, TextIcon::Icon::Cog);
+    hud->_hintsButton = &hints;
+    hud->_optionsButton = &options;
 
     engine::GameObject& bottom = ui::CreateWidget(root, "BottomBar");
     Rt(bottom).Stretch({0, 0}, {1, 0});
@@ -139,6 +161,15 @@ PuzzleHud& PuzzleHud::Build() {
 
 void PuzzleHud::Awake() {
     Instance = this;
+}
+
+void PuzzleHud::Start() {
+    // The screen's manager has woken by now (the scene may have been built
+    // before any of its components woke): its popups and solved-screen
+    // buttons go on this canvas.
+    if (PuzzleUIManager* manager = PuzzleUIManager::Instance;
+        manager != nullptr && manager->_optionsPopupPrompt == nullptr && _optionsButton != nullptr)
+        manager->BuildControls(GetTransform(), *_optionsButton, *_hintsButton);
 }
 
 void PuzzleHud::OnDestroy() {
@@ -217,6 +248,9 @@ void PuzzleHud::LateUpdate(float) {
     _redoButton->SetInteractable(playing && undo != nullptr && undo->RedoButton().m_interactable);
     _resetButton->SetInteractable(beforePlay && undo != nullptr);
     _toolButton->SetInteractable(beforePlay && PlayerToolsManager::Instance != nullptr);
+    _hintsButton->SetInteractable(beforePlay && PuzzleManager::Instance != nullptr &&
+                                  PuzzleManager::Instance->GetPuzzleSolutionLength() > 0);
+    _optionsButton->SetInteractable(beforePlay || (ui != nullptr && ui->IsDuringPlay()));
 
     PlayerAction tool = PlayerAction::Move;
     if (const PlayerToolsManager* tools = PlayerToolsManager::Instance)

@@ -35,6 +35,7 @@ public:
     static PuzzleHud& Build();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void LateUpdate(float dt) override;
 
@@ -47,6 +48,8 @@ public:
     ui::Button* _redoButton = nullptr;
     ui::Button* _resetButton = nullptr;
     ui::Button* _toolButton = nullptr;
+    ui::Button* _hintsButton = nullptr;
+    ui::Button* _optionsButton = nullptr;
     ui::Text* _title = nullptr;
     ui::Text* _plays = nullptr;
     ui::Text* _status = nullptr;

@@ -6,7 +6,12 @@
 #include "data/player_data_manager.h"
 #include "gameplay/puzzle_manager.h"
 #include "menus/puzzle_hud.h"
+#include "online/analytics.h"
+#include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/settings_store.h"
+#include "platform/ui/button.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace sw {
@@ -41,14 +46,49 @@ bool PuzzleUIManager::IsDuringPlay() const {
 
 void PuzzleUIManager::PlayStarted() {
     ChangeMainContext(_duringPlayContext);
+    if (_resetButton != nullptr)
+        _resetButton->SetInteractable(false);
+    CreatePlayedRecordIfNone();
+    // The level starts with the visit's first play.
+    const FirebaseManager* cloud = FirebaseManager::Instance;
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    const GameManager::GameMode mode = GameManager::CurrentGameMode();
+    if (!_levelStartLogged && cloud != nullptr && cloud->IsReady() && puzzle != nullptr &&
+        mode != GameManager::GameMode::CreatedPuzzles) {
+        _levelStartLogged = true;
+        std::vector<Analytics::Parameter> parameters{{Analytics::PARAMETER_LEVEL_NAME, puzzle->m_guid}};
+        if (mode == GameManager::GameMode::NormalPuzzles && GameManager::Instance != nullptr)
+            if (const int index = GameManager::Instance->BuiltInPuzzleIndex(puzzle->m_guid); index >= 0)
+                parameters.push_back({Analytics::PARAMETER_LEVEL, static_cast<int64_t>(index) + 1});
+        Analytics::LogEvent(Analytics::EVENT_LEVEL_START, std::move(parameters));
+    }
+}
+
+void PuzzleUIManager::CreatePlayedRecordIfNone() {
+    PlayerDataManager* data = PlayerDataManager::Instance;
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    if (data == nullptr || puzzle == nullptr || data->GetPlayedPuzzleData(puzzle->m_guid) != nullptr)
+        return;
+    data->SetPlayedPuzzleData(*puzzle, std::make_shared<PlayedPuzzleData>());
+    // Someone else's online puzzle played once goes to the library.
+    const FirebaseManager* cloud = FirebaseManager::Instance;
+    if (GameManager::CurrentGameMode() == GameManager::GameMode::OnlinePuzzles &&
+        (cloud == nullptr || !cloud->IsMyPuzzle(*puzzle)) && data->AddPuzzleToLibrary(puzzle) &&
+        engine::Runtime::HasCurrent() && !engine::Settings().HasKey(ADDED_TO_LIBRARY_KEY)) {
+        engine::Settings().SetInt(ADDED_TO_LIBRARY_KEY, 0);
+        ShowInfo("Gameplay/Puzzle added to library");
+    }
 }
 
 void PuzzleUIManager::PlayFinished() {
     ChangeMainContext(_beforePlayContext);
+    if (_resetButton != nullptr)
+        _resetButton->SetInteractable(true);
 }
 
 void PuzzleUIManager::OnPuzzleSolved() {
     ChangeMainContext(_puzzleClearedContext);
+    RefreshSolvedButtons();
     SoundManager::Play(sounds::PUZZLE_SOLVED);
     if (GameManager::CurrentGameMode() == GameManager::GameMode::CreatedPuzzles)
         AchievementsManager::UnlockAchievement(AchievementsManager::Achievement::PuzzleCreator);
@@ -78,6 +118,9 @@ void PuzzleUIManager::ActivateUI(bool activate) {
 void PuzzleUIManager::ChangeMainContext(const UIContext* context) {
     if (UIContextsManager::Main != nullptr)
         UIContextsManager::Main->ChangeContext(context);
+    // The solved screen's buttons show with it alone.
+    if (Instance != nullptr && Instance->_solvedPanel != nullptr)
+        Instance->_solvedPanel->SetActive(context == &PuzzleClearedContext());
 }
 
 bool PuzzleUIManager::MainContextIs(const UIContext* context) {

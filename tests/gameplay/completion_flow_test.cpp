@@ -241,8 +241,9 @@ TEST_F(CompletionTest, TheReviewPromptComesAfterAGoodHintFreeSolveAtMostEveryThr
         {"exactly three days", TimeManager::ToInvariantString(now - hours(72)), 9, 10, 20, false, true},
         {"too soon", justUnderThreeDays, 9, 10, 20, false, false},
         {"hints", fourDaysAgo, 9, 10, 20, true, false},
-        {"fourteen records", fourDaysAgo, 9, 10, 14, false, false},
-        {"fifteen records", fourDaysAgo, 9, 10, 15, false, true},
+        // The puzzle's own record exists from its first play: it counts too.
+        {"fourteen records", fourDaysAgo, 9, 10, 13, false, false},
+        {"fifteen records", fourDaysAgo, 9, 10, 14, false, true},
         {"seven plays", fourDaysAgo, 6, 10, 20, false, false},
         {"eight plays", fourDaysAgo, 7, 10, 20, false, true},
         {"one star", fourDaysAgo, 9, 1, 20, false, false},

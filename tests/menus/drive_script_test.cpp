@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/game_manager.h"
+#include "gameplay/puzzle_manager.h"
 #include "input/input_test_support.h"
 #include "localization/localization_manager.h"
 #include "menus/drive_script.h"
+#include "menus/popup_prompt.h"
 #include "menus/puzzle_hud.h"
+#include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "undo/undo_manager.h"
 
 namespace sw {
 namespace {
@@ -104,6 +109,31 @@ TEST(DriveScriptTest, APlayerLyingInAHoleAfterTheFirstPlayGetsOutWithTheUndoButt
     EXPECT_FALSE((*Widget(out, PuzzleHud::UNDO_ID))["interactable"]);
 }
 
+TEST(DriveScriptTest, TheHintsPopupGivesTheShareChosenOnItsSliderAndOptionsSetTheSpeed) {
+    DrivenScreen d({"P1.A"});
+    // A reference of ten plays: nine pushes up that change nothing, then the push right.
+    std::vector<int32_t> reference(9, 10);
+    reference.push_back(11);
+    PuzzleManager::CurrentPuzzleData->m_solution = reference;
+    UndoManager::Instance->RefreshButtons();
+
+    d.Run("wait 2\ntap Puzzle/HintsButton\nwait 1\nslide Puzzle/HintsShareSlider 4\n" + d.Dump("hints.json"),
+          "hints.json");
+    EXPECT_FLOAT_EQ(PuzzleUIManager::Instance->HintsShare(), 0.4f);
+    d.Run("tap Puzzle/HintsAdButton\nwait 1\n" + d.Dump("given.json"), "given.json");
+    const UndoManager& undo = *UndoManager::Instance;
+    ASSERT_EQ(undo.ActionCount(), 4);
+    for (const UndoActionUI& entry : undo.Actions()) EXPECT_TRUE(entry.IsSolution);
+    EXPECT_FALSE(PopupPrompt::HasVisiblePopup());
+
+    d.Run("tap Puzzle/OptionsButton\nwait 1\nslide Puzzle/GameSpeedSlider 4\n" + d.Dump("speed.json"),
+          "speed.json");
+    EXPECT_EQ(GameManager::Instance->GameSpeedLevel(), 4);
+    const json speed =
+        d.Run("tap Puzzle/OptionsPopup/Accept\nwait 1\n" + d.Dump("closed.json"), "closed.json");
+    EXPECT_FALSE(PopupPrompt::HasVisiblePopup());
+}
+
 TEST(DriveScriptTest, BadLinesAndImpossibleCommandsStopWithTheirLineNumber) {
     struct Case {
         const char* script;
@@ -118,6 +148,8 @@ TEST(DriveScriptTest, BadLinesAndImpossibleCommandsStopWithTheirLineNumber) {
         {"language Klingon\n", 1},
         {"quit now\n", 1},
         {"dump\n", 1},
+        {"slide Puzzle/HintsShareSlider\n", 1},
+        {"slide Puzzle/HintsShareSlider lots\n", 1},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.script);

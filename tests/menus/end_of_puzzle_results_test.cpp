@@ -9,6 +9,7 @@
 #include "input/input_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/end_of_puzzle_result_manager.h"
+#include "menus/popup_prompt.h"
 #include "menus/puzzle_fireworks.h"
 #include "menus/puzzle_hud.h"
 #include "menus/puzzle_ui_manager.h"
@@ -134,6 +135,87 @@ TEST_F(ResultsTest, TheLikeButtonStaysHiddenOfflineAndTheOwnPuzzlesShowNoResults
     EXPECT_FALSE(own._endOfPuzzleResultPanel->ActiveSelf());
     EXPECT_EQ(own.LitStars(), 0);
     EXPECT_TRUE(InputManager::Instance->IsInputAllowed());
+}
+
+// Three built-in puzzles "a", "b", "c" of the small board.
+std::shared_ptr<PuzzlesData> ThreePuzzles() {
+    auto catalogue = std::make_shared<PuzzlesData>();
+    for (const char* guid : {"a", "b", "c"}) {
+        auto puzzle = SmallPuzzle(ReferenceOfLength(1));
+        puzzle->m_guid = guid;
+        catalogue->m_puzzlesData.push_back(*puzzle);
+    }
+    return catalogue;
+}
+
+TEST_F(ResultsTest, TheSolvedScreenOffersTheNextPuzzleOnlyWhenItWasNeverPlayed) {
+    using Action = PuzzleUIManager::SolvedAction;
+    struct Case {
+        const char* name;
+        std::size_t index;
+        bool nextPlayed;
+        GameManager::GameMode mode;
+        Action action;
+    };
+    const Case cases[] = {
+        {"next never played", 0, false, GameManager::GameMode::NormalPuzzles, Action::NextPuzzle},
+        {"next played", 0, true, GameManager::GameMode::NormalPuzzles, Action::Exit},
+        {"the last one", 2, false, GameManager::GameMode::NormalPuzzles, Action::Exit},
+        {"a library puzzle", 0, false, GameManager::GameMode::PuzzlesLibrary, Action::Exit},
+        {"a created puzzle", 0, false, GameManager::GameMode::CreatedPuzzles, Action::Publish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto catalogue = ThreePuzzles();
+        StartApp(catalogue);
+        m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+            PuzzleScene::Build();
+            PuzzleHud::Build();
+        });
+        Data().m_playedPuzzlesData.GetData().Clear();
+        const auto puzzle = std::make_shared<PuzzleData>(catalogue->m_puzzlesData[c.index]);
+        if (c.nextPlayed)
+            Data().SetPlayedPuzzleData(catalogue->m_puzzlesData[c.index + 1],
+                                       std::make_shared<PlayedPuzzleData>());
+        OpenPuzzle(puzzle, c.mode);
+        Play(PaddedSolution(0));
+        EXPECT_EQ(PuzzleUIManager::Instance->CurrentSolvedAction(), c.action);
+        EXPECT_TRUE(PuzzleUIManager::Instance->_solvedPanel->ActiveSelf());
+        if (c.action != Action::NextPuzzle)
+            continue;
+        RunSeconds(2.5f);
+        PuzzleUIManager::Instance->OnActionPuzzleSolvedUI();
+        RunSeconds(1.0f);
+        ASSERT_NE(PuzzleManager::CurrentPuzzleData, nullptr);
+        EXPECT_EQ(PuzzleManager::CurrentPuzzleData->m_guid, "b");
+        ASSERT_NE(PuzzleUIManager::Instance, nullptr);
+        EXPECT_EQ(PuzzleManager::Instance->CurrentPuzzleData->m_guid, "b");
+    }
+}
+
+TEST_F(ResultsTest, LeavingFromTheOptionsKeepsTheAttemptAndPublishingOfflineSaysSo) {
+    auto puzzle = SmallPuzzle(ReferenceOfLength(1));
+    StartApp(CatalogueWith(*puzzle));
+    m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+        PuzzleScene::Build();
+        PuzzleHud::Build();
+    });
+    OpenPuzzle(puzzle, GameManager::GameMode::NormalPuzzles);
+    Play({testing::PUSH_UP, testing::PUSH_UP});
+    // The record exists from the first play on.
+    ASSERT_NE(Record(puzzle->m_guid), nullptr);
+    PuzzleUIManager::Instance->ExitPuzzle();
+    RunSeconds(0.5f);
+    EXPECT_EQ(PuzzleUIManager::Instance, nullptr);  // the puzzle screen is gone
+    EXPECT_EQ(Record(puzzle->m_guid)->m_playerPlays.size(), 2u);
+
+    SolveIn(1, 1, GameManager::GameMode::CreatedPuzzles);
+    ASSERT_EQ(PuzzleUIManager::Instance->CurrentSolvedAction(), PuzzleUIManager::SolvedAction::Publish);
+    PuzzleUIManager::Instance->OnActionPuzzleSolvedUI();
+    RunSeconds(1.0f);
+    ASSERT_TRUE(PopupPrompt::HasVisiblePopup());
+    EXPECT_EQ(PopupPrompt::VisiblePopup()->_promptText->GetText(),
+              LocalizationManager::Text("Gameplay/Not connected"));
 }
 
 }  // namespace

@@ -50,13 +50,21 @@ PuzzlePreviewUI& PuzzlePreviewUI::Build(engine::Transform& parent, int index) {
     Rt(stars).Stretch();
     preview->_puzzleStarsParent = &stars;
     for (int s = 0; s < 3; ++s) {
-        engine::GameObject& star = ui::CreateWidget(stars.GetTransform(), "Star" + std::to_string(s));
-        Rt(star).Stretch({s / 3.0f, 0}, {(s + 1) / 3.0f, 1});
-        ui::Text& glyph =
-            ui::AddText(star, TextIcon::Character(TextIcon::Icon::Star), 64, {0.95f, 0.75f, 0.2f, 1});
-        glyph.SetFamily(ui::FontFamily::Icons);
-        glyph.SetAutoSize(true, 20, 64);
-        preview->_activeStars[static_cast<std::size_t>(s)] = &glyph;
+        const std::string place = std::to_string(s);
+        engine::GameObject& slot = ui::CreateWidget(stars.GetTransform(), "Star" + place);
+        Rt(slot).Stretch({s / 3.0f, 0}, {(s + 1) / 3.0f, 1});
+        const auto star = [&](const char* name, engine::Color color) -> ui::Text& {
+            engine::GameObject& object = ui::CreateWidget(slot.GetTransform(), name);
+            Rt(object).Stretch();
+            ui::Text& glyph = ui::AddText(object, TextIcon::Character(TextIcon::Icon::Star), 64, color);
+            glyph.SetFamily(ui::FontFamily::Icons);
+            glyph.SetAutoSize(true, 20, 64);
+            return glyph;
+        };
+        preview->_inactiveStars[static_cast<std::size_t>(s)] = &star("Inactive", {0.62f, 0.64f, 0.7f, 0.6f});
+        ui::Text& lit = star("Active", {0.96f, 0.74f, 0.16f, 1});
+        Rt(lit.GetGameObject()).id = "PuzzleSelection/Card" + n + "/Star" + place;
+        preview->_activeStars[static_cast<std::size_t>(s)] = &lit;
     }
     engine::GameObject& lock = ui::CreateWidget(bottom.GetTransform(), "Lock");
     Rt(lock).Stretch();
@@ -164,11 +172,8 @@ void PuzzlePreviewUI::InstantiatePuzzlePreview() {
     const int stars = Stars();
     _puzzleLockParent->SetActive(_isLocked);
     _puzzleStarsParent->SetActive(!_isLocked && !_isEditMode);
-    for (int s = 0; s < 3; ++s) {
-        ui::Text* star = _activeStars[static_cast<std::size_t>(s)];
-        star->SetColor(s < stars ? engine::Color{0.96f, 0.74f, 0.16f, 1}
-                                 : engine::Color{0.62f, 0.64f, 0.7f, 0.6f});
-    }
+    for (int s = 0; s < 3; ++s)
+        _activeStars[static_cast<std::size_t>(s)]->GetGameObject().SetActive(s < stars);
     bool solved = false;
     if (_puzzleData != nullptr && PlayerDataManager::Instance != nullptr)
         if (const auto record = PlayerDataManager::Instance->GetPlayedPuzzleData(_puzzleData->m_guid))

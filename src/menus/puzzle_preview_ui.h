@@ -40,7 +40,9 @@ public:
     ui::Text* _puzzleTitleUI = nullptr;
     engine::GameObject* _puzzleBottomParent = nullptr;
     engine::GameObject* _puzzleStarsParent = nullptr;
+    // Lit stars drawn over the dim ones: the first n show for n stars.
     std::array<ui::Text*, 3> _activeStars{};
+    std::array<ui::Text*, 3> _inactiveStars{};
     engine::GameObject* _puzzleLockParent = nullptr;
     engine::GameObject* _solvedMark = nullptr;
     ui::Button* _openPuzzleButton = nullptr;

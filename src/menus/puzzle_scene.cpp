@@ -524,10 +524,13 @@ void CreateFireworks() {
 }  // namespace
 
 void BoardTemplates::Create(PuzzleManager& puzzleManager) {
+    CreateTemplates(puzzleManager.m_templates);
+}
+
+GameObject* BoardTemplates::CreateTemplates(PuzzleManager::Templates& t) {
     GameObject* rootObject = engine::CreateGameObject("BoardTemplates");
     rootObject->SetActive(false);
     Transform& root = rootObject->GetTransform();
-    PuzzleManager::Templates& t = puzzleManager.m_templates;
     CreateTileTemplates(t, root);
     CreateObjectiveTemplate(t, root);
     CreateBlockerTemplates(t, root);
@@ -536,6 +539,7 @@ void BoardTemplates::Create(PuzzleManager& puzzleManager) {
     CreateTeleporterTemplate(t, root);
     CreateSwitchTemplates(t, root);
     CreateColorerTemplate(t, root);
+    return rootObject;
 }
 
 void BoardTemplates::CreateLighting() {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "gameplay/puzzle_manager.h"
+
 namespace sw::engine {
 class GameObject;
 class SceneManager;
@@ -48,6 +50,8 @@ public:
 
     // Fills the manager's template table.
     static void Create(PuzzleManager& puzzleManager);
+    // Fills a template table under a new inactive root, which it returns.
+    static engine::GameObject* CreateTemplates(PuzzleManager::Templates& templates);
     // The screen's light and ambient light, in which the board shows the
     // palette's colours.
     static void CreateLighting();

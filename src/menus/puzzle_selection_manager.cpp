@@ -21,6 +21,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/ui_contexts_manager.h"
+#include "util/objects_pool.h"
 
 namespace sw {
 
@@ -109,6 +110,8 @@ ui::Toggle& FilterToggle(engine::Transform& parent, int stars) {
 }  // namespace
 
 PuzzleSelectionManager& PuzzleSelectionManager::Build() {
+    // Copies kept from an earlier screen are gone with it.
+    ObjectsPool::Clear();
     ui::Canvas& canvas = ui::CreateCanvas("PuzzleSelection", 0);
     engine::Transform& root = canvas.GetTransform();
     // Built inactive, so that the contexts manager wakes with its groups.
@@ -117,6 +120,7 @@ PuzzleSelectionManager& PuzzleSelectionManager::Build() {
     PuzzleSelectionManager* m = managerObject->AddComponent<PuzzleSelectionManager>();
     UIContextsManager* contexts = managerObject->AddComponent<UIContextsManager>();
     m->_contexts = contexts;
+    m->_looks = BoardModel::CreateLooks();
     m->_mainUIContext = menu_widgets::Context("Puzzle Selection - Main UI");
     m->_puzzlesLockedContext = menu_widgets::Context("Puzzle Selection - Puzzles Locked");
 
@@ -171,7 +175,7 @@ PuzzleSelectionManager& PuzzleSelectionManager::Build() {
     engine::GameObject& cards = ui::CreateWidget(root, "Cards");
     Rt(cards).Stretch({0, 0}, {1, 1}, {30, 250}, {30, 290});
     for (int k = 0; k < PUZZLES_PER_PAGE; ++k) {
-        PuzzlePreviewUI& card = PuzzlePreviewUI::Build(cards.GetTransform(), k);
+        PuzzlePreviewUI& card = PuzzlePreviewUI::Build(cards.GetTransform(), k, &m->_looks);
         const int column = k % 3, row = k / 3;
         Rt(card.GetGameObject())
             .Stretch({column / 3.0f, row == 0 ? 0.5f : 0.0f}, {(column + 1) / 3.0f, row == 0 ? 1.0f : 0.5f},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/game_manager.h"
+#include "menus/board_model.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "puzzle/puzzles_data.h"
@@ -91,6 +92,8 @@ public:
     PopupPrompt* _genericPrompt = nullptr;
     PopupPrompt* _genericInfo = nullptr;
     UIContextsManager* _contexts = nullptr;
+    // The board's looks the cards' miniatures are made of.
+    BoardModel::Looks _looks;
     const UIContext* _mainUIContext = nullptr;
     const UIContext* _puzzlesLockedContext = nullptr;
 

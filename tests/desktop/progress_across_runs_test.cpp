@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "localization/localization_data.h"
+
 namespace sw {
 namespace {
 
@@ -32,6 +34,15 @@ std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+std::string English(const std::string& key) {
+    static const LocalizationData table = LocalizationData::Load(
+        fs::path(SLIDEWISE_TEST_DATA_DIR).parent_path().parent_path() / "assets" / LocalizationData::ASSET);
+    for (const auto& entry : table.m_entries)
+        if (entry.m_key == key)
+            return entry.m_english;
+    return "(no text for " + key + ")";
 }
 
 class ProgressAcrossRuns : public ::testing::Test {
@@ -117,12 +128,16 @@ TEST_F(ProgressAcrossRuns, SolvingTheFirstPageEarnsItsStarsAndOpensTheNextPageRu
     for (int k = 0; k <= 6; ++k) {
         SCOPED_TRACE("run " + std::to_string(k));
         std::string script = "wait 0.5\ndump menu\ntap MainMenu/Play\nwait 1\ndump page\n";
-        // Each run solves the next puzzle with its own solution, as a player following it would.
+        // Each run solves the next puzzle as a player following its solution would.
         if (k < 6)
             script +=
                 "tap PuzzleSelection/NextPage\nwait 1\ndump next\ntap PuzzleSelection/PreviousPage\n"
                 "wait 1\ntap PuzzleSelection/Card" +
-                std::to_string(k) + "\nwait 2\nplays solution\nwait 2\n";
+                std::to_string(k) + "\nwait 3\n" +
+                // The first puzzle is the tool tutorial's: its steps lead to the one push that solves it.
+                (k == 0 ? "tap-text " + English("Tutorial/Welcome") +
+                              "\nwait 1\ntap Puzzle/ToolButton\nwait 1\nkey Right\nwait 2\n"
+                        : std::string("plays solution\nwait 2\n"));
         else
             script += "tap PuzzleSelection/PreviousPage\nwait 1\ndump back\n";
         Run(script);

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "data/data_records.h"
+#include "data/game_manager.h"
 #include "data/player_data_manager.h"
+#include "data/scene_loader.h"
 #include "data/time_manager.h"
+#include "gameplay/puzzle_manager.h"
 #include "platform/engine/log.h"
 #include "puzzle/obstacle_kinds.h"
 #include "puzzle/puzzle_serializer.h"
@@ -67,18 +70,32 @@ std::shared_ptr<PuzzleData> CreatedPuzzles::Resolve(std::string_view what, std::
         }
     }
     // A compact string: a copy of that puzzle to edit.
+    std::string why;
+    if (auto copy = CopyOf(what, why))
+        return copy;
+    error = "\"" + std::string(what).substr(0, 40) +
+            "\" is neither new, last, a created puzzle's guid nor a puzzle string (" + why + ")";
+    return nullptr;
+}
+
+std::shared_ptr<PuzzleData> CreatedPuzzles::CopyOf(std::string_view compactString, std::string& error) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!compactString.empty() && blank(compactString.front())) compactString.remove_prefix(1);
+    while (!compactString.empty() && blank(compactString.back())) compactString.remove_suffix(1);
+    if (compactString.empty()) {
+        error = "there is no text";
+        return nullptr;
+    }
     try {
-        const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(what);
+        const auto description = PuzzleSerializer::DecodeZippedShortPuzzleDescription(compactString);
         PuzzleValidator::Require(*description);
         auto copy = std::make_shared<PuzzleData>();
-        copy->m_jsonZipped = std::string(what);
+        copy->m_jsonZipped = std::string(compactString);
         copy->m_size = static_cast<int32_t>(description->m_tileDescriptions.size());
         copy->m_obstaclesInfo = ObstaclesInfo(*description);
         return Added(std::move(copy));
     } catch (const std::exception& e) {
-        error = "\"" + std::string(what).substr(0, 40) +
-                "\" is neither new, last, a created puzzle's guid nor a " + "puzzle string (" + e.what() +
-                ")";
+        error = e.what();
         return nullptr;
     }
 }
@@ -92,6 +109,20 @@ bool CreatedPuzzles::Delete(const std::string& guid) {
     if (removed == 0)
         return false;
     Save();
+    return true;
+}
+
+bool CreatedPuzzles::OpenInEditor(std::shared_ptr<PuzzleData> puzzle) {
+    if (puzzle == nullptr || SceneLoader::Instance == nullptr || SceneLoader::Instance->IsLoading())
+        return false;
+    if (PuzzleManager::Instance != nullptr)
+        PuzzleManager::Instance->OnExitingPuzzle();
+    if (GameManager::Instance != nullptr) {
+        GameManager::Instance->m_currentGameMode = GameManager::GameMode::CreatedPuzzles;
+        GameManager::Instance->m_isEditingPuzzle = true;
+    }
+    PuzzleManager::CurrentPuzzleData = std::move(puzzle);
+    SceneLoader::Instance->LoadScene(SceneLoader::PUZZLE_SCENE);
     return true;
 }
 

@@ -30,13 +30,18 @@ bool IsPairedTeleporter(const PuzzleDescription& description, const TeleporterDe
 
 }  // namespace
 
-std::string EditorAssistant::CompactForSearch(const PuzzleDescription& edited, Verdict& verdict) {
+PuzzleDescription EditorAssistant::WithoutHalfPairs(const PuzzleDescription& edited) {
     PuzzleDescription description = edited.Clone();
     // A pair the maker is still placing is no part of the puzzle yet.
     std::erase_if(description.m_obstacleDescriptions, [&edited](const auto& obstacle) {
         const auto* teleporter = dynamic_cast<const TeleporterDescription*>(obstacle.get());
         return teleporter != nullptr && !IsPairedTeleporter(edited, *teleporter);
     });
+    return description;
+}
+
+std::string EditorAssistant::CompactForSearch(const PuzzleDescription& edited, Verdict& verdict) {
+    const PuzzleDescription description = WithoutHalfPairs(edited);
     int objectives = 0, crates = 0;
     for (const auto& obstacle : description.m_obstacleDescriptions) {
         objectives += obstacle->m_type == ObstacleType::Objective ? 1 : 0;

@@ -80,6 +80,9 @@ public:
     // description without a half-placed teleporter pair. Empty when the board
     // needs goals first (its verdict then says so).
     static std::string CompactForSearch(const PuzzleDescription& description, Verdict& verdict);
+    // A copy of the description without a half-placed teleporter pair: the
+    // puzzle as it would be stored.
+    static PuzzleDescription WithoutHalfPairs(const PuzzleDescription& edited);
 
 private:
     struct Job {

@@ -52,7 +52,7 @@ public:
     engine::GameObject* _editionGrid = nullptr;
     int _editionGridCells = 21;
 
-    // The set-up of Part of the start: editing area, counters, tints. Runs in
+    // The start-up set-up: editing area, counters, tints. Runs in
     // Awake so that the board finds it in place when it counts a loaded
     // puzzle's objects.
     void Awake() override;

@@ -5,11 +5,14 @@
 
 #include "data/game_manager.h"
 #include "editor/editor_assistant.h"
+#include "editor/editor_keys.h"
 #include "editor/puzzle_edition_manager.h"
+#include "editor/shortest_solution_offer.h"
 #include "gameplay/puzzle_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/popup_prompt.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -32,7 +35,7 @@ constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
 constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
 
-// The palette: two columns of five cells, a cell per tool, in the spec's
+// The palette: two columns of five cells, a cell per tool, in the game's
 // order of the buttons (the last cell is free).
 constexpr float CELL = 132.0f;
 constexpr float BUTTON_SIZE = 118.0f;
@@ -90,7 +93,52 @@ void BuildLoseSolutionPrompt() {
     };
 }
 
+void BuildMessagePopup() {
+    PopupPrompt& message = PopupPrompt::Build(PuzzleEditorScreen::MESSAGE_PROMPT, false);
+    PuzzleEditorScreen::s_messagePopup = &message;
+}
+
+void BuildShortestPrompt() {
+    PopupPrompt& prompt = PopupPrompt::Build(PuzzleEditorScreen::SHORTEST_PROMPT, true);
+    PopupPrompt* popup = &prompt;
+    ShortestSolutionOffer::s_ask = [popup](int plays, int shortest) {
+        popup->SetPromptText("Editor/Longer than shortest",
+                             {std::to_string(plays), std::to_string(shortest)});
+        popup->m_acceptPrompt = [] {
+            if (ShortestSolutionOffer::Instance != nullptr)
+                ShortestSolutionOffer::Instance->TakeShortest();
+        };
+        popup->m_declinePrompt = [] {
+            if (ShortestSolutionOffer::Instance != nullptr)
+                ShortestSolutionOffer::Instance->Keep();
+        };
+        popup->Show(true);
+    };
+}
+
 }  // namespace
+
+int PuzzleEditorScreen::PaletteTool(int position) {
+    return position >= 0 && position < PuzzleEditionManager::TOOL_COUNT ? PALETTE_ORDER[position] : -2;
+}
+
+void PuzzleEditorScreen::ShowMessage(const std::string& key, const std::vector<std::string>& variables) {
+    s_lastMessage = key;
+    engine::LogInfo("Editor: " + LocalizationManager::Text(key, variables));
+    if (s_messagePopup == nullptr)
+        return;
+    PopupPrompt::HideVisiblePopupIfAny();
+    s_messagePopup->SetPromptText(key, variables);
+    s_messagePopup->m_acceptPrompt = nullptr;
+    s_messagePopup->m_declinePrompt = nullptr;
+    s_messagePopup->Show(true);
+}
+
+void PuzzleEditorScreen::OnDestroy() {
+    PuzzleManager::OnCreatedPuzzleNotStored.UnsubscribeOwner(this);
+    s_messagePopup = nullptr;
+    ShortestSolutionOffer::s_ask = nullptr;
+}
 
 const char* PuzzleEditorScreen::ToolName(int tool) {
     return tool >= 0 && tool < PuzzleEditionManager::TOOL_COUNT ? TOOL_NAMES[tool] : "Player";
@@ -104,7 +152,12 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
     root->SetActive(false);
     PuzzleEditionManager* manager = root->AddComponent<PuzzleEditionManager>();
     root->AddComponent<EditorAssistant>();
+    root->AddComponent<ShortestSolutionOffer>();
+    root->AddComponent<EditorKeys>();
     PuzzleEditionManager::s_showLoseSolutionWarning = nullptr;
+    ShortestSolutionOffer::s_ask = nullptr;
+    s_messagePopup = nullptr;
+    s_lastMessage.clear();
     // The edition grid, put where the camera of a created puzzle may look
     // (its focus stays within x -6..6, z -2..10).
     if (engine::GameObject* grid = board.m_templates.m_gridOverlay) {
@@ -112,9 +165,10 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
         manager->_editionGrid = grid;
     }
 
+    PuzzleEditorScreen* screen = nullptr;
     if (withInterface) {
         ui::Canvas& canvas = ui::CreateCanvas("PuzzleEditorUI", 5);
-        PuzzleEditorScreen* screen = canvas.GetGameObject().AddComponent<PuzzleEditorScreen>();
+        screen = canvas.GetGameObject().AddComponent<PuzzleEditorScreen>();
         screen->_canvas = &canvas;
         engine::Transform& top = canvas.GetTransform();
 
@@ -212,7 +266,15 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
                 PuzzleEditionManager::Instance->ToggleEditMode();
         });
         BuildLoseSolutionPrompt();
+        BuildShortestPrompt();
+        BuildMessagePopup();
     }
+    // Without widgets the screen still tells (logs) what happened.
+    if (screen == nullptr)
+        screen = root->AddComponent<PuzzleEditorScreen>();
+    // The maker hears of a puzzle that could not be stored.
+    PuzzleManager::OnCreatedPuzzleNotStored.Subscribe(
+        [](std::string reason) { ShowMessage("Editor/Cannot store", {std::move(reason)}); }, screen);
     root->SetActive(true);
     return manager;
 }

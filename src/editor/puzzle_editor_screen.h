@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 
@@ -31,6 +32,19 @@ public:
     static constexpr const char* ASSISTANT_ID = "PuzzleEditor/Assistant";
     static constexpr const char* TELEPORTER_COUNTER_ID = "PuzzleEditor/TeleporterCounter";
     static constexpr const char* LOSE_SOLUTION_PROMPT = "LoseSolution";
+    // The editor's messages (copied, not a puzzle, not stored) and the
+    // question after a test play longer than the shortest.
+    static constexpr const char* MESSAGE_PROMPT = "EditorMessage";
+    static constexpr const char* SHORTEST_PROMPT = "ShortestSolution";
+
+    // The tool on the palette's button at `position` (0: top of the left
+    // column, then down and on to the right column), -2 past the last one.
+    static int PaletteTool(int position);
+    // Tells the maker something, by text key; without the screen's widgets
+    // it is only logged (and remembered, for tests).
+    static void ShowMessage(const std::string& key, const std::vector<std::string>& variables = {});
+    static inline thread_local PopupPrompt* s_messagePopup = nullptr;
+    static inline thread_local std::string s_lastMessage;
 
     // The tool's name in ids and texts ("Crate"), by tool value (Delete 0 .. Colorer 8).
     static const char* ToolName(int tool);
@@ -41,6 +55,7 @@ public:
     static PuzzleEditionManager* Build(PuzzleManager& board, bool withInterface = true);
 
     void LateUpdate(float dt) override;
+    void OnDestroy() override;
 
     // What the assistant's panel says now, in the current language.
     std::string AssistantText() const;

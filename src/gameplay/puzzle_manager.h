@@ -150,6 +150,10 @@ public:
     // After every change of the board by an edit (the editor's assistant and
     // the figures listen).
     static inline thread_local engine::Event<> OnBoardEdited;
+    // A created puzzle could not be stored (its compact form could not be
+    // written, or its file not saved), with the reason; what was stored
+    // before stays. The editor tells the maker.
+    static inline thread_local engine::Event<std::string> OnCreatedPuzzleNotStored;
 
     // A half-placed teleporter pair goes; any tool but the player sets a
     // raised player down.

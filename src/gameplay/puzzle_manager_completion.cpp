@@ -275,6 +275,7 @@ void PuzzleManager::UpdateCreatedPuzzleInfo(bool puzzleWasJustSolved) {
     } catch (const std::exception& e) {
         engine::LogError("Puzzle " + puzzle.m_guid + ": its compact form cannot be written (" + e.what() +
                          "); the stored form is left as it was");
+        OnCreatedPuzzleNotStored.Invoke(e.what());
         return;
     }
     puzzle.m_obstaclesInfo = obstaclesInfo;
@@ -302,7 +303,9 @@ void PuzzleManager::SaveCreatedPuzzles() {
             created.m_puzzles.push_back(CurrentPuzzleData);
         }
     }
-    data->m_createdPuzzlesData.Save(true);
+    // (A run without a data folder keeps its puzzles in memory on purpose.)
+    if (!data->m_createdPuzzlesData.Save(true) && !data->m_createdPuzzlesData.Path().empty())
+        OnCreatedPuzzleNotStored.Invoke("the created puzzles' file could not be written");
 }
 
 // --- Opening and leaving ----------------------------------------------------

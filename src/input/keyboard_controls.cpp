@@ -1,5 +1,6 @@
 #include "input/keyboard_controls.h"
 
+#include "data/game_manager.h"
 #include "gameplay/player_tools.h"
 #include "gameplay/puzzle_screen.h"
 #include "input/input_manager.h"
@@ -43,6 +44,8 @@ void KeyboardControls::Update(float /*dt*/) {
     // kept for the first frame that asks afterwards.
     const bool control = Input::GetKey(Key::Control);
     if (!InputAllowed())
+        return;
+    if (GameManager::Instance != nullptr && GameManager::Instance->m_isEditingPuzzle)
         return;
 
     // Directions: the first key pressed this frame wins, so a frame never

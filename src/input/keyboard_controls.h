@@ -12,7 +12,8 @@ namespace sw {
 // input is ignored or the interface holds the focus, plays and tool changes
 // only while the screen waits for the next play (and as a pending hint
 // allows), undo and redo while their buttons are usable, reset only between
-// plays.
+// plays. While a created puzzle is edited the board takes no plays: the
+// editor has keys of its own.
 class KeyboardControls : public engine::ComponentT<KeyboardControls> {
 public:
     void Update(float dt) override;
@@ -22,7 +23,7 @@ public:
     static void ChooseNextTool();
     static void ChooseTool(int action);
 
-private:
+    // Keys count: input is not ignored and no widget holds the focus.
     static bool InputAllowed();
 };
 

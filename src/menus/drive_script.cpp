@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +44,19 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// "Control+C": the keys held together, in order; one name for a single key.
+std::vector<std::string> KeyNames(std::string_view text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t plus = text.find('+', start);
+        names.emplace_back(text.substr(start, plus == std::string_view::npos ? plus : plus - start));
+        if (plus == std::string_view::npos)
+            return names;
+        start = plus + 1;
+    }
+}
+
 bool KeyByName(std::string_view name, Key& key) {
     static const std::map<std::string, Key> KEYS{
         {"up", Key::UpArrow},
@@ -56,6 +71,15 @@ bool KeyByName(std::string_view name, Key& key) {
         {"1", Key::Alpha1},
         {"2", Key::Alpha2},
         {"3", Key::Alpha3},
+        {"4", Key::Alpha4},
+        {"5", Key::Alpha5},
+        {"6", Key::Alpha6},
+        {"7", Key::Alpha7},
+        {"8", Key::Alpha8},
+        {"9", Key::Alpha9},
+        {"0", Key::Alpha0},
+        {"c", Key::C},
+        {"v", Key::V},
         {"z", Key::Z},
         {"y", Key::Y},
         {"r", Key::R},
@@ -179,9 +203,14 @@ DriveScript DriveScript::Parse(std::string_view text) {
                  "a slider id and a value");
             c.text = Trim(c.text.substr(0, gap));
         } else if (c.name == "key") {
-            Key key;
-            need(KeyByName(c.text, key),
-                 "a key name (Up, Down, Left, Right, Tab, 1, 2, 3, Z, Y, R, Escape, Enter...)");
+            bool known = true;
+            for (const std::string& name : KeyNames(c.text)) {
+                Key key;
+                known = known && KeyByName(name, key);
+            }
+            need(known,
+                 "a key name (Up, Down, Left, Right, Tab, 0 to 9, Z, Y, R, C, V, Escape, Enter...), "
+                 "or keys held together (Control+C)");
         } else if (c.name == "language") {
             need(LocalizationManager::ParseLanguage(c.text) != LocalizationManager::Language::Unknown,
                  "English, French, Japanese, Spanish or Portuguese");
@@ -277,11 +306,16 @@ void DriveScript::Run(Host& host) const {
                 camera->WorldToScreenPoint({static_cast<float>(c.width), 0.0f, static_cast<float>(c.height)});
             Tap(host, {at.x, at.y});
         } else if (c.name == "key") {
-            Key key;
-            KeyByName(c.text, key);
-            engine::Input::QueueKey(key, true);
+            // Keys held together go down in order and come up together.
+            std::vector<Key> keys;
+            for (const std::string& name : KeyNames(c.text)) {
+                Key key;
+                KeyByName(name, key);
+                keys.push_back(key);
+            }
+            for (const Key key : keys) engine::Input::QueueKey(key, true);
             host.runFrame();
-            engine::Input::QueueKey(key, false);
+            for (const Key key : keys) engine::Input::QueueKey(key, false);
             host.runFrame();
         } else if (c.name == "language") {
             LocalizationManager* l = LocalizationManager::Instance;

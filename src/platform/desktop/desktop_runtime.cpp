@@ -12,6 +12,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/clipboard.h"
 #include "platform/engine/display.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -55,6 +56,20 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     UpdateDisplay();
     Graphics::SetRenderer([this](const Camera& camera, std::span<GameObject* const> roots, int width,
                                  int height) { return RenderToImage(camera, width, height, roots); });
+    // The system clipboard in a window; off-screen runs (scripts, tests) keep
+    // their own, so that they never touch the player's.
+    Clipboard::Reset();
+    if (!options.offscreenSize)
+        Clipboard::SetBackend(
+            [] {
+                std::string text;
+                if (char* pasted = SDL_GetClipboardText()) {
+                    text = pasted;
+                    SDL_free(pasted);
+                }
+                return text;
+            },
+            [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     // Off-screen runs (screenshots, benchmarks) are silent. Without an audio
     // device the game runs on, silent too.
     if (options.audio && !options.offscreenSize) {
@@ -73,6 +88,7 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
 
 DesktopRuntime::~DesktopRuntime() {
     Application::SetUrlOpener(nullptr);
+    Clipboard::Reset();
     Graphics::SetRenderer(nullptr);
     // The device closes before the world's players go; they then talk to a
     // silent output.

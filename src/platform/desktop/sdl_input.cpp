@@ -43,6 +43,27 @@ std::optional<Key> MapKey(const SDL_Keysym& key) {
         case SDL_SCANCODE_3:
         case SDL_SCANCODE_KP_3:
             return Key::Alpha3;
+        case SDL_SCANCODE_4:
+        case SDL_SCANCODE_KP_4:
+            return Key::Alpha4;
+        case SDL_SCANCODE_5:
+        case SDL_SCANCODE_KP_5:
+            return Key::Alpha5;
+        case SDL_SCANCODE_6:
+        case SDL_SCANCODE_KP_6:
+            return Key::Alpha6;
+        case SDL_SCANCODE_7:
+        case SDL_SCANCODE_KP_7:
+            return Key::Alpha7;
+        case SDL_SCANCODE_8:
+        case SDL_SCANCODE_KP_8:
+            return Key::Alpha8;
+        case SDL_SCANCODE_9:
+        case SDL_SCANCODE_KP_9:
+            return Key::Alpha9;
+        case SDL_SCANCODE_0:
+        case SDL_SCANCODE_KP_0:
+            return Key::Alpha0;
         case SDL_SCANCODE_ESCAPE:
             return Key::Escape;
         case SDL_SCANCODE_F11:
@@ -64,6 +85,10 @@ std::optional<Key> MapKey(const SDL_Keysym& key) {
             return Key::R;
         case SDLK_t:
             return Key::T;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
         default:
             return std::nullopt;
     }

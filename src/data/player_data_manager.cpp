@@ -167,6 +167,10 @@ bool PlayerDataManager::AddPuzzleToLibrary(std::shared_ptr<PuzzleData> puzzleDat
     return true;
 }
 
+bool PlayerDataManager::LastWriteFailed(const std::filesystem::path& path) const {
+    return m_writer != nullptr && m_writer->HasFailed(path);
+}
+
 bool PlayerDataManager::AddThemeToLibrary(std::shared_ptr<ThemeData> themeData) {
     if (!themeData)
         return false;

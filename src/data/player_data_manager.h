@@ -100,6 +100,10 @@ public:
     bool AddPuzzleToLibrary(std::shared_ptr<PuzzleData> puzzleData);
     bool AddThemeToLibrary(std::shared_ptr<ThemeData> themeData);
 
+    // Whether the last background write of that file failed (it waits for
+    // another try; the file holds its old bytes).
+    bool LastWriteFailed(const std::filesystem::path& path) const;
+
 private:
     static inline thread_local int s_dataFilesVersion = 0;
 

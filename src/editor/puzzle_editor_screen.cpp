@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/game_manager.h"
+#include "data/player_data_manager.h"
 #include "editor/editor_assistant.h"
 #include "editor/editor_keys.h"
 #include "editor/puzzle_edition_manager.h"
@@ -314,7 +315,18 @@ std::string PuzzleEditorScreen::AssistantText() const {
     return {};
 }
 
-void PuzzleEditorScreen::LateUpdate(float) {
+void PuzzleEditorScreen::LateUpdate(float dt) {
+    // Saves are written in the background: a created puzzles' file that could
+    // not be written is noticed here, once, and told to the maker.
+    _sinceWriteCheck += dt;
+    if (_sinceWriteCheck >= WRITE_CHECK_INTERVAL) {
+        _sinceWriteCheck = 0.0f;
+        const PlayerDataManager* data = PlayerDataManager::Instance;
+        const bool failed = data != nullptr && data->LastWriteFailed(data->m_createdPuzzlesData.Path());
+        if (failed && !_writeFailed)
+            ShowMessage("Editor/Cannot store", {"the created puzzles' file could not be written"});
+        _writeFailed = failed;
+    }
     const bool editing = GameManager::Instance != nullptr && GameManager::Instance->m_isEditingPuzzle;
     if (_palette != nullptr)
         _palette->SetActive(editing);

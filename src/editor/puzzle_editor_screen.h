@@ -67,6 +67,11 @@ public:
     ui::Button* _testPlayButton = nullptr;
     ui::Text* _testPlayLabel = nullptr;
     ui::Text* _toolLabels[9] = {};
+
+private:
+    static constexpr float WRITE_CHECK_INTERVAL = 0.5f;
+    float _sinceWriteCheck = 0.0f;
+    bool _writeFailed = false;
 };
 
 }  // namespace sw

@@ -14,6 +14,7 @@
 #include "editor/shortest_solution_offer.h"
 #include "editor_fixture.h"
 #include "gameplay/play_history.h"
+#include "platform/engine/background_file_writer.h"
 #include "platform/engine/clipboard.h"
 #include "platform/engine/input.h"
 #include "puzzle/puzzle_serializer.h"
@@ -198,7 +199,12 @@ TEST_F(MakerExtrasTest, APuzzleWhoseFileCannotBeWrittenTellsTheMaker) {
     std::filesystem::create_directories(file / "in-the-way");
     PuzzleEditorScreen::s_lastMessage.clear();
     Tap(Tool::Tile, 3, 3);
-    Board().OnExitingPuzzle();
+    Editor().ToggleEditMode();
+    Play({PUSH_RIGHT});
+    // The solve's save is written in the background; its failure is told
+    // within a second.
+    engine::files::WaitForPendingWrites();
+    for (int i = 0; i < 90; ++i) m_runtime->RunFrame();
     EXPECT_EQ(PuzzleEditorScreen::s_lastMessage, "Editor/Cannot store");
     std::filesystem::remove_all(file);
 }

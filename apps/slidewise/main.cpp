@@ -380,6 +380,9 @@ int Drive(const Options& options) {
     desktop.offscreenSize = glm::ivec2(options.width, options.height);
     sw::engine::desktop::DesktopRuntime runtime(desktop);
     sw::engine::Display::SetRenderScale(options.renderScale);
+    // A scripted player meets the community as a player does: the server
+    // given, else the one inside the game, in the run's data folder.
+    sw::app::ConnectCommunity(options.server);
     sw::app::OpenGame(runtime, options.game);
     sw::DriveScript::Host host;
     // However long the script, the run ends: an hour of game time at most.

@@ -8,7 +8,9 @@
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
 #include "menus/badge.h"
+#include "menus/leaderboard_ui.h"
 #include "menus/menu_widgets.h"
+#include "menus/player_profile_ui.h"
 #include "menus/popup_prompt.h"
 #include "menus/puzzle_selection_manager.h"
 #include "online/firebase_manager.h"
@@ -206,6 +208,10 @@ MainMenuManager& MainMenuManager::Build() {
     m->_genericPrompt = &PopupPrompt::Build("MainMenuPrompt", true);
 
     m->_optionsPopupPrompt = &PopupPrompt::Build("OptionsPopup", false, PopupPrompt::AppearFrom::Top);
+    m->_leaderboardUI = &LeaderboardUI::Build(*m->_genericInfo);
+    m->_playerProfileUI =
+        &PlayerProfileUI::Build(*m->_genericPrompt, *m->_genericInfo, m->_optionsPopupPrompt);
+    m->_playerProfileUI->onLoggedOut = [m] { m->UpdateProfileButtonStatusText(); };
     PopupPrompt& optionsPopup = *m->_optionsPopupPrompt;
     optionsPopup.SetPromptText("UI/Options");
     engine::GameObject& body = menu_widgets::OptionPanel(optionsPopup, 1560);
@@ -323,10 +329,19 @@ void MainMenuManager::Start() {
         _contexts->_initialContext = _themesMenuContext;
     if (_contexts->GetCurrentContext() != _contexts->_initialContext)
         _contexts->ChangeContext(_contexts->_initialContext);
+    // The badges tell what was published since the player last looked, and
+    // follow the service while the menu is open.
     const FirebaseManager* firebase = FirebaseManager::Instance;
-    (void)firebase;
-    RefreshNewOnlinePuzzlesBadges(0);
-    RefreshNewOnlineThemesBadges(0);
+    RefreshNewOnlinePuzzlesBadges(firebase != nullptr ? firebase->m_newCreatedPuzzles : 0);
+    RefreshNewOnlineThemesBadges(firebase != nullptr ? firebase->m_newCreatedThemes : 0);
+    FirebaseManager::Screens.refreshNewOnlinePuzzlesBadges = [](int count) {
+        if (Instance != nullptr)
+            Instance->RefreshNewOnlinePuzzlesBadges(count);
+    };
+    FirebaseManager::Screens.refreshNewOnlineThemesBadges = [](int count) {
+        if (Instance != nullptr)
+            Instance->RefreshNewOnlineThemesBadges(count);
+    };
     UpdateProfileButtonStatusText();
     RefreshOptionTexts();
 }
@@ -411,7 +426,7 @@ void MainMenuManager::OpenPuzzlesLeaderboards() {
         ShowNotConnected([this] { OpenPuzzlesLeaderboards(); });
         return;
     }
-    ShowInfo("UI/Not available yet");
+    _leaderboardUI->Open(Leaderboard::ONLINE_STARS);
 }
 
 void MainMenuManager::OpenThemesLeaderboards() {
@@ -420,7 +435,7 @@ void MainMenuManager::OpenThemesLeaderboards() {
         ShowNotConnected([this] { OpenThemesLeaderboards(); });
         return;
     }
-    ShowInfo("UI/Not available yet");
+    _leaderboardUI->Open(Leaderboard::THEME_CREATOR_SCORE);
 }
 
 void MainMenuManager::OpenSection(Mode mode, const char* scene, bool needsSignIn,
@@ -585,7 +600,7 @@ void MainMenuManager::UpdateProfileButtonStatusText() {
 void MainMenuManager::UpdateProfileButtonStatus() {
     FirebaseManager* firebase = FirebaseManager::Instance;
     if (firebase != nullptr && firebase->IsSignedIn()) {
-        ShowInfo("UI/Not available yet");
+        _playerProfileUI->Open();
         return;
     }
     if (firebase == nullptr || !firebase->IsReady()) {

@@ -20,6 +20,8 @@ class Toggle;
 namespace sw {
 
 class Badge;
+class LeaderboardUI;
+class PlayerProfileUI;
 class PopupPrompt;
 class TextIcon;
 class UIContextsManager;
@@ -82,6 +84,8 @@ public:
     PopupPrompt* _genericPrompt = nullptr;
     PopupPrompt* _genericInfo = nullptr;
     PopupPrompt* _profileInfoPopup = nullptr;
+    LeaderboardUI* _leaderboardUI = nullptr;
+    PlayerProfileUI* _playerProfileUI = nullptr;
     ui::Toggle* _batterySavingModeToggle = nullptr;
     ui::Slider* _musicVolumeSlider = nullptr;
     ui::Slider* _uiVolumeSlider = nullptr;

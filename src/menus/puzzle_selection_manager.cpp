@@ -9,6 +9,8 @@
 #include "menus/menu_widgets.h"
 #include "menus/popup_prompt.h"
 #include "menus/puzzle_preview_ui.h"
+#include "online/community_queries.h"
+#include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
@@ -165,6 +167,7 @@ PuzzleSelectionManager& PuzzleSelectionManager::Build() {
 
     engine::GameObject& description = ui::CreateWidget(header.GetTransform(), "Description");
     Rt(description).Stretch({0, 0}, {1, 0.5f}, {190, 14}, {30, 0});
+    Rt(description).id = DESCRIPTION_ID;
     m->_puzzlesDescriptionParent = &description;
     m->_puzzlesDescriptionText =
         &ui::AddText(description, "", 46, menu_widgets::INK, ui::HorizontalAlign::Left);
@@ -238,6 +241,8 @@ PuzzleSelectionManager& PuzzleSelectionManager::Build() {
             m->CreateNewPuzzle();
         else if (mode == Mode::PuzzlesLibrary)
             m->ShowLibraryFilterPrompt();
+        else if (mode == Mode::OnlinePuzzles)
+            m->ShowOnlineSearchPrompt();
     });
     engine::GameObject& toggleParent = ui::CreateWidget(bar.GetTransform(), "Submitted");
     Rt(toggleParent).Pin({0, 0.5f}, {30, 0}, {150, 150});
@@ -265,6 +270,7 @@ PuzzleSelectionManager& PuzzleSelectionManager::Build() {
         toggle.onValueChanged.Subscribe([m](bool) { m->OnLibraryFilterToggled(); });
         m->_libraryFilterPrompt->_interactableElements.push_back(&toggle);
     }
+    m->BuildOnlineSearch();
     managerObject->SetActive(true);
     return *m;
 }
@@ -294,6 +300,8 @@ void PuzzleSelectionManager::OnDestroy() {
 void PuzzleSelectionManager::Start() {
     const Mode mode = GameManager::CurrentGameMode();
     _lockPuzzlesWithStars->SetActive(mode == Mode::NormalPuzzles);
+    if (mode == Mode::OnlinePuzzles)
+        StartOnlineBrowsing();
     RefreshAll(true, PuzzlesData.empty());
 }
 
@@ -351,7 +359,7 @@ std::string PuzzleSelectionManager::GetPuzzleTitle(const PuzzleData& puzzleData)
     return puzzleData.GetShortID();
 }
 
-void PuzzleSelectionManager::RefreshAll(bool firstTime, bool) {
+void PuzzleSelectionManager::RefreshAll(bool firstTime, bool queryPuzzles) {
     GameManager* game = GameManager::Instance;
     const Mode mode = GameManager::CurrentGameMode();
     if (game != nullptr)
@@ -360,7 +368,9 @@ void PuzzleSelectionManager::RefreshAll(bool firstTime, bool) {
         for (PuzzlePreviewUI* card : _puzzlePreviewUIs) card->GetGameObject().SetActive(false);
     _firstBuild = false;
     PlayerDataManager* data = PlayerDataManager::Instance;
-    PuzzlesData.clear();
+    // The online list grows page by page; every other list is built afresh.
+    if (mode != Mode::OnlinePuzzles)
+        PuzzlesData.clear();
     switch (mode) {
         case Mode::NormalPuzzles:
             if (game != nullptr)
@@ -390,12 +400,19 @@ void PuzzleSelectionManager::RefreshAll(bool firstTime, bool) {
     const bool hasSubmitted = data != nullptr && !data->m_submittedPuzzlesData.GetData().m_puzzles.empty();
     _submittedPuzzleToggleParent->SetActive((created && hasSubmitted) || submitted);
     _submittedPuzzleToggle->SetIsOn(submitted, false);
-    _actionButton->GetGameObject().SetActive(created || mode == Mode::PuzzlesLibrary);
+    const bool online = mode == Mode::OnlinePuzzles;
+    _actionButton->GetGameObject().SetActive(created || mode == Mode::PuzzlesLibrary || online);
     if (_actionButtonIcon != nullptr)
-        _actionButtonIcon->SetText(
-            TextIcon::Character(created ? TextIcon::Icon::Plus : TextIcon::Icon::Filter));
+        _actionButtonIcon->SetText(TextIcon::Character(created  ? TextIcon::Icon::Plus
+                                                       : online ? TextIcon::Icon::Search
+                                                                : TextIcon::Icon::Filter));
     _puzzlesStarsParent->SetActive(mode == Mode::NormalPuzzles);
     _puzzlesDescriptionParent->SetActive(mode != Mode::NormalPuzzles);
+    if (online && queryPuzzles) {
+        // The page shows once the answer is there.
+        QueryOnlinePuzzles(firstTime);
+        return;
+    }
     RefreshUI(firstTime);
 }
 
@@ -412,7 +429,10 @@ void PuzzleSelectionManager::RefreshPageNumberAndButtons() {
 
 void PuzzleSelectionManager::RefreshTexts() {
     const Mode mode = GameManager::CurrentGameMode();
-    _currentPageText->SetText(std::to_string(_currentPage + 1) + " / " + std::to_string(_maxPage + 1));
+    // Online, the last page is known only once a fetch came back short.
+    const bool moreMayExist = mode == Mode::OnlinePuzzles && !_noMorePuzzles;
+    _currentPageText->SetText(std::to_string(_currentPage + 1) + " / " +
+                              (moreMayExist ? std::string("-") : std::to_string(_maxPage + 1)));
     const GameManager* game = GameManager::Instance;
     const int owned = game != nullptr ? game->OwnedStars() : 0;
     if (mode == Mode::NormalPuzzles) {
@@ -420,6 +440,9 @@ void PuzzleSelectionManager::RefreshTexts() {
         _puzzlesStarsText->SetText(std::to_string(owned) + "/" + std::to_string(3 * PuzzlesData.size()));
         const int required = game != nullptr ? game->GetRequiredStars(_currentPage) : 0;
         _lockPuzzlesText->SetText(std::to_string(owned) + "/" + std::to_string(required));
+    } else if (mode == Mode::OnlinePuzzles) {
+        _pageTitleText->SetText(_filterText.empty() ? T("UI/Latest puzzles") : _filterText);
+        _puzzlesDescriptionText->SetText(OnlineCountText());
     } else {
         const char* key = DescriptionKey(mode, _libraryFilter);
         _pageTitleText->SetText(T(key));
@@ -449,9 +472,23 @@ void PuzzleSelectionManager::RefreshUI(bool firstTime) {
 }
 
 void PuzzleSelectionManager::NextPage() {
-    if (_currentPage >= _maxPage)
+    if (_currentPage >= _maxPage || _querying)
         return;
-    engine::Settings().SetInt(PageKey(GameManager::CurrentGameMode()), _currentPage + 1);
+    const Mode mode = GameManager::CurrentGameMode();
+    engine::Settings().SetInt(PageKey(mode), _currentPage + 1);
+    if (mode == Mode::OnlinePuzzles && !_noMorePuzzles && _currentPage + 1 == _maxPage &&
+        !PuzzlesData.empty()) {
+        // The last page holds only the seventh puzzle of the last answer,
+        // which said that more exist: the query goes on after the sixth, and
+        // the seventh comes again as the first of the new answer.
+        PuzzlesData.pop_back();
+        if (!PuzzlesData.empty())
+            _currentQuery = CommunityQueries::StartAfter(
+                _currentQuery, std::string(FirebaseManager::CREATED_PUZZLES_COLLECTION_NAME) + "/" +
+                                   PuzzlesData.back()->m_guid);
+        RefreshAll(false, true);
+        return;
+    }
     RefreshUI(false);
 }
 
@@ -464,6 +501,8 @@ void PuzzleSelectionManager::PreviousPage() {
 
 void PuzzleSelectionManager::Exit() {
     PuzzlesData.clear();
+    _currentQuery = nullptr;
+    _filterText.clear();
     _maxSeenPage = 0;
     if (SceneLoader::Instance != nullptr)
         SceneLoader::Instance->LoadScene(SceneLoader::MAIN_MENU_SCENE);

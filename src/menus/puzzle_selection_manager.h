@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Toggle;
 
 namespace sw {
 
+class OnlinePuzzleSearchUI;
 class PopupPrompt;
 class PuzzlePreviewUI;
 class UIContextsManager;
@@ -47,6 +49,10 @@ public:
     static constexpr const char* STARS_ID = "PuzzleSelection/Stars";
     static constexpr const char* PAGE_ID = "PuzzleSelection/Page";
     static constexpr const char* LOCK_TEXT_ID = "PuzzleSelection/LockText";
+    static constexpr const char* DESCRIPTION_ID = "PuzzleSelection/Description";
+    // Online puzzles come seven at a time: six for a page, and the seventh
+    // only tells that a further page exists.
+    static constexpr int PUZZLES_PER_QUERY = PUZZLES_PER_PAGE + 1;
 
     static inline thread_local PuzzleSelectionManager* Instance = nullptr;
 
@@ -55,6 +61,11 @@ public:
     // menu clears it.
     static inline thread_local std::vector<std::shared_ptr<PuzzleData>> PuzzlesData;
     static inline thread_local int _libraryFilter = ALL_LIBRARY_FILTER;
+    // Online browsing, kept while the player opens puzzles and comes back:
+    // the query, the header it goes with, whether its last answer was short.
+    static inline thread_local nlohmann::json _currentQuery;
+    static inline thread_local std::string _filterText;
+    static inline thread_local bool _noMorePuzzles = false;
 
     // How a chosen puzzle is opened: the game makes it the puzzle screen's
     // current puzzle and loads that screen. Unset, nothing opens (logged).
@@ -91,6 +102,8 @@ public:
     std::array<ui::Toggle*, 4> _libraryFilterToggles{};
     PopupPrompt* _genericPrompt = nullptr;
     PopupPrompt* _genericInfo = nullptr;
+    PopupPrompt* _onlinePuzzlesSearchPrompt = nullptr;
+    OnlinePuzzleSearchUI* _onlinePuzzleSearchUI = nullptr;
     UIContextsManager* _contexts = nullptr;
     // The board's looks the cards' miniatures are made of.
     BoardModel::Looks _looks;
@@ -112,6 +125,12 @@ public:
     void TogglePuzzlesSubcategoryMode();
     void ShowDeletePuzzlePrompt(const std::shared_ptr<PuzzleData>& puzzleDataToDelete);
     void OnLibraryFilterToggled();
+    // The search prompt's accept: its query from the first page.
+    void NewOnlinePuzzleSearchQuery();
+    // One creator's published puzzles, newest first.
+    void ShowPuzzlesFromThisCreator(const std::string& creatorId, const std::string& creatorName);
+    // Whether an answer to the online query is awaited.
+    bool IsQuerying() const { return _querying; }
     // Opens a card's puzzle on the puzzle screen.
     void OpenPuzzle(const std::shared_ptr<PuzzleData>& puzzle);
 
@@ -138,8 +157,16 @@ private:
     void ShowLibraryFilterPrompt();
     void SetToggles(int filter);
     void OnMainContextChanged(const UIContext* previous, const UIContext* current);
+    // The online parts (puzzle_selection_online.cpp).
+    void BuildOnlineSearch();
+    void StartOnlineBrowsing();
+    void QueryOnlinePuzzles(bool firstTime);
+    void ShowOnlineSearchPrompt();
+    void StartOnlineQuery(nlohmann::json query, std::string header);
+    std::string OnlineCountText() const;
 
     bool _firstBuild = true;
+    bool _querying = false;
     int _pendingFilter = ALL_LIBRARY_FILTER;
     engine::SubscriptionId _languageSubscription = 0;
     engine::SubscriptionId _contextSubscription = 0;

@@ -1,0 +1,371 @@
+// The online screens as a signed-in player meets them, on the community
+// service run inside the game: the online puzzle list in pages of six with
+// the seventh puzzle only opening the next page, the search prompt by
+// creator, by short id and by obstacle kinds, the leaderboard pop-up and the
+// profile with its live counters and username editing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "community/embedded_cloud_service.h"
+#include "gameplay/completion_fixture.h"
+#include "menus/leaderboard_ui.h"
+#include "menus/menus_test_support.h"
+#include "menus/obstacle_filter_button.h"
+#include "menus/online_puzzle_info_ui.h"
+#include "menus/online_puzzle_search_ui.h"
+#include "menus/player_profile_ui.h"
+#include "menus/popup_prompt.h"
+#include "online/firebase_manager.h"
+#include "platform/engine/data_folder.h"
+#include "platform/engine/log.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "service/document_service.h"
+#include "service/service_fixture.h"
+#include "service/storage.h"
+
+namespace sw {
+namespace {
+
+using namespace std::chrono;
+using json = nlohmann::json;
+using testing::MenusGame;
+
+// The time server is never asked: the device clock is enough here.
+void OfflineClock(const std::filesystem::path& folder) {
+    engine::FileSettingsStore settings(folder / "settings.json");
+    settings.SetString(TimeManager::TIME_SERVER_HOST_KEY, "");
+    settings.Save();
+}
+
+class OnlineScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OfflineClock(m_folder.Path());
+        {
+            // An operator's setting: no waiting between two publications.
+            auto storage = service::OpenSqliteStorage(
+                (m_folder.Path() / cloud::EmbeddedCloudService::DATABASE_FILE_NAME).string(), 1);
+            service::DocumentService documents(*storage, {});
+            documents.SetGameInfoSetting("hoursToPuzzleSubmission", 0);
+        }
+        cloud::SetCloudService(cloud::EmbeddedCloudService::Open(
+            m_folder.Path() / cloud::EmbeddedCloudService::DATABASE_FILE_NAME,
+            service::testing::CataloguePath()));
+        m_game = std::make_unique<MenusGame>(m_folder.Path());
+        ASSERT_TRUE(RunUntil([] {
+            return FirebaseManager::Instance != nullptr && FirebaseManager::Instance->IsLoggedIn() &&
+                   FirebaseManager::Instance->LastPlayerData().has_value();
+        }));
+    }
+    void TearDown() override {
+        m_game.reset();
+        FirebaseManager::Screens = {};
+        PuzzleSelectionManager::_currentQuery = nullptr;
+        PuzzleSelectionManager::_filterText.clear();
+        cloud::SetCloudService(nullptr);
+    }
+
+    bool RunUntil(const std::function<bool()>& done, milliseconds limit = seconds(15)) {
+        const auto end = steady_clock::now() + limit;
+        while (steady_clock::now() < end) {
+            m_game->Runtime().RunFrame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        return false;
+    }
+    void Settle() {
+        RunUntil([] { return false; }, milliseconds(300));
+    }
+    FirebaseManager& Firebase() { return *FirebaseManager::Instance; }
+
+    // Enough stars to publish, then `count` small puzzles published one by
+    // one (the newest last).
+    std::vector<std::shared_ptr<PuzzleData>> PublishPuzzles(int count) {
+        const int builtIn = static_cast<int>(GameManager::Instance->BuiltInPuzzles().m_puzzlesData.size());
+        for (int i = 0; i < builtIn; ++i) m_game->Solve(i, 3);
+        std::vector<std::shared_ptr<PuzzleData>> published;
+        for (int i = 0; i < count; ++i) {
+            auto puzzle = testing::SmallPuzzle(testing::ReferenceOfLength(2));
+            puzzle->m_creatorID = Firebase().CurrentUserId();
+            PlayerDataManager::Instance->m_createdPuzzlesData.GetData().m_puzzles.push_back(puzzle);
+            Firebase().SubmitPuzzle(puzzle, {});
+            EXPECT_TRUE(RunUntil([&] { return Exists("CreatedPuzzles/" + puzzle->m_guid); }));
+            // Creation times apart, so that newest first is one order.
+            std::this_thread::sleep_for(milliseconds(5));
+            published.push_back(puzzle);
+        }
+        return published;
+    }
+    bool Exists(const std::string& path) {
+        bool done = false, exists = false;
+        cloud::GetCloudService()->Get(path, [&](cloud::CloudResult result) {
+            exists = result.ok && result.body.value("exists", false);
+            done = true;
+        });
+        RunUntil([&] { return done; }, seconds(5));
+        return exists;
+    }
+
+    // Opens the online list as the menu does.
+    json OpenOnlineList() {
+        // The puzzles' sub-menu opens once a puzzle is solved.
+        if (GameManager::Instance->OwnedStars() == 0)
+            m_game->Solve(0, 3);
+        m_game->Drive("wait 1\ntap MainMenu/Puzzles\nwait 0.6\ntap MainMenu/SearchPuzzle\nwait 0.6");
+        EXPECT_TRUE(RunUntil([] {
+            return PuzzleSelectionManager::Instance != nullptr &&
+                   !PuzzleSelectionManager::Instance->IsQuerying();
+        }));
+        return m_game->Drive("wait 0.6");
+    }
+    std::vector<std::string> CardTitles(const json& dump) {
+        std::vector<std::string> titles;
+        for (int k = 0; k < PuzzleSelectionManager::PUZZLES_PER_PAGE; ++k) {
+            const std::string title = MenusGame::TextOf(dump, "PuzzleSelection/Card" + std::to_string(k));
+            if (!title.empty())
+                titles.push_back(title);
+        }
+        return titles;
+    }
+    static std::vector<std::string> ShortIds(const std::vector<std::shared_ptr<PuzzleData>>& puzzles,
+                                             int from, int to) {
+        std::vector<std::string> ids;
+        for (int i = from; i >= to; --i) ids.push_back(puzzles[static_cast<std::size_t>(i)]->GetShortID());
+        return ids;
+    }
+
+    static std::vector<std::string> Sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    engine::LogCapture m_log{true};
+    testing::TempDataFolder m_folder;
+    std::unique_ptr<MenusGame> m_game;
+};
+
+TEST_F(OnlineScreensTest, TheOnlineListShowsSixAPageAndTheSeventhOnlyOpensTheNext) {
+    const auto published = PublishPuzzles(8);
+    json dump = OpenOnlineList();
+    EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::TITLE_ID), "Latest puzzles");
+    // Newest first; more may exist, so the last page is not known yet.
+    EXPECT_EQ(CardTitles(dump), ShortIds(published, 7, 2));
+    EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::PAGE_ID), "1 / -");
+    EXPECT_EQ(PuzzleSelectionManager::PuzzlesData.size(), 7u);
+
+    dump = m_game->Drive("tap PuzzleSelection/NextPage\nwait 0.2");
+    ASSERT_TRUE(RunUntil([] { return !PuzzleSelectionManager::Instance->IsQuerying(); }));
+    dump = m_game->Drive("wait 1");
+    // The seventh of the first answer came again as the first of the second.
+    EXPECT_EQ(CardTitles(dump), ShortIds(published, 1, 0));
+    EXPECT_EQ(PuzzleSelectionManager::PuzzlesData.size(), 8u);
+    EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::PAGE_ID), "2 / 2");
+
+    // Back and forth between pages already fetched asks nothing again.
+    dump = m_game->Drive("tap PuzzleSelection/PreviousPage\nwait 1\ntap PuzzleSelection/NextPage\nwait 1");
+    EXPECT_FALSE(PuzzleSelectionManager::Instance->IsQuerying());
+    EXPECT_EQ(PuzzleSelectionManager::PuzzlesData.size(), 8u);
+    EXPECT_EQ(CardTitles(dump), ShortIds(published, 1, 0));
+}
+
+TEST_F(OnlineScreensTest, TheSearchPromptFindsByCreatorByShortIdAndByObstacleKinds) {
+    const auto published = PublishPuzzles(2);
+    Firebase().ChangeUsername("AnnTheMaker");
+    Settle();
+    OpenOnlineList();
+    PuzzleSelectionManager& selection = *PuzzleSelectionManager::Instance;
+    OnlinePuzzleSearchUI& search = *selection._onlinePuzzleSearchUI;
+
+    struct Case {
+        const char* name;
+        int idOrUsername;
+        std::string text;
+        // Include (2) or exclude (1) blockers; the other kinds ignored.
+        ObstacleFilterButton::FilterType blockers;
+        std::string header;
+        std::vector<std::string> titles;
+    };
+    const std::string firstId = published[0]->GetShortID().substr(1);
+    const std::vector<Case> cases = {
+        {"by creator", 1, "AnnTheMaker", ObstacleFilterButton::FilterType::DoesntCare,
+         "Puzzles by AnnTheMaker", Sorted(ShortIds(published, 1, 0))},
+        {"by short id",
+         0,
+         firstId,
+         ObstacleFilterButton::FilterType::Include,
+         "Search results",
+         {published[0]->GetShortID()}},
+        {"nobody of that name",
+         1,
+         "Nobody",
+         ObstacleFilterButton::FilterType::DoesntCare,
+         "Puzzles by Nobody",
+         {}},
+        // The small puzzle has no blockers: excluding them finds both.
+        {"without blockers", 0, "", ObstacleFilterButton::FilterType::Exclude, "Search results",
+         ShortIds(published, 1, 0)},
+        {"with blockers", 0, "", ObstacleFilterButton::FilterType::Include, "Search results", {}},
+        {"the plain list again", 0, "", ObstacleFilterButton::FilterType::DoesntCare, "Latest puzzles",
+         ShortIds(published, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_game->Drive("tap PuzzleSelection/Action\nwait 0.6");
+        ASSERT_EQ(PopupPrompt::VisiblePopup(), selection._onlinePuzzlesSearchPrompt);
+        search._idOrUsernameDropdown->SetValue(c.idOrUsername);
+        search._textInput->SetText(c.text);
+        search._filterButtons[0]->Filter = c.blockers;
+        m_game->Drive("tap OnlinePuzzleSearch/Accept\nwait 0.2");
+        ASSERT_TRUE(RunUntil([&] { return !selection.IsQuerying(); }));
+        const json dump = m_game->Drive("wait 1");
+        EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::TITLE_ID), c.header);
+        // A search by text adds no order.
+        EXPECT_EQ(c.text.empty() ? CardTitles(dump) : Sorted(CardTitles(dump)), c.titles);
+        // A typed id or name is used once.
+        EXPECT_EQ(search._textInput->GetText(), "");
+    }
+}
+
+TEST_F(OnlineScreensTest, TheSearchFieldTakesAnIdOrANameOfTheirLengths) {
+    OpenOnlineList();
+    OnlinePuzzleSearchUI& search = *PuzzleSelectionManager::Instance->_onlinePuzzleSearchUI;
+    search._idOrUsernameDropdown->SetValue(1);
+    EXPECT_EQ(search._textInput->characterLimit, OnlinePuzzleSearchUI::USERNAME_CHARACTER_LIMIT);
+    EXPECT_EQ(search._placeholder->GetText(), "VelmoraGames");
+    search._textInput->SetText("AnnTheMakerOfPuzzles");
+    search._idOrUsernameDropdown->SetValue(0);
+    EXPECT_EQ(search._textInput->characterLimit, OnlinePuzzleSearchUI::ID_CHARACTER_LIMIT);
+    EXPECT_EQ(search._placeholder->GetText(), "abcd1234");
+    EXPECT_EQ(search._textInput->GetText(), "AnnTheMa");
+
+    // Difficulty, descending: the fewest solved first.
+    search._textInput->SetText("");
+    search._orderDropdown->SetValue(static_cast<int>(CommunityQueries::PuzzleOrder::Difficulty));
+    std::string header = "unchanged";
+    bool isDefault = true;
+    json query = search.GetQuery(header, isDefault);
+    EXPECT_EQ(query["orderBy"], (json{{"field", "solvedRatio"}, {"direction", "asc"}}));
+    EXPECT_FALSE(isDefault);
+    EXPECT_EQ(header, "unchanged");
+    search.ToggleOrderDirection();
+    query = search.GetQuery(header, isDefault);
+    EXPECT_EQ(query["orderBy"], (json{{"field", "solvedRatio"}, {"direction", "desc"}}));
+}
+
+TEST_F(OnlineScreensTest, TheLeaderboardPopupListsPlayersByTheChosenCounter) {
+    const auto published = PublishPuzzles(1);
+    Firebase().ChangeUsername("AnnTheMaker");
+    // One like on her puzzle (a creator's plays of her own puzzle are not
+    // counted, so she has no online stars).
+    Firebase().LikePuzzle(published[0]->m_guid);
+    Settle();
+    m_game->Drive("wait 1\ntap MainMenu/Puzzles\nwait 0.6\ntap MainMenu/PuzzlesLeaderboards\nwait 1.5");
+    ASSERT_NE(PopupPrompt::VisiblePopup(), nullptr);
+    const std::string row0 = std::string(LeaderboardUI::ROW_ID) + "0";
+    // Online stars first: nobody has any, and a counter of 0 is never listed.
+    json dump = m_game->Drive("frames 1");
+    EXPECT_EQ(MenusGame::TextOf(dump, row0 + "/Username"), "");
+
+    // Puzzle makers by likes.
+    m_game->Drive("tap Leaderboard/Counter2");
+    ASSERT_TRUE(RunUntil([&] {
+        dump = m_game->Drive("frames 1");
+        return MenusGame::TextOf(dump, row0 + "/Username") == "AnnTheMaker";
+    }));
+    dump = m_game->Drive("wait 0.5");
+    EXPECT_EQ(MenusGame::TextOf(dump, row0 + "/Position"), "1.");
+    EXPECT_EQ(MenusGame::TextOf(dump, row0 + "/Score"), "1");
+    EXPECT_EQ(MenusGame::TextOf(dump, std::string(LeaderboardUI::ROW_ID) + "1/Username"), "");
+    EXPECT_EQ(MenusGame::TextOf(dump, LeaderboardUI::PAGE_ID), "1 / 1");
+}
+
+TEST_F(OnlineScreensTest, TheProfileShowsTheCountersAndRefusesABadName) {
+    PublishPuzzles(1);
+    Settle();
+    json dump = m_game->Drive("wait 1\ntap MainMenu/Profile\nwait 1");
+    ASSERT_NE(PopupPrompt::VisiblePopup(), nullptr);
+    const std::string submitted =
+        std::string(PlayerProfileUI::COUNTER_ID) + std::to_string(PlayerProfileUI::PuzzlesSubmitted);
+    ASSERT_TRUE(RunUntil([&] { return MenusGame::TextOf(m_game->Drive("frames 1"), submitted) == "1"; }));
+
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string message;  // "" when the name is taken
+    };
+    const std::vector<Case> cases = {
+        {"too short", "Al", "A name needs at least 3 characters."},
+        {"with a blank", "Ann Maker", "A name cannot contain spaces."},
+        {"a good one", "AnnTheMaker", ""},
+    };
+    PlayerProfileUI* profile = MainMenuManager::Instance->_playerProfileUI;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        profile->Open();
+        m_game->Drive("wait 0.6");
+        profile->ToggleUsernameEditing();
+        ASSERT_TRUE(profile->_editingUsername);
+        profile->_usernameInput->SetText(c.typed);
+        profile->ToggleUsernameEditing();
+        dump = m_game->Drive("wait 0.6");
+        if (c.message.empty()) {
+            EXPECT_EQ(MenusGame::TextOf(dump, PlayerProfileUI::USERNAME_ID), c.typed);
+            EXPECT_EQ(Firebase().LastPlayerData()->username, c.typed);
+        } else {
+            ASSERT_NE(dump["popup"], nullptr);
+            EXPECT_NE(dump.dump().find(c.message), std::string::npos);
+        }
+    }
+}
+
+TEST(OnlinePuzzleInfoTest, CountersShowTheirSharesOfStartedAndSolved) {
+    FirestoreData::CreatedPuzzleFromFirestore p;
+    p.shortGuid = "#abcd1234";
+    p.creatorName = "AnnTheMaker";
+    p.score = -2;
+    p.started = 10;
+    p.oneStar = 1;
+    p.twoStars = 1;
+    p.threeStars = 2;
+    auto texts = OnlinePuzzleInfoUI::TextsFor(p, true);
+    EXPECT_EQ(texts.title, "#abcd1234 / AnnTheMaker");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::Likes], "0");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::Started], "10");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::Solved], "4   (40%)");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::OneStar], "1   (25%)");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::ThreeStars], "2   (50%)");
+    // Without percentages, on the puzzle screen.
+    EXPECT_EQ(OnlinePuzzleInfoUI::TextsFor(p, false).counters[OnlinePuzzleInfoUI::Solved], "4");
+
+    struct Case {
+        int count, total;
+        std::string text;
+    };
+    // Halves go to the even neighbour.
+    for (const Case& c :
+         std::vector<Case>{{1, 8, "1   (12%)"}, {3, 8, "3   (38%)"}, {0, 5, "0"}, {2, 3, "2   (67%)"}})
+        EXPECT_EQ(OnlinePuzzleInfoUI::CounterText(c.count, c.total, true), c.text)
+            << c.count << "/" << c.total;
+
+    // Started but solved by nobody: zeros without percentages.
+    p.oneStar = p.twoStars = p.threeStars = 0;
+    texts = OnlinePuzzleInfoUI::TextsFor(p, true);
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::Solved], "0");
+    EXPECT_EQ(texts.counters[OnlinePuzzleInfoUI::ThreeStars], "0");
+    // A deleted or hidden puzzle: dashes, the likes as they were.
+    const auto gone = OnlinePuzzleInfoUI::TextsFor(std::nullopt, true, texts);
+    EXPECT_EQ(gone.title, "- / -");
+    EXPECT_EQ(gone.counters[OnlinePuzzleInfoUI::Started], "-");
+    EXPECT_EQ(gone.counters[OnlinePuzzleInfoUI::Likes], "0");
+}
+
+}  // namespace
+}  // namespace sw

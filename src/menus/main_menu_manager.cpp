@@ -9,6 +9,7 @@
 #include "localization/localized_text.h"
 #include "menus/badge.h"
 #include "menus/leaderboard_ui.h"
+#include "menus/main_menu_decoration.h"
 #include "menus/menu_widgets.h"
 #include "menus/player_profile_ui.h"
 #include "menus/popup_prompt.h"
@@ -32,6 +33,7 @@
 #include "themes/theme_manager.h"
 #include "ui/text_icon.h"
 #include "ui/ui_contexts_manager.h"
+#include "util/objects_pool.h"
 
 namespace sw {
 
@@ -112,6 +114,10 @@ MainMenuManager& MainMenuManager::Build() {
     MainMenuManager* m = managerObject->AddComponent<MainMenuManager>();
     UIContextsManager* contexts = managerObject->AddComponent<UIContextsManager>();
     m->_contexts = contexts;
+    // Copies kept from an earlier screen are gone with it.
+    ObjectsPool::Clear();
+    m->_looks = BoardModel::CreateLooks();
+    m->_decoration = &MainMenuDecoration::Build(m->_looks);
     m->_mainMenuContext = menu_widgets::Context("Main Menu");
     m->_sectionsContext = menu_widgets::Context("Main Menu - Sections");
     m->_puzzlesMenuContext = menu_widgets::Context("Main Menu - Puzzles Menu");
@@ -347,10 +353,22 @@ void MainMenuManager::Start() {
 }
 
 void MainMenuManager::OnMainContextChanged(const UIContext* previous, const UIContext* current) {
-    if (current == nullptr || previous == nullptr)
+    if (current == nullptr) {
+        // The menu is being left.
+        if (_decoration != nullptr)
+            _decoration->Shrink();
+        return;
+    }
+    DoPlayerJumpAnimation();
+    if (previous == nullptr)
         return;
     _wasInThePuzzlesSection = current == _puzzlesMenuContext;
     _wasInTheThemesSection = current == _themesMenuContext;
+}
+
+void MainMenuManager::DoPlayerJumpAnimation() {
+    if (_decoration != nullptr)
+        _decoration->DoPlayerJumpAnimation();
 }
 
 int MainMenuManager::FirstUnsolvedBuiltInPuzzle() {

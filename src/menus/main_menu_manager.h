@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game_manager.h"
+#include "menus/board_model.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/tween.h"
@@ -22,6 +23,7 @@ namespace sw {
 class Badge;
 class LeaderboardUI;
 class PlayerProfileUI;
+class MainMenuDecoration;
 class PopupPrompt;
 class TextIcon;
 class UIContextsManager;
@@ -99,6 +101,9 @@ public:
     std::vector<Badge*> _newOnlinePuzzlesBadges;
     std::vector<Badge*> _newOnlineThemesBadges;
     engine::Tween _themeTween;
+    // The little scene of tiles, crates and the player, and the looks it is made of.
+    BoardModel::Looks _looks;
+    MainMenuDecoration* _decoration = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -130,6 +135,7 @@ public:
     void ToggleDefaultTheme();
     void UpdateProfileButtonStatus();
 
+    void DoPlayerJumpAnimation();
     void RefreshNewOnlinePuzzlesBadges(int newOnlinePuzzlesCount);
     void RefreshNewOnlineThemesBadges(int newOnlineThemesCount);
 

@@ -4,7 +4,9 @@
 // (the start-up and memory figures of render_startup_bench.cpp run the game
 // itself the same way).
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "menus/puzzle_scene.h"
 #include "platform/desktop/desktop_runtime.h"
 #include "platform/desktop/png_writer.h"
+#include "platform/engine/meshes.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/tween.h"
 #include "puzzle/puzzle_serializer.h"
@@ -28,15 +31,37 @@ namespace {
 
 using namespace sw::engine;
 
+// The meshes the board was drawn with before tiles, boxes, discs and rings
+// were thinned out (36 triangles a tile, 44 a box, 24-sided cylinders and
+// rings), drawn on the same board in the same run for the side-by-side
+// figure.
+void UseEarlierMeshes(bool earlier) {
+    using namespace sw::engine::meshes;
+    if (!earlier) {
+        for (const char* name : {"tile", "box", "cylinder", "ring"}) ReplaceBuiltin(name, std::nullopt);
+        return;
+    }
+    ReplaceBuiltin("tile", ChamferedBox({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL,
+                                        /*squareBottom=*/true));
+    ReplaceBuiltin("box", ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
+                                       /*squareBottom=*/false));
+    ReplaceBuiltin("cylinder", Cylinder(24));
+    ReplaceBuiltin("ring", Ring(24));
+}
+
 // One runtime at a time (one window, one GL context), kept while the sample
-// count stays the same; main ends it before static destruction begins.
+// count and the meshes stay the same; main ends it before static destruction
+// begins.
 std::unique_ptr<desktop::DesktopRuntime> runtime;
 int runtimeSamples = -1;
+int runtimeMeshes = -1;
 
-desktop::DesktopRuntime* RuntimeWith(int samples, std::string& error) {
-    if (runtime && runtimeSamples == samples)
+desktop::DesktopRuntime* RuntimeWith(int samples, int earlierMeshes, std::string& error) {
+    if (runtime && runtimeSamples == samples && runtimeMeshes == earlierMeshes)
         return runtime.get();
     runtime.reset();
+    UseEarlierMeshes(earlierMeshes != 0);
+    runtimeMeshes = earlierMeshes;
     try {
         desktop::DesktopOptions options;
         options.fixedFramesPerSecond = 60;
@@ -118,13 +143,21 @@ bool OpenBoard(desktop::DesktopRuntime& game, int size, int obstacles, int crate
     return true;
 }
 
-// Arguments: board size, MSAA samples. A 20 x 20 board has 60 obstacles
-// and 20 crates; the 5 x 5 board holds one obstacle of every kind and a
-// crate of every colour, so that both draw every mesh the board uses.
+// Frame seconds of the earlier meshes, by board size and samples, for the
+// ratio of the run with today's that follows.
+std::map<std::pair<int, int>, double> earlierFrameSeconds;
+
+// Arguments: board size, MSAA samples, earlier meshes (1) or today's (0). A
+// 20 x 20 board has 60 obstacles and 20 crates; the 5 x 5 board holds one
+// obstacle of every kind and a crate of every colour, so that both draw every
+// mesh the board uses. Goal on 20 x 20 without multisampling: at most 12k
+// triangles, a frame at most 0.6 times the earlier meshes' (ratio_to_earlier).
 void BM_PuzzleScreenFrame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const int samples = static_cast<int>(state.range(1));
+    const bool earlier = state.range(2) != 0;
     std::string error;
-    desktop::DesktopRuntime* game = RuntimeWith(static_cast<int>(state.range(1)), error);
+    desktop::DesktopRuntime* game = RuntimeWith(samples, earlier ? 1 : 0, error);
     if (game == nullptr) {
         state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
         return;
@@ -134,14 +167,22 @@ void BM_PuzzleScreenFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         game->Step();
         game->WaitForGpu();
     }
+    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (earlier) {
+        earlierFrameSeconds[{size, samples}] = frame;
+    } else if (const auto it = earlierFrameSeconds.find({size, samples}); it != earlierFrameSeconds.end()) {
+        state.counters["ratio_to_earlier"] = frame / it->second;
+    }
     // To look at what was measured: SLIDEWISE_BENCH_FRAMES=folder.
     if (const char* folder = std::getenv("SLIDEWISE_BENCH_FRAMES"))
         desktop::WritePng(std::string(folder) + "/board" + std::to_string(size) + "-msaa" +
-                              std::to_string(state.range(1)) + ".png",
+                              std::to_string(samples) + (earlier ? "-earlier" : "") + ".png",
                           game->CaptureFrame());
     const desktop::RenderStats& stats = game->LastStats();
     state.counters["fps"] =
@@ -151,11 +192,15 @@ void BM_PuzzleScreenFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
 BENCHMARK(BM_PuzzleScreenFrame)
-    ->ArgNames({"board", "msaa"})
-    ->Args({5, 0})
-    ->Args({20, 0})
-    ->Args({5, 4})
-    ->Args({20, 4})
+    ->ArgNames({"board", "msaa", "earlier"})
+    ->Args({5, 0, 1})
+    ->Args({5, 0, 0})
+    ->Args({20, 0, 1})
+    ->Args({20, 0, 0})
+    ->Args({5, 4, 1})
+    ->Args({5, 4, 0})
+    ->Args({20, 4, 1})
+    ->Args({20, 4, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

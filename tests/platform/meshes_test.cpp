@@ -97,9 +97,34 @@ double SquareBottomBoxVolume(double a, double b, double c, double d) {
     return a * b * c - d * d * (a + b + c) - d * d * b + 8.0 / 3.0 * d * d * d;
 }
 
-const double TILE = SquareBottomBoxVolume(1, T, 1, meshes::TILE_BEVEL);
+const double SLAB = SquareBottomBoxVolume(1, T, 1, meshes::TILE_BEVEL);
+// A slab whose top edges are bevelled into a frustum, its upright edges square.
+double MitredSlabVolume(double thickness, double bevel) {
+    const double top = (1 - 2 * bevel) * (1 - 2 * bevel);
+    return (thickness - bevel) + bevel / 3 * (top + 1 + std::sqrt(top));
+}
+const double TILE = MitredSlabVolume(T, meshes::TILE_BEVEL);
+// The area of the regular polygon a round part of that many segments is.
+double PolygonArea(int segments, double radius) {
+    return segments / 2.0 * radius * radius * std::sin(2 * PI / segments);
+}
+// A sphere of radius 0.5 made of `stacks` bands of `slices` flat faces: each
+// band is a prismatoid between two polygons with corners above each other.
+double FacetedSphereVolume(int slices, int stacks) {
+    double volume = 0;
+    for (int i = 0; i < stacks; ++i) {
+        const double a0 = PI * i / stacks, a1 = PI * (i + 1) / stacks;
+        const double r0 = 0.5 * std::sin(a0), r1 = 0.5 * std::sin(a1);
+        const double h = 0.5 * (std::cos(a0) - std::cos(a1));
+        volume +=
+            h / 6 *
+            (PolygonArea(slices, r0) + PolygonArea(slices, r1) + 4 * PolygonArea(slices, (r0 + r1) / 2));
+    }
+    return volume;
+}
 const double HOLE_PIT = 4.0 * meshes::HOLE_HALF_WIDTH * meshes::HOLE_HALF_WIDTH * meshes::HOLE_DEPTH;
-const double RING_AREA = PI * (0.25 - meshes::RING_INNER_RADIUS * meshes::RING_INNER_RADIUS);
+const double RING_AREA =
+    PolygonArea(meshes::RING_SEGMENTS, 0.5) - PolygonArea(meshes::RING_SEGMENTS, meshes::RING_INNER_RADIUS);
 // Shaft 0.36 x 0.5 plus a head 1 wide and 0.5 long.
 const double ARROW_AREA = 0.36 * 0.5 + 0.5 * 1.0 * 0.5;
 
@@ -125,24 +150,32 @@ INSTANTIATE_TEST_SUITE_P(
     Meshes, BuiltinMesh,
     ::testing::Values(
         Case{"tile", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE, 1e-4},
-        Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE - HOLE_PIT, 1e-4},
+        Case{"hole", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, SLAB - HOLE_PIT, 1e-4},
         Case{"box",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
-             ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL),
+             SquareBottomBoxVolume(1, 1, 1, meshes::BOX_BEVEL),
              1e-4},
-        Case{"cylinder", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PI * 0.25, 0.015},
+        Case{"cylinder",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             PolygonArea(meshes::CYLINDER_SEGMENTS, 0.5),
+             1e-4},
         Case{"ring",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, meshes::RING_HEIGHT, 0.5f},
              RING_AREA* meshes::RING_HEIGHT,
-             0.015},
+             1e-4},
         Case{"arrow",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, meshes::ARROW_HEIGHT, 0.5f},
              ARROW_AREA* meshes::ARROW_HEIGHT,
              1e-4},
-        Case{"sphere", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 4.0 / 3.0 * PI * 0.125, 0.06},
+        Case{"sphere",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             FacetedSphereVolume(meshes::SPHERE_SLICES, meshes::SPHERE_STACKS),
+             1e-4},
         Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
         Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
         Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
@@ -172,6 +205,23 @@ TEST(Meshes, ArrowPointsUp) {
         if (p.z > 0.499f) {
             EXPECT_NEAR(p.x, 0.0f, 1e-6f);
         }
+}
+
+// A replaced mesh is what renderers get by that name until it is put back;
+// a name that is no built-in mesh stays unknown.
+TEST(Meshes, AReplacedBuiltinMeshIsUsedUntilPutBack) {
+    const std::size_t builtIn = meshes::Builtin("box")->TriangleCount();
+    meshes::ReplaceBuiltin("box", meshes::ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f},
+                                                       meshes::BOX_BEVEL, /*squareBottom=*/false));
+    const MeshData& all = *meshes::Builtin("box");
+    EXPECT_EQ(all.TriangleCount(), 6u * 2 + 12u * 2 + 8u);
+    EXPECT_NEAR(SignedVolume(all), ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4);
+    meshes::ReplaceBuiltin("box", std::nullopt);
+    EXPECT_EQ(meshes::Builtin("box")->TriangleCount(), builtIn);
+
+    meshes::ReplaceBuiltin("teapot", meshes::Box());
+    EXPECT_EQ(meshes::Builtin("teapot"), nullptr);
+    meshes::ReplaceBuiltin("teapot", std::nullopt);
 }
 
 TEST(Meshes, EveryNameIsBuiltAndUnknownNamesAreNot) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numbers>
 
 namespace sw::engine {
@@ -77,8 +78,8 @@ private:
 // bevel: 6 inset faces, 12 edge strips, 8 corner triangles. A square bottom
 // keeps the bottom edges sharp (ground pieces are never seen from below, and
 // every triangle counts on a software renderer).
-void ChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true,
-                  bool squareBottom = false) {
+void AddChamferedBox(Builder& b, Vector3 lo, Vector3 hi, float bevel, bool withTop = true,
+                     bool squareBottom = false) {
     const Vector3 c = (lo + hi) * 0.5f;
     const Vector3 h = (hi - lo) * 0.5f;
     for (int sx = -1; sx <= 1; ++sx)
@@ -195,15 +196,37 @@ std::vector<Vector2> RegularOutline(int corners, float radius, float firstAngleD
 
 MeshData Tile() {
     Builder b;
-    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/true,
-                 /*squareBottom=*/true);
+    const float o = 0.5f, i = 0.5f - TILE_BEVEL, shoulder = -TILE_BEVEL, y0 = -TILE_THICKNESS;
+    // Corners counter-clockwise from above, on the top, at the bevel's foot
+    // and on the bottom.
+    const std::array<Vector2, 4> corners{Vector2{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const auto at = [&](Vector2 c, float half, float y) { return Vector3(c.x * half, y, c.y * half); };
+    b.FlatPolygon({at(corners[0], i, 0), at(corners[1], i, 0), at(corners[2], i, 0), at(corners[3], i, 0)},
+                  {0, 1, 0});
+    b.FlatPolygon(
+        {at(corners[0], o, y0), at(corners[1], o, y0), at(corners[2], o, y0), at(corners[3], o, y0)},
+        {0, -1, 0});
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vector2 p = corners[k], q = corners[(k + 1) % 4];
+        const Vector2 side = (p + q) * 0.5f;
+        const Vector3 out(side.x, 0.0f, side.y);
+        b.FlatPolygon({at(p, i, 0), at(q, i, 0), at(q, o, shoulder), at(p, o, shoulder)},
+                      out + Vector3(0, 1, 0));
+        b.FlatPolygon({at(p, o, shoulder), at(q, o, shoulder), at(q, o, y0), at(p, o, y0)}, out);
+    }
+    return b.Take();
+}
+
+MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom) {
+    Builder b;
+    AddChamferedBox(b, lo, hi, bevel, /*withTop=*/true, squareBottom);
     return b.Take();
 }
 
 MeshData Hole() {
     Builder b;
-    ChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/false,
-                 /*squareBottom=*/true);
+    AddChamferedBox(b, {-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, /*withTop=*/false,
+                    /*squareBottom=*/true);
     const float o = 0.5f - TILE_BEVEL;
     const float r = HOLE_HALF_WIDTH;
     const float d = -HOLE_DEPTH;
@@ -226,9 +249,7 @@ MeshData Hole() {
 }
 
 MeshData Box() {
-    Builder b;
-    ChamferedBox(b, {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL);
-    return b.Take();
+    return ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, /*squareBottom=*/true);
 }
 
 MeshData Cylinder(int segments) {
@@ -488,6 +509,17 @@ const std::vector<std::string>& BuiltinNames() {
     return names;
 }
 
+namespace {
+std::mutex& ReplacedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, MeshData, std::less<>>& Replaced() {
+    static std::map<std::string, MeshData, std::less<>> replaced;
+    return replaced;
+}
+}  // namespace
+
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
         {"tile", Tile()},          {"hole", Hole()},       {"box", Box()},       {"cylinder", Cylinder()},
@@ -496,7 +528,22 @@ const MeshData* Builtin(std::string_view name) {
         {"frame", Frame()},        {"roller", Roller()},   {"rope", Rope()},     {"rough", Rough()},
         {"grid", Grid(GRID_CELLS)}};
     const auto it = cache.find(name);
-    return it != cache.end() ? &it->second : nullptr;
+    if (it == cache.end())
+        return nullptr;
+    std::lock_guard lock(ReplacedMutex());
+    const auto& replaced = Replaced();
+    const auto other = replaced.find(name);
+    return other != replaced.end() ? &other->second : &it->second;
+}
+
+void ReplaceBuiltin(std::string_view name, std::optional<MeshData> mesh) {
+    std::lock_guard lock(ReplacedMutex());
+    auto& replaced = Replaced();
+    const auto it = replaced.find(name);
+    if (it != replaced.end())
+        replaced.erase(it);
+    if (mesh)
+        replaced.emplace(std::string(name), std::move(*mesh));
 }
 
 }  // namespace meshes

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,22 +49,37 @@ inline constexpr float ROUGH_STUD_RADIUS = 0.1f;
 inline constexpr int ROUGH_STUDS_PER_SIDE = 3;
 inline constexpr int GRID_CELLS = 21;
 inline constexpr float GRID_LINE_HALF_WIDTH = 0.015f;
+// Discs and rings are a board cell wide at most: on a phone a cell is some
+// 30 pixels, where 16 sides already look round, and on a software renderer
+// every triangle of every repeated part costs frame time. Spheres keep more:
+// the player is one, large and in the middle of every view, and a coarser
+// silhouette shows there.
+inline constexpr int CYLINDER_SEGMENTS = 16;
+inline constexpr int RING_SEGMENTS = 16;
+inline constexpr int SPHERE_SLICES = 16;
+inline constexpr int SPHERE_STACKS = 10;
 
-// A slab with bevelled top and upright edges, top face at y = 0,
-// TILE_THICKNESS deep.
+// A slab with a bevelled top, top face at y = 0, TILE_THICKNESS deep. The
+// bevels meet in mitres at the corners and the upright edges are square:
+// from above the board only the top's bevel shows, and tiles stand side by
+// side, so 20 triangles draw what a fully chamfered slab drew with 36.
 MeshData Tile();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
-// A unit cube with bevelled edges, y in [0, 1].
+// A unit cube with bevelled top and upright edges, y in [0, 1]; the bottom
+// edges, on the ground, are square.
 MeshData Box();
+// A box between lo and hi with every edge cut by a 45-degree chamfer of width
+// bevel, or every edge but the bottom ones with squareBottom.
+MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom);
 // Radius 0.5, height 1, smooth sides and flat caps.
-MeshData Cylinder(int segments = 24);
+MeshData Cylinder(int segments = CYLINDER_SEGMENTS);
 // A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high.
-MeshData Ring(int segments = 24);
+MeshData Ring(int segments = RING_SEGMENTS);
 // A flat arrow lying on the ground, pointing to +z (the Up direction).
 MeshData Arrow();
 // Radius 0.5, resting on the ground: centre at y = 0.5.
-MeshData Sphere(int slices = 16, int stacks = 10);
+MeshData Sphere(int slices = SPHERE_SLICES, int stacks = SPHERE_STACKS);
 // A square on the ground facing up.
 MeshData Quad();
 
@@ -90,6 +106,11 @@ MeshData Grid(int cells);
 
 // The cached built-in mesh of that name, or null for an unknown name.
 const MeshData* Builtin(std::string_view name);
+// Draws the built-in mesh `name` as `mesh` in renderers made from now on
+// (no mesh puts the built-in one back): looks are compared side by side on
+// the same board, as the render benchmark does with the earlier meshes. A
+// pointer Builtin gave for that name before is no longer valid.
+void ReplaceBuiltin(std::string_view name, std::optional<MeshData> mesh);
 const std::vector<std::string>& BuiltinNames();
 
 }  // namespace meshes

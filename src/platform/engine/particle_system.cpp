@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 
 namespace sw::engine {
@@ -119,7 +120,15 @@ void ParticleSystem::Spawn(Vector3 at) {
     m_particles.push_back(p);
 }
 
+namespace {
+bool Simulated() {
+    return !Runtime::HasCurrent() || Runtime::Current().ParticlesSimulated();
+}
+}  // namespace
+
 void ParticleSystem::EmitAt(Vector3 at, int count) {
+    if (!Simulated())
+        return;
     for (int i = 0; i < count; ++i) Spawn(at);
 }
 
@@ -166,7 +175,8 @@ void ParticleSystem::Step(float deltaTime) {
 }
 
 void ParticleSystem::Update(float deltaTime) {
-    Step(deltaTime);
+    if (Simulated())
+        Step(deltaTime);
 }
 
 void ParticleSystem::Simulate(float seconds) {

@@ -42,6 +42,12 @@ public:
     // Shared with the threads that post to it; closed when the runtime ends.
     const std::shared_ptr<MainThreadQueue>& MainThreadWork() { return m_mainThread; }
 
+    // Particles are look only: nothing of the rules reads them. A runtime that
+    // nobody watches (the solver's boards play thousands of plays a second)
+    // leaves them out; particle systems then neither emit nor move.
+    bool ParticlesSimulated() const { return m_particlesSimulated; }
+    void SetParticlesSimulated(bool simulated) { m_particlesSimulated = simulated; }
+
     void RunFrame();
     void RunFrames(int count);
     // Runs frames until done() is true (checked before each frame); false if it
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<World> m_world;
     std::unique_ptr<SceneManager> m_scenes;
     std::shared_ptr<MainThreadQueue> m_mainThread;
+    bool m_particlesSimulated = true;
 };
 
 }  // namespace sw::engine

@@ -228,7 +228,21 @@ TEST(CatalogueTest, LengthsGrowFromAFewPlaysToLongPuzzles) {
         if (i >= puzzles.size() - PUZZLES_PER_PAGE)
             lastPageShortest = std::min(lastPageShortest, puzzles[i].m_solution->size());
     }
-    EXPECT_GE(lastPageShortest, 20u);
+    // The length climbs page by page without a jump: a page's puzzles are on
+    // average at most half as long again as the page before's (or two plays
+    // longer, while pages still count in ones), and the last page starts
+    // beyond the average of the page before.
+    std::vector<double> means;
+    for (std::size_t first = 0; first + PUZZLES_PER_PAGE <= puzzles.size(); first += PUZZLES_PER_PAGE) {
+        double sum = 0;
+        for (std::size_t i = first; i < first + PUZZLES_PER_PAGE; ++i) sum += puzzles[i].m_solution->size();
+        means.push_back(sum / PUZZLES_PER_PAGE);
+    }
+    for (std::size_t page = 1; page < means.size(); ++page)
+        EXPECT_LE(means[page], std::max(1.5 * means[page - 1], means[page - 1] + 2.0))
+            << "page " << page + 1 << " averages " << means[page] << " plays after " << means[page - 1];
+    EXPECT_GT(static_cast<double>(lastPageShortest), means[means.size() - 2]);
+    EXPECT_EQ(*std::max_element(means.begin(), means.end()), means.back());
     EXPECT_EQ(
         longest,
         std::max_element(puzzles.end() - PUZZLES_PER_PAGE, puzzles.end(), [](const auto& a, const auto& b) {

@@ -255,8 +255,9 @@ void DriveScript::Run(Host& host) const {
                 waited += engine::Time::UnscaledDeltaTime();
             }
         } else if (c.name == "tap-at") {
+            // Input points count from the bottom edge.
             Tap(host, {c.x * static_cast<float>(engine::Display::Width()),
-                       c.y * static_cast<float>(engine::Display::Height())});
+                       (1.0f - c.y) * static_cast<float>(engine::Display::Height())});
         } else if (c.name == "tap") {
             ui::EventSystem::LayoutAll();
             ui::Selectable* target = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "localization/localization_manager.h"
 #include "online/firebase_manager.h"
@@ -125,6 +127,14 @@ void ThemePreviewUI::RefreshUI(bool isCurrentTheme, const std::shared_ptr<ThemeD
                                bool instantTweens) {
     _selected = isCurrentTheme;
     _menuStatus = MenuStatus::Closing;
+    // Scripts and tests name the selected card's controls without knowing
+    // which card of the pool it is; the others keep names of their own.
+    const std::string prefix =
+        isCurrentTheme ? std::string("ThemeSelection/") : "ThemeSelection/" + GetGameObject().Name() + "/";
+    for (auto [button, name] : {std::pair{_menuButton, "Menu"}, std::pair{_applyThemeButton, "Apply"},
+                                std::pair{_editThemeButton, "Edit"}, std::pair{_deleteThemeButton, "Delete"}})
+        if (button != nullptr)
+            button->id = prefix + name;
     if (_contexts != nullptr)
         _contexts->ChangeContext(isCurrentTheme ? _menuAvailable : nullptr);
     const bool applied = appliedThemeData != nullptr && _themeData != nullptr &&

@@ -648,7 +648,13 @@ void ThemeSelectionManager::ShowTemplatePrompt() {
     const bool shown[] = {showApplied, showCurrent, true, true};
     int hidden = 0;
     for (std::size_t i = 0; i < _templateButtons.size() && i < 4; ++i) {
-        _templateButtons[i]->GetGameObject().SetActive(shown[i]);
+        ui::Button& button = *_templateButtons[i];
+        button.GetGameObject().SetActive(shown[i]);
+        // The shown buttons close up from the top.
+        ui::RectTransform& place = ui::Rt(button.GetGameObject());
+        place.SetAnchoredPosition(
+            {place.AnchoredPosition().x,
+             -static_cast<float>(static_cast<int>(i) - hidden) * (_templateButtonHeight + 30)});
         hidden += shown[i] ? 0 : 1;
     }
     if (_themeTemplatePopupPrompt->_panel != nullptr) {

@@ -55,7 +55,7 @@ public:
                 const engine::Vector3 p =
                     ThemeEditionManager::Instance->_camera->WorldToScreenPoint({c.x, 0.0f, c.y});
                 return std::to_string(p.x / static_cast<float>(engine::Display::Width())) + " " +
-                       std::to_string(p.y / static_cast<float>(engine::Display::Height()));
+                       std::to_string(1.0f - p.y / static_cast<float>(engine::Display::Height()));
             }
         return "0.5 0.5";
     }
@@ -181,6 +181,73 @@ TEST_F(ThemeBrowserTest, ACreatedThemeIsStoredAppliedShownAsACardAndKeptByTheNex
     EXPECT_EQ(ThemesGame::Applied()->m_guid, guid);
     EXPECT_TRUE(SetsMatch(ThemesGame::Current()->m_crateColors, crates));
     EXPECT_TRUE(ThemeColorsMatch(ThemesGame::Current()->m_uiAccentColor, accent));
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+std::shared_ptr<ThemeData> Record(const Theme& theme) {
+    auto record = std::make_shared<ThemeData>();
+    record->m_jsonZipped = StringZipper::ZipString(ThemeSerializer::GetShortSerialization(theme));
+    return record;
+}
+
+// The player's created themes: dark, light, dark with a red accent.
+void MakeThemes(int count) {
+    auto& list = PlayerDataManager::Instance->m_createdThemesData.GetData().m_themes;
+    for (int i = 0; i < count; ++i) {
+        std::shared_ptr<Theme> theme =
+            (i % 2 == 0 ? DefaultThemes::Dark() : DefaultThemes::Light())->GetCopy();
+        if (i >= 2)
+            theme->m_uiAccentColor = {0.9f, 0.1f + 0.05f * static_cast<float>(i), 0.1f, 1};
+        list.push_back(Record(*theme));
+    }
+    PlayerDataManager::Instance->m_createdThemesData.Save(true);
+}
+
+TEST_F(ThemeBrowserTest, TheArrowsMoveTheSelectionAndTheStripSnapsToIt) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(3);
+    g.OpenCreatedThemes();
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    ASSERT_EQ(m->CurrentIndex(), 0);
+    EXPECT_EQ(m->_counterText->GetText(), "1 / 3");
+    EXPECT_FALSE(m->_previousButton->IsInteractable());
+    g.Drive("tap ThemeSelection/Next\nwait 1\ntap ThemeSelection/Next\nwait 1.5\n");
+    EXPECT_EQ(m->CurrentIndex(), 2);
+    EXPECT_EQ(m->_counterText->GetText(), "3 / 3");
+    EXPECT_NEAR(m->StripOffset(), -600.0f, 1.0f);
+    EXPECT_FALSE(m->_nextButton->IsInteractable());
+    // At rest the screen has glided onto the selected theme.
+    EXPECT_TRUE(ThemesGame::Current()->Equals(*m->SelectedTheme()));
+    g.Drive("tap ThemeSelection/Previous\nwait 1.5\n");
+    EXPECT_EQ(m->CurrentIndex(), 1);
+    EXPECT_NEAR(m->StripOffset(), -300.0f, 1.0f);
+    EXPECT_TRUE(ThemesGame::Current()->Equals(*DefaultThemes::Light()));
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ThemeBrowserTest, BackFromTheEditorTheNewThemeIsSelectedAndTheArrowsStillWork) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(1);
+    g.OpenCreatedThemes();
+    g.Drive(
+        "tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\ntap "
+        "ThemeEdition/Exit\nwait 2\n");
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->CurrentIndex(), 1);
+    EXPECT_EQ(ThemesGame::Applied(), ThemesGame::Created()[1]);
+    g.Drive("tap ThemeSelection/Previous\nwait 1.5\n");
+    EXPECT_EQ(m->CurrentIndex(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "theme_browser/theme_model_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 #include "gameplay/puzzle_manager.h"
 #include "menus/puzzle_scene.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -26,6 +29,10 @@ using Area = ThemeSceneFocusArea::AreaType;
 constexpr float CAMERA_PITCH = 55.0f;
 constexpr float OVERVIEW_DISTANCE = 13.0f;
 constexpr float AREA_DISTANCE = 5.5f;
+constexpr float FIELD_OF_VIEW = 40.0f;
+// Half the width the camera must see: the whole scene, or one area and its edges.
+constexpr float SCENE_HALF_WIDTH = 4.2f;
+constexpr float AREA_HALF_WIDTH = 1.4f;
 
 struct AreaPlace {
     Area type;
@@ -57,6 +64,16 @@ void ThemeModelScene::CopyLook(const GameObject* original, Transform& parent, Ve
     }
 }
 
+float ThemeModelScene::DistanceToSee(float distance, float halfWidth) {
+    // The field of view is vertical: on a screen held upright the sides are
+    // what runs out first, so the camera stands back until they fit.
+    const float w = static_cast<float>(engine::Display::Width()),
+                h = static_cast<float>(engine::Display::Height());
+    const float aspect = h > 0 ? w / h : 1.0f;
+    const float halfTan = std::tan(FIELD_OF_VIEW / 2 * 3.14159265f / 180.0f) * aspect;
+    return std::max(distance, halfWidth / halfTan);
+}
+
 ThemeModelScene ThemeModelScene::Build() {
     ThemeModelScene scene;
     GameObject* themes = engine::CreateGameObject("ThemeManager");
@@ -66,17 +83,19 @@ ThemeModelScene ThemeModelScene::Build() {
     GameObject* cameraObject = engine::CreateGameObject("Main Camera");
     cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
     scene.camera = cameraObject->AddComponent<engine::Camera>();
-    scene.camera->fieldOfView = 40.0f;
+    scene.camera->fieldOfView = FIELD_OF_VIEW;
+    const float overviewDistance = DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH);
+    const float areaDistance = DistanceToSee(AREA_DISTANCE, AREA_HALF_WIDTH);
     scene.camera->farClipPlane = 100.0f;
     scene.camera->backgroundGradient = BoardMaterials::Get().background;
     const engine::Quaternion down = engine::Euler(CAMERA_PITCH, 0.0f, 0.0f);
     cameraObject->GetTransform().SetRotation(down);
-    cameraObject->GetTransform().SetPosition(-cameraObject->GetTransform().Forward() * OVERVIEW_DISTANCE);
+    cameraObject->GetTransform().SetPosition(-cameraObject->GetTransform().Forward() * overviewDistance);
     const Vector3 back = -cameraObject->GetTransform().Forward();
 
     GameObject* overview = engine::CreateGameObject("OverviewView");
     overview->GetTransform().SetRotation(down);
-    overview->GetTransform().SetPosition(back * OVERVIEW_DISTANCE);
+    overview->GetTransform().SetPosition(back * overviewDistance);
     scene.overview = &overview->GetTransform();
     GameObject* environment = engine::CreateGameObject("EnvironmentView");
     environment->GetTransform().SetRotation(engine::Euler(20.0f, 0.0f, 0.0f));
@@ -157,7 +176,7 @@ ThemeModelScene ThemeModelScene::Build() {
         area->_topRight = {x0 + AREA_SIZE, z0 + AREA_SIZE};
         // The area's transform is where the camera stands to look at it.
         areaObject->GetTransform().SetRotation(down);
-        areaObject->GetTransform().SetPosition(centre + back * AREA_DISTANCE);
+        areaObject->GetTransform().SetPosition(centre + back * areaDistance);
         areaObject->SetActive(true);
         scene.areas.push_back(area);
     }

@@ -42,6 +42,9 @@ struct ThemeModelScene {
     // Builds the scene in the current world: the theme manager first (its
     // start colours the materials before anything reads them).
     static ThemeModelScene Build();
+    // How far a camera stands to see halfWidth on each side on this screen
+    // (at least distance).
+    static float DistanceToSee(float distance, float halfWidth);
 
     // A copy of a template's look at a point under parent, showing only the
     // named parts (all of them when none is named): a template carries every

@@ -125,8 +125,14 @@ void ThemePreviewUI::RefreshButtons() {
 
 void ThemePreviewUI::RefreshUI(bool isCurrentTheme, const std::shared_ptr<ThemeData>& appliedThemeData,
                                bool instantTweens) {
+    // A card that stays selected keeps its menu open (applying from the menu
+    // refreshes every card); any other change closes it.
+    const bool keepMenu = isCurrentTheme && _selected && _menuStatus == MenuStatus::Opening;
+    if (!keepMenu && _menuStatus == MenuStatus::Opening && ThemeSelectionManager::Instance != nullptr)
+        ThemeSelectionManager::Instance->ActivateClickAnywhereToCloseThemePreviewMenu(false);
     _selected = isCurrentTheme;
-    _menuStatus = MenuStatus::Closing;
+    if (!keepMenu)
+        _menuStatus = MenuStatus::Closing;
     // Scripts and tests name the selected card's controls without knowing
     // which card of the pool it is; the others keep names of their own.
     const std::string prefix =
@@ -135,7 +141,7 @@ void ThemePreviewUI::RefreshUI(bool isCurrentTheme, const std::shared_ptr<ThemeD
                                 std::pair{_editThemeButton, "Edit"}, std::pair{_deleteThemeButton, "Delete"}})
         if (button != nullptr)
             button->id = prefix + name;
-    if (_contexts != nullptr)
+    if (_contexts != nullptr && !keepMenu)
         _contexts->ChangeContext(isCurrentTheme ? _menuAvailable : nullptr);
     const bool applied = appliedThemeData != nullptr && _themeData != nullptr &&
                          appliedThemeData->m_guid == _themeData->m_guid;

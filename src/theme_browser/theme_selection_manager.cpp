@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
 #include "theme_browser/online_theme_search_ui.h"
+#include "theme_browser/theme_model_scene.h"
 #include "theme_browser/theme_preview_ui.h"
 #include "themes/theme_manager.h"
 #include "themes/theme_serializer.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr float CAMERA_PITCH = 40.0f;
 constexpr float CAMERA_DISTANCE = 15.0f;
+constexpr float SCENE_HALF_WIDTH = 4.5f;
 constexpr float CAMERA_SECONDS = 0.5f;
 constexpr float OUTRO_DURATION = 0.25f;
 constexpr float REFRESH_STEP = 0.125f;
@@ -61,7 +63,8 @@ engine::Vector3 ThemeSelectionManager::CameraPosition() {
     // Back from the origin along the view, a little lower than the editor's
     // overview so the cards stand in front of the scene.
     const engine::Vector3 forward = CameraRotation() * engine::Vector3{0, 0, 1};
-    return -forward * CAMERA_DISTANCE + engine::Vector3{0, -2.0f, 0};
+    return -forward * ThemeModelScene::DistanceToSee(CAMERA_DISTANCE, SCENE_HALF_WIDTH) +
+           engine::Vector3{0, -2.0f, 0};
 }
 
 void ThemeSelectionManager::Awake() {
@@ -70,6 +73,8 @@ void ThemeSelectionManager::Awake() {
     if (_mode != Mode::CreatedThemes && _mode != Mode::SubmittedThemes && _mode != Mode::OnlineThemes &&
         _mode != Mode::ThemesLibrary)
         _mode = Mode::CreatedThemes;
+    if (!_getCreatedThemes && s_getCreatedThemes)
+        _getCreatedThemes = s_getCreatedThemes;
     if (!_getCreatedThemes) {
         _getCreatedThemes = [](const Query& query, std::function<void(Documents, std::string)> onSuccess,
                                std::function<void()> onFailed) {
@@ -225,6 +230,8 @@ engine::Routine ThemeSelectionManager::RefreshAll(bool firstTime) {
         }
         _fetchingThemes = true;
         _lastThemeDocumentSnapshot.clear();
+        // The screen's popups start with the first frame; a failure is told on one.
+        co_await engine::NextFrame{};
         _getCreatedThemes(
             _currentQuery,
             [this](Documents documents, std::string last) {
@@ -471,6 +478,9 @@ void ThemeSelectionManager::StepStrip(float deltaTime) {
             _pressInBand = y >= band.y && y <= band.YMax();
         }
         _timeWhenStartedScrolling = engine::Time::TimeSinceStart();
+        // Pointer pixels to strip units, as the canvas is scaled now.
+        if (_canvas != nullptr)
+            _scaleFactor = std::max(_canvas->ScaleFactor(), 0.0001f);
     }
     if (held && _pressInBand && slots >= 2 && !PopupPrompt::HasVisiblePopup()) {
         if (!_isPlayerScrollingThroughThemes || engine::Input::PointerDown()) {

@@ -83,9 +83,11 @@ public:
 
     // Runs a cloud query of published themes; by default the cloud gateway
     // (refused when nobody is signed in).
-    std::function<void(const Query&, std::function<void(Documents, std::string lastDocument)>,
-                       std::function<void()>)>
-        _getCreatedThemes;
+    using GetCreatedThemes = std::function<void(
+        const Query&, std::function<void(Documents, std::string lastDocument)>, std::function<void()>)>;
+    GetCreatedThemes _getCreatedThemes;
+    // Replaces the gateway for every browser made from now on (tests, tools).
+    static inline thread_local GetCreatedThemes s_getCreatedThemes;
 
     // Where the browser's camera stands (the editor's intro starts there).
     static engine::Vector3 CameraPosition();

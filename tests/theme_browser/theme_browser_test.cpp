@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "localization/localization_manager.h"
 #include "menus/menus_test_support.h"
 #include "menus/popup_prompt.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "puzzle/string_zipper.h"
+#include "theme_browser/generate_theme_preview.h"
 #include "theme_browser/online_theme_search_ui.h"
 #include "theme_browser/theme_preview_ui.h"
 #include "theme_browser/theme_screens.h"
@@ -81,6 +86,18 @@ bool SetsMatch(const Theme::GameElementColors& a, const Theme::GameElementColors
             !ThemeColorsMatch(a.Slot(i).m_color, b.Slot(i).m_color))
             return false;
     return a.m_noSelfShadow == b.m_noSelfShadow;
+}
+
+// The colours the whole screen shows, each within the blend's snapping distance.
+bool LooksLike(const Theme& a, const Theme& b) {
+    const auto near = [](engine::Color x, engine::Color y) {
+        return std::abs(x.r - y.r) <= Theme::MIN_DISTANCE && std::abs(x.g - y.g) <= Theme::MIN_DISTANCE &&
+               std::abs(x.b - y.b) <= Theme::MIN_DISTANCE;
+    };
+    return near(a.m_backgroundTopColor, b.m_backgroundTopColor) &&
+           near(a.m_backgroundBottomColor, b.m_backgroundBottomColor) &&
+           near(a.m_uiAccentColor, b.m_uiAccentColor) && near(a.m_uiBackgroundColor, b.m_uiBackgroundColor) &&
+           near(a.m_uiContentColor, b.m_uiContentColor);
 }
 
 class ThemeBrowserTest : public ::testing::Test {
@@ -248,6 +265,288 @@ TEST_F(ThemeBrowserTest, BackFromTheEditorTheNewThemeIsSelectedAndTheArrowsStill
     EXPECT_EQ(ThemesGame::Applied(), ThemesGame::Created()[1]);
     g.Drive("tap ThemeSelection/Previous\nwait 1.5\n");
     EXPECT_EQ(m->CurrentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// A press, a drag by dx pixels over some frames, and (optionally) the release,
+// on the strip's band.
+void Drag(ThemesGame& g, float dx, int frames, bool release) {
+    const ui::Rect band = ThemeSelectionManager::Instance->_band->ScreenRect();
+    const engine::Vector2 start{band.x + band.width / 2, band.y + band.height / 2};
+    engine::Input::QueueTouchDown(0, start);
+    g.game.Runtime().RunFrame();
+    for (int i = 1; i <= frames; ++i) {
+        engine::Input::QueueTouchMove(
+            0, {start.x + dx * static_cast<float>(i) / static_cast<float>(frames), start.y});
+        g.game.Runtime().RunFrame();
+    }
+    if (release) {
+        engine::Input::QueueTouchUp(0, {start.x + dx, start.y});
+        g.game.Runtime().RunFrame();
+    }
+}
+
+TEST_F(ThemeBrowserTest, DraggingBlendsTheTwoCardsAroundTheCentreAndTheFirstCardStopsTheStrip) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(3);
+    g.OpenCreatedThemes();
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    const std::shared_ptr<const Theme> dark = DefaultThemes::Dark(), light = DefaultThemes::Light();
+    // Towards the left end from the first card: the offset stays at 0 and
+    // the screen stays on the first theme.
+    Drag(g, 400, 8, false);
+    EXPECT_FLOAT_EQ(m->StripOffset(), 0.0f);
+    EXPECT_EQ(m->CurrentIndex(), 0);
+    EXPECT_TRUE(LooksLike(*ThemesGame::Current(), *dark));
+    engine::Input::QueueTouchUp(0, {0, 0});
+    g.Drive("wait 1\n");
+    // A third of the way to the second card: a mix, still on the first.
+    const float scale = m->_canvas->ScaleFactor();
+    Drag(g, -100 * scale, 4, false);
+    EXPECT_NEAR(m->StripOffset(), -100.0f, 1.0f);
+    EXPECT_EQ(m->CurrentIndex(), 0);
+    EXPECT_FALSE(LooksLike(*ThemesGame::Current(), *dark));
+    EXPECT_FALSE(LooksLike(*ThemesGame::Current(), *light));
+    // Past half way the selection moves on; let go, it settles on the second.
+    const ui::Rect band = m->_band->ScreenRect();
+    const engine::Vector2 start{band.x + band.width / 2, band.y + band.height / 2};
+    for (int i = 1; i <= 4; ++i) {
+        engine::Input::QueueTouchMove(0, {start.x - (100 + 25 * static_cast<float>(i)) * scale, start.y});
+        g.game.Runtime().RunFrame();
+    }
+    engine::Input::QueueTouchUp(0, {start.x - 200 * scale, start.y});
+    g.game.Runtime().RunFrame();
+    EXPECT_EQ(m->CurrentIndex(), 1);
+    g.Drive("wait 2\n");
+    EXPECT_EQ(m->CurrentIndex(), 1);
+    EXPECT_NEAR(m->StripOffset(), -300.0f, 1.0f);
+    EXPECT_TRUE(ThemesGame::Current()->Equals(*light));
+    // No blend wrote into a cached theme: each record still decodes to what it holds.
+    for (const auto& record : ThemesGame::Created()) {
+        const auto cached = ThemeSerializer::FromZippedShortTheme(record->m_guid, record->m_jsonZipped);
+        EXPECT_TRUE(cached->Equals(*ThemeSerializer::DecodeZippedShortTheme(record->m_jsonZipped)));
+        EXPECT_NE(cached.get(), ThemesGame::Current().get());
+    }
+}
+
+TEST_F(ThemeBrowserTest, ALongPressOnACardIsADragUnlessTheListHoldsOneTheme) {
+    struct Case {
+        int themes;
+        float heldSeconds;
+        bool menuOpens;
+    };
+    for (const Case c : {Case{2, 0.3f, false}, Case{1, 0.3f, true}, Case{2, 0.1f, true}}) {
+        testing::TempDataFolder folder;
+        ThemesGame g(folder.Path());
+        MakeThemes(c.themes);
+        g.OpenCreatedThemes();
+        ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+        ThemePreviewUI* card = m->CardAt(0);
+        ASSERT_NE(card, nullptr);
+        const ui::Rect r = card->_cardButton->GetGameObject().GetComponent<ui::RectTransform>()->ScreenRect();
+        const engine::Vector2 at{r.x + r.width / 2, r.y + r.height / 4};
+        engine::Input::QueueTouchDown(0, at);
+        g.game.Runtime().RunFrame();
+        g.Drive("wait " + std::to_string(c.heldSeconds) + "\n");
+        engine::Input::QueueTouchUp(0, at);
+        g.game.Runtime().RunFrame();
+        EXPECT_EQ(card->GetMenuStatus() == ThemePreviewUI::MenuStatus::Opening, c.menuOpens)
+            << c.themes << " themes, held " << c.heldSeconds;
+    }
+}
+
+TEST_F(ThemeBrowserTest, DeletingAsksFirstAndTheAppliedThemeIsClearedBeforeTheListIsSaved) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(3);
+    ThemeManager::Instance->SetAppliedThemeData(ThemesGame::Created()[1]);
+    const std::string applied = ThemesGame::Created()[1]->m_guid;
+    const std::string other = ThemesGame::Created()[2]->m_guid;
+    g.OpenCreatedThemes();
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    EXPECT_EQ(m->CurrentIndex(), 1);  // the browser opens on the applied theme
+
+    // Declined: nothing changes.
+    json prompt = g.Drive("tap ThemeSelection/Menu\nwait 0.5\ntap ThemeSelection/Delete\nwait 0.5\n");
+    EXPECT_EQ(prompt["popup"], "ThemeSelectionPrompt");
+    EXPECT_NE(MenusGame::TextOf(prompt, "ThemeSelectionPrompt/Panel/Text")
+                  .find(ThemesGame::Created()[1]->GetShortID()),
+              std::string::npos);
+    g.Drive("tap ThemeSelectionPrompt/Decline\nwait 0.5\n");
+    EXPECT_EQ(ThemesGame::Created().size(), 3u);
+
+    // Another theme: the applied one stays.
+    g.Drive(
+        "tap ThemeSelection/Next\nwait 1\ntap ThemeSelection/Menu\nwait 0.5\ntap ThemeSelection/Delete\n"
+        "wait 0.5\ntap ThemeSelectionPrompt/Accept\nwait 1\n");
+    ASSERT_EQ(ThemesGame::Created().size(), 2u);
+    EXPECT_EQ(ThemesGame::Applied()->m_guid, applied);
+    EXPECT_EQ(m->CurrentIndex(), 1);
+    EXPECT_EQ(m->_counterText->GetText(), "2 / 2");
+    for (const auto& record : ThemesGame::Created()) EXPECT_NE(record->m_guid, other);
+
+    // The applied one: nothing is applied any more, and the files say so.
+    g.Drive(
+        "tap ThemeSelection/Menu\nwait 0.5\ntap ThemeSelection/Delete\nwait 0.5\n"
+        "tap ThemeSelectionPrompt/Accept\nwait 1\n");
+    ASSERT_EQ(ThemesGame::Created().size(), 1u);
+    EXPECT_EQ(ThemesGame::Applied(), nullptr);
+    EXPECT_EQ(m->CurrentIndex(), 0);
+    EXPECT_NE(m->CardAt(0), nullptr);
+    PlayerDataManager::Instance->m_createdThemesData.Load();
+    EXPECT_EQ(PlayerDataManager::Instance->m_createdThemesData.GetData().m_themes.size(), 1u);
+}
+
+TEST_F(ThemeBrowserTest, ACardIsFilledOnceForARecordAndItsAppliedLineGrowsOrJumps) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(2);
+    g.OpenCreatedThemes();
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    ThemePreviewUI* card = m->CardAt(1);
+    ASSERT_NE(card, nullptr);
+    const int pictures = m->_generateThemePreview->Fills();
+    const auto texture = card->PreviewTexture();
+    card->SetThemeData(ThemesGame::Created()[1], m->_generateThemePreview);
+    EXPECT_EQ(m->_generateThemePreview->Fills(), pictures);
+    card->SetThemeData(ThemesGame::Created()[0], m->_generateThemePreview);
+    EXPECT_EQ(m->_generateThemePreview->Fills(), pictures + 1);
+    EXPECT_EQ(card->PreviewTexture(), texture);  // the same picture, taken again
+
+    engine::Transform& line = card->_appliedThemeLine->GetTransform();
+    card->RefreshUI(false, ThemesGame::Created()[0], true);
+    EXPECT_FLOAT_EQ(line.LocalScale().x, 1.0f);
+    card->RefreshUI(false, nullptr, true);
+    EXPECT_FLOAT_EQ(line.LocalScale().x, 0.0f);
+    // Half grown, it finishes in a quarter of a second's half.
+    line.SetLocalScale({0.5f, 1, 1});
+    card->RefreshUI(false, ThemesGame::Created()[0], false);
+    g.Drive("wait 0.1\n");
+    EXPECT_LT(line.LocalScale().x, 1.0f);
+    g.Drive("wait 0.05\n");
+    EXPECT_FLOAT_EQ(line.LocalScale().x, 1.0f);
+}
+
+TEST(OnlineThemeSearchUITest, QueriesFollowTheChoicesAndAnInputIsUsedOnce) {
+    struct Case {
+        OnlineThemeSearchUI::SearchKind kind;
+        OnlineThemeSearchUI::OrderBy order;
+        bool ascending;
+        std::string input;
+        json where;
+        json orderBy;
+        bool setsFilter;
+    };
+    const Case cases[] = {
+        {OnlineThemeSearchUI::SearchKind::ThemeId,
+         OnlineThemeSearchUI::OrderBy::Date,
+         false,
+         "",
+         nullptr,
+         {{"field", "creationTime"}, {"direction", "desc"}},
+         false},
+        {OnlineThemeSearchUI::SearchKind::ThemeId,
+         OnlineThemeSearchUI::OrderBy::Popularity,
+         true,
+         "",
+         nullptr,
+         {{"field", "score"}, {"direction", "asc"}},
+         false},
+        {OnlineThemeSearchUI::SearchKind::ThemeId, OnlineThemeSearchUI::OrderBy::Popularity, true, "abcd1234",
+         json::array({{{"field", "shortGuid"}, {"op", "=="}, {"value", "#abcd1234"}}}), nullptr, false},
+        {OnlineThemeSearchUI::SearchKind::Username, OnlineThemeSearchUI::OrderBy::Date, false, "Mika",
+         json::array({{{"field", "creatorName"}, {"op", "=="}, {"value", "Mika"}}}), nullptr, true},
+    };
+    for (const Case& c : cases) {
+        OnlineThemeSearchUI search;
+        search._themeIdOrUsername = c.kind;
+        search.OnThemeIdOrUsernameDropdownValueChanged();
+        search._orderBy = c.order;
+        if (c.ascending)
+            search.ToggleOrderDirection();
+        search.SetInput(c.input);
+        std::string filter = "before";
+        const json query = search.GetQuery(filter);
+        EXPECT_EQ(query["collection"], "CreatedThemes");
+        EXPECT_EQ(query["limit"], 6);
+        EXPECT_EQ(query.contains("where") ? query["where"] : json(nullptr), c.where) << c.input;
+        EXPECT_EQ(query.contains("orderBy") ? query["orderBy"] : json(nullptr), c.orderBy) << c.input;
+        EXPECT_EQ(filter, c.setsFilter ? LocalizationManager::Text("UI/Themes by", {c.input}) : "before");
+        EXPECT_TRUE(search._themeIdInputField.empty());
+    }
+    OnlineThemeSearchUI search;
+    EXPECT_TRUE(OnlineThemeSearchUI::IsDefaultQuery(search.GetQuery(*std::make_unique<std::string>())));
+    // A theme id is the short id without its "#": eight characters at most; a user name twenty.
+    search.SetInput("abcdefghijkl");
+    EXPECT_EQ(search._themeIdInputField, "abcdefgh");
+    search._themeIdOrUsername = OnlineThemeSearchUI::SearchKind::Username;
+    search.OnThemeIdOrUsernameDropdownValueChanged();
+    EXPECT_EQ(search._placeHolder, "VelmoraGames");
+    search.SetInput(std::string(25, 'x'));
+    EXPECT_EQ(search._themeIdInputField.size(), 20u);
+    EXPECT_FLOAT_EQ(search._orderDirectionIconAngle, 180.0f);
+    search.ToggleOrderDirection();
+    EXPECT_FLOAT_EQ(search._orderDirectionIconAngle, 0.0f);
+}
+
+// The published themes, page by page, from a stand-in for the gateway.
+TEST_F(ThemeBrowserTest, PublishedThemesComeSixAtATimeAndAShortPageEndsThePaging) {
+    ThemesGame g(m_folder.Path());
+    std::vector<json> queries;
+    int served = 0;
+    const int total = 8;
+    ThemeSelectionManager::s_getCreatedThemes = [&](const json& query, auto onSuccess, auto) {
+        queries.push_back(query);
+        ThemeSelectionManager::Documents page;
+        std::string last;
+        for (int i = 0; i < 6 && served < total; ++i, ++served) {
+            page.push_back(Record(*DefaultThemes::Dark()));
+            last = "CreatedThemes/" + page.back()->m_guid;
+        }
+        onSuccess(std::move(page), last);
+    };
+    GameManager::Instance->m_currentGameMode = Mode::OnlineThemes;
+    SceneLoader::Instance->LoadScene(SceneLoader::THEME_SELECTION_SCENE);
+    g.Drive("wait 1.5\n");
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_TRUE(OnlineThemeSearchUI::IsDefaultQuery(queries[0]));
+    EXPECT_EQ(m->ThemeCount(), 6u);
+    EXPECT_EQ(m->_counterText->GetText(), "1 / -");
+    EXPECT_EQ(m->_descriptionText->GetText(), LocalizationManager::Text("UI/Latest themes"));
+    // Selecting far enough into the page asks for the next one, after the last document.
+    const int distance = m->IndexDistanceToLoadNewThemes();
+    int index = 0;
+    while (queries.size() == 1 && index < 5) {
+        g.Drive("tap ThemeSelection/Next\nwait 0.6\n");
+        ++index;
+    }
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_LT(6, distance + index);
+    EXPECT_GE(6, distance + index - 1);
+    EXPECT_TRUE(queries[1].contains("startAfter"));
+    EXPECT_EQ(m->ThemeCount(), 8u);
+    // Two came: no more pages, and the counter shows the real total.
+    EXPECT_EQ(m->_counterText->GetText(), std::to_string(index + 1) + " / 8");
+    g.Drive("tap ThemeSelection/Next\nwait 0.6\ntap ThemeSelection/Next\nwait 0.6\n");
+    EXPECT_EQ(queries.size(), 2u);
+    ThemeSelectionManager::s_getCreatedThemes = nullptr;
+}
+
+TEST_F(ThemeBrowserTest, WithoutTheCommunityServiceThePublishedThemesSayTheSearchFailed) {
+    ThemesGame g(m_folder.Path());
+    GameManager::Instance->m_currentGameMode = Mode::OnlineThemes;
+    SceneLoader::Instance->LoadScene(SceneLoader::THEME_SELECTION_SCENE);
+    const json screen = g.Drive("wait 1.5\n");
+    EXPECT_EQ(screen["popup"], "ThemeSelectionInfo");
+    EXPECT_EQ(MenusGame::TextOf(screen, "ThemeSelectionInfo/Panel/Text"),
+              LocalizationManager::Text("Gameplay/Theme search failed"));
+    EXPECT_EQ(ThemeSelectionManager::Instance->CurrentIndex(), -1);
+    EXPECT_EQ(ThemeSelectionManager::Instance->_counterText->GetText(), "0 / 0");
 }
 
 }  // namespace

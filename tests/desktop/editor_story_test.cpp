@@ -2,8 +2,8 @@
 // puzzle made from nothing in the editor (tiles, a crate, an objective, a
 // belt, a teleporter pair, a switch and a wall), the assistant's shortest
 // length, a solving test play that stores the puzzle with that reference,
-// the puzzle found again by the next run, and an edit there that warns and
-// drops the solution.
+// the puzzle found again in the created list by the next run, an edit there
+// that warns and drops the solution, and the list's new and delete.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // The game on the test's data folder with the script; its error output.
+    // The game on the test's data folder with the script (straight into the
+    // editor with `edit`, else from the main menu); its error output.
     std::string Drive(const std::string& edit, const std::string& script, int& status) const {
         {
             std::ofstream out(m_dir / "script.txt");
@@ -55,8 +56,8 @@ protected:
                 "xvfb-run -n " + std::to_string(number) +
                 " -s '-screen 0 800x1300x24' env LIBGL_ALWAYS_SOFTWARE=1 " + "ASAN_OPTIONS=detect_leaks=0 " +
                 Quote(App().string()) + " --size 720x1280 --data-dir " + Quote((m_dir / "data").string()) +
-                " --edit " + Quote(edit) + " --drive " + Quote((m_dir / "script.txt").string()) +
-                " </dev/null >/dev/null 2>" + Quote(errors.string());
+                (edit.empty() ? std::string() : " --edit " + Quote(edit)) + " --drive " +
+                Quote((m_dir / "script.txt").string()) + " </dev/null >/dev/null 2>" + Quote(errors.string());
             const int result = std::system(command.c_str());
             status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
             std::ifstream in(errors);
@@ -111,17 +112,44 @@ TEST_F(EditorStory, AMakerBuildsSolvesStoresAndEditsAPuzzle) {
     EXPECT_EQ(solved["context"], "Puzzle Cleared");
     EXPECT_EQ(TextOf(solved, "Puzzle/Plays"), "Plays: 1 / target 1");
 
-    // The next run finds it stored with that reference; an edit warns first,
-    // and accepting drops the solution.
-    const std::string reopen = "wait 2\ndump " + d + "reopened.json\n" + "tap-cell 3 0\nwait 1\ndump " + d +
-                               "warned.json\n" + "tap LoseSolution/Accept\nwait 1\ndump " + d +
-                               "dropped.json\n";
-    err = Drive("last", reopen, status);
+    // The next run, from the main menu: the puzzle is in the created list,
+    // opens in the editor stored with that reference, and an edit warns
+    // first; accepting drops the solution. Back in the list, its new puzzle
+    // opens as one tile with the player, and deleting one asks first.
+    const std::string list = "wait 2\ntap MainMenu/Puzzles\nwait 1\ntap MainMenu/CreatePuzzle\nwait 2\n";
+    const std::string reopen = list + "dump " + d + "list.json\n" +
+                               "tap PuzzleSelection/Card0\nwait 3\ndump " + d + "reopened.json\n" +
+                               "tap-cell 3 0\nwait 1\ndump " + d + "warned.json\n" +
+                               "tap LoseSolution/Accept\nwait 1\ndump " + d + "dropped.json\n" +
+                               "key Backspace\nwait 3\ntap PuzzleSelection/Action\nwait 3\ndump " + d +
+                               "new.json\n" + "key Backspace\nwait 3\ndump " + d + "two.json\n" +
+                               "tap PuzzleSelection/Card1/Delete\nwait 1\ndump " + d + "asked.json\n" +
+                               "tap PuzzleSelectionPrompt/Accept\nwait 1\n";
+    err = Drive("", reopen, status);
     ASSERT_EQ(status, 0) << err;
-    EXPECT_EQ(TextOf(Dump("reopened.json"), "Puzzle/Plays"), "Plays: 0 / target 1");
-    const auto warned = Dump("warned.json");
-    EXPECT_EQ(warned["popup"], "LoseSolution");
+    const auto listed = Dump("list.json");
+    const std::string title = TextOf(listed, "PuzzleSelection/Card0/Title");
+    EXPECT_EQ(TextOf(listed, "PuzzleSelection/Title"), "My puzzles");
+    EXPECT_EQ(title.front(), '#');
+    EXPECT_EQ(TextOf(listed, "PuzzleSelection/Card1/Title"), "<no PuzzleSelection/Card1/Title>");
+    const auto reopened = Dump("reopened.json");
+    EXPECT_EQ(TextOf(reopened, "Puzzle/Plays"), "Plays: 0 / target 1");
+    EXPECT_NE(TextOf(reopened, "PuzzleEditor/Assistant"), "<no PuzzleEditor/Assistant>");
+    EXPECT_EQ(Dump("warned.json")["popup"], "LoseSolution");
     EXPECT_EQ(TextOf(Dump("dropped.json"), "Puzzle/Plays"), "Plays: 0");
+    const auto fresh = Dump("new.json");
+    EXPECT_EQ(TextOf(fresh, "Puzzle/Plays"), "Plays: 0");
+    EXPECT_EQ(TextOf(fresh, "PuzzleEditor/Assistant"), "Add crates and goals to make a puzzle.");
+    EXPECT_EQ(TextOf(Dump("two.json"), "PuzzleSelection/Card0/Title"), title);
+    EXPECT_NE(TextOf(Dump("two.json"), "PuzzleSelection/Card1/Title"), "<no PuzzleSelection/Card1/Title>");
+    EXPECT_EQ(Dump("asked.json")["popup"], "PuzzleSelectionPrompt");
+
+    // Deleted for good: the run after lists only the first puzzle.
+    err = Drive("", list + "dump " + d + "after.json\n", status);
+    ASSERT_EQ(status, 0) << err;
+    const auto after = Dump("after.json");
+    EXPECT_EQ(TextOf(after, "PuzzleSelection/Card0/Title"), title);
+    EXPECT_EQ(TextOf(after, "PuzzleSelection/Card1/Title"), "<no PuzzleSelection/Card1/Title>");
 }
 
 }  // namespace

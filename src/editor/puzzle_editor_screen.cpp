@@ -7,11 +7,14 @@
 #include "data/player_data_manager.h"
 #include "editor/editor_assistant.h"
 #include "editor/editor_keys.h"
+#include "editor/generate_ui_sprites_for_editor.h"
 #include "editor/puzzle_edition_manager.h"
 #include "editor/shortest_solution_offer.h"
 #include "gameplay/puzzle_manager.h"
+#include "input/camera_controller.h"
 #include "localization/localization_manager.h"
 #include "menus/popup_prompt.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
@@ -173,6 +177,7 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
         screen->_canvas = &canvas;
         engine::Transform& top = canvas.GetTransform();
 
+        GenerateUISpritesForEditor& icons = GenerateUISpritesForEditor::Create();
         engine::GameObject& palette = ui::CreateWidget(top, "Palette");
         Rt(palette).anchorMin = Rt(palette).anchorMax = {0, 0.5f};
         Rt(palette).pivot = {0, 0.5f};
@@ -196,6 +201,19 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
             ui::Text* label = button.GetGameObject().GetComponentInChildren<ui::Text>(true);
             label->SetAutoSize(true, 12, 28);
             label->SetWrap(false);
+            // The element the tool places, as the board shows it, above its
+            // name; the delete tool keeps its name alone.
+            engine::GameObject& icon = ui::CreateWidget(button.GetTransform(), "Icon");
+            Rt(icon).Stretch({0, 0.22f}, {1, 1}, {8, 0}, {8, 4});
+            auto* picture = icon.AddComponent<ui::RawImage>();
+            picture->SetPreserveAspect(true);
+            picture->raycastTarget = false;
+            if (icons.AddElement(board.m_templates, tool, picture)) {
+                Rt(label->GetGameObject()).Stretch({0, 0}, {1, 0.3f}, {4, 4}, {4, 0});
+                label->SetAutoSize(true, 10, 20);
+            } else {
+                icon.SetActive(false);
+            }
             Themed(label->GetGameObject(), ThemeUiElement::ThemeColor::Content);
             screen->_toolLabels[tool] = label;
             PuzzleEditionManager::ToolButton& entry = manager->_toolButtons[tool];
@@ -316,6 +334,15 @@ std::string PuzzleEditorScreen::AssistantText() const {
 }
 
 void PuzzleEditorScreen::LateUpdate(float dt) {
+    // On a tall screen the camera's width is what the maker lacks: once the
+    // entrance is over, it stands as far back as it may, so that the cells
+    // around the first tile are in view beside the palette.
+    if (!_framed && CameraController::Instance != nullptr &&
+        !CameraController::Instance->IsDoingIntroduction()) {
+        _framed = true;
+        if (engine::Display::Height() > engine::Display::Width())
+            CameraController::Instance->ApplyZoomDelta(FAR_ZOOM);
+    }
     // Saves are written in the background: a created puzzles' file that could
     // not be written is noticed here, once, and told to the maker.
     _sinceWriteCheck += dt;

@@ -70,6 +70,9 @@ public:
 
 private:
     static constexpr float WRITE_CHECK_INTERVAL = 0.5f;
+    // A zoom (in the pinch's pixels) beyond any distance the camera allows.
+    static constexpr float FAR_ZOOM = 100000.0f;
+    bool _framed = false;
     float _sinceWriteCheck = 0.0f;
     bool _writeFailed = false;
 };

@@ -11,12 +11,18 @@
 #include "data/scene_loader.h"
 #include "editor/editor_assistant.h"
 #include "editor/editor_keys.h"
+#include "editor/generate_ui_sprites_for_editor.h"
 #include "editor/shortest_solution_offer.h"
 #include "editor_fixture.h"
 #include "gameplay/play_history.h"
 #include "platform/engine/background_file_writer.h"
 #include "platform/engine/clipboard.h"
 #include "platform/engine/input.h"
+#include "platform/engine/render_texture.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/raw_image.h"
 #include "puzzle/puzzle_serializer.h"
 
 namespace sw::testing {
@@ -207,6 +213,28 @@ TEST_F(MakerExtrasTest, APuzzleWhoseFileCannotBeWrittenTellsTheMaker) {
     for (int i = 0; i < 90; ++i) m_runtime->RunFrame();
     EXPECT_EQ(PuzzleEditorScreen::s_lastMessage, "Editor/Cannot store");
     std::filesystem::remove_all(file);
+}
+
+TEST_F(MakerExtrasTest, EveryElementButtonShowsThePictureOfItsElementAndDeleteItsNameAlone) {
+    OpenEditor(std::make_shared<PuzzleData>(), true);
+    m_runtime->RunFrame();
+    const auto pictures = GenerateUISpritesForEditor::LastPictures();
+    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(PuzzleEditionManager::TOOL_COUNT - 1));
+    // The studio goes once the pictures are taken.
+    EXPECT_EQ(engine::Find("EditorIconStudio"), nullptr);
+    for (int tool = 0; tool < PuzzleEditionManager::TOOL_COUNT; ++tool) {
+        const ui::Button* button = Editor()._toolButtons[tool].button;
+        ASSERT_NE(button, nullptr) << tool;
+        const engine::Transform* icon = button->GetTransform().Find("Icon");
+        ASSERT_NE(icon, nullptr) << tool;
+        const auto* image = icon->GetGameObject().GetComponent<ui::RawImage>();
+        if (tool == static_cast<int>(Tool::Delete)) {
+            EXPECT_FALSE(icon->GetGameObject().ActiveSelf());
+        } else {
+            ASSERT_NE(image->Texture(), nullptr) << tool;
+            EXPECT_EQ(image->Texture()->Width(), GenerateUISpritesForEditor::SIZE);
+        }
+    }
 }
 
 }  // namespace

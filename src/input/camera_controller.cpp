@@ -220,26 +220,46 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     PlaceCamera(*camera);
 
     // Every hull cell's outer corner inside the margins (the left margin is
-    // wider in the editor, for its tool bar).
-    const float xMin = creating ? 0.075f : 0.0f, xMax = 0.95f, yMin = 0.075f, yMax = 0.95f;
+    // wider in the editor, for its tool bar), and out from under the screen's
+    // bars.
+    CoveredEdges covered;
+    if (CoveredView)
+        covered = CoveredView();
+    constexpr float BAR_GAP = 0.01f;
+    const float xMin = std::max(creating ? 0.075f : 0.0f, covered.left + BAR_GAP);
+    const float xMax = std::min(0.95f, 1.0f - covered.right - BAR_GAP);
+    const float yMin = std::max(0.075f, covered.bottom + BAR_GAP);
+    const float yMax = std::min(0.95f, 1.0f - covered.top - BAR_GAP);
     const float step = (START_MAX_DISTANCE - _cameraMinDistance) / static_cast<float>(START_DISTANCE_STEPS);
     // The hull views a shared list: copy it before anything else may hull.
     const std::vector<engine::Vector3Int> hullPoints(hull.m_hullPoints.begin(), hull.m_hullPoints.end());
-    for (const engine::Vector3Int& p : hullPoints) {
-        if (_cameraDistance >= START_MAX_DISTANCE)
-            break;
-        const Vector3 corner(
+    const auto cornerOf = [&](const engine::Vector3Int& p) {
+        return Vector3(
             static_cast<float>(p.x) + (_worldFocusPoint.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
             static_cast<float>(p.y),
             static_cast<float>(p.z) + (_worldFocusPoint.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
+    };
+    const auto boardInView = [&] {
+        for (const engine::Vector3Int& p : hullPoints)
+            if (!InsideViewport(camera->WorldToViewportPoint(cornerOf(p)), xMin, xMax, yMin, yMax))
+                return false;
+        return true;
+    };
+    // The usual limit suits a desktop window; a board that is still cut off
+    // there (a wide board on an upright phone) is framed from farther back
+    // rather than shown in part.
+    for (const engine::Vector3Int& p : hullPoints) {
         // A step that does not grow the distance would never end the loop.
-        while (step > 0.0f && _cameraDistance < START_MAX_DISTANCE &&
-               !InsideViewport(camera->WorldToViewportPoint(corner), xMin, xMax, yMin, yMax)) {
+        while (step > 0.0f && _cameraDistance < START_FIT_MAX_DISTANCE &&
+               !InsideViewport(camera->WorldToViewportPoint(cornerOf(p)), xMin, xMax, yMin, yMax)) {
             _cameraDistance += step;
             PlaceCamera(*camera);
         }
     }
+    const bool wholeBoardSeen = boardInView();
 
+    // The player's start brought towards the middle, as long as the board
+    // stays wholly in view.
     const Vector3 player(puzzleDescription.m_playerPosition);
     const Vector3 playerOnBoard(player.x, 0.0f, player.z);
     if (playerOnBoard != _worldFocusPoint) {
@@ -249,10 +269,17 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
                 break;
             _worldFocusPoint += d * START_PLAYER_STEP;
             PlaceCamera(*camera);
+            if (wholeBoardSeen && !boardInView()) {
+                _worldFocusPoint -= d * START_PLAYER_STEP;
+                PlaceCamera(*camera);
+                break;
+            }
         }
     }
 
-    _cameraDistance = std::min(_cameraDistance, START_MAX_DISTANCE);
+    _cameraDistance = std::min(_cameraDistance, START_FIT_MAX_DISTANCE);
+    // Zooming out may always go back to the view of the whole board.
+    _cameraMaxDistance = std::max(_cameraMaxDistance, _cameraDistance);
     PlaceCamera(*camera);
     return PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "gameplay/board_camera.h"
@@ -40,6 +41,9 @@ public:
     static constexpr int START_DISTANCE_STEPS = 20;
     static constexpr int START_PLAYER_STEPS = 20;
     static constexpr float START_PLAYER_STEP = 0.5f;
+    // A board too wide for START_MAX_DISTANCE (an upright phone sees a third
+    // of a desktop's width) may open this far back, so that all of it is seen.
+    static constexpr float START_FIT_MAX_DISTANCE = 40.0f;
     // Ground units one pixel of pinch moves the camera along its axis.
     static constexpr float ZOOM_PER_PIXEL = 0.01f;
     // Where panning may take the focus in the editor (its board grows there).
@@ -54,6 +58,14 @@ public:
     // Creates the tagged main camera of the puzzle screen, looking at the
     // origin from START_DISTANCE.
     static engine::Camera* CreatePuzzleCamera();
+
+    // The parts of the view the screen's own bars cover, as fractions of its
+    // width (left, right) and height (bottom, top). The screen that draws
+    // them says how much; the framing keeps the board out from under them.
+    struct CoveredEdges {
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    };
+    static inline thread_local std::function<CoveredEdges()> CoveredView;
 
     // Screen settings.
     float _cameraMinDistance = 8.0f;

@@ -5,11 +5,14 @@
 #include "data/game_manager.h"
 #include "data/player_data_manager.h"
 #include "gameplay/puzzle_manager.h"
+#include "input/camera_controller.h"
 #include "input/keyboard_controls.h"
 #include "input/player_tools_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/end_of_puzzle_result_manager.h"
+#include "menus/puzzle_action_strip.h"
 #include "menus/puzzle_ui_manager.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -37,6 +40,12 @@ constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
 constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
 constexpr float PANEL_ALPHA = 0.92f;
+// The bars' heights and their gap to the screen's edge, canvas units.
+constexpr float TOP_BAR_HEIGHT = 190.0f;
+constexpr float BOTTOM_BAR_HEIGHT = 170.0f;
+constexpr float BAR_EDGE_GAP = 20.0f;
+// Between the action strip and the bars.
+constexpr float STRIP_GAP = 16.0f;
 
 void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
             float alpha = 1.0f) {
@@ -88,8 +97,8 @@ PuzzleHud& PuzzleHud::Build() {
     engine::GameObject& top = ui::CreateWidget(root, "TopBar");
     Rt(top).Stretch({0, 1}, {1, 1});
     Rt(top).pivot = {0.5f, 1};
-    Rt(top).sizeDelta = {-40, 190};
-    Rt(top).SetAnchoredPosition({0, -20});
+    Rt(top).sizeDelta = {-2 * BAR_EDGE_GAP, TOP_BAR_HEIGHT};
+    Rt(top).SetAnchoredPosition({0, -BAR_EDGE_GAP});
     ui::AddImage(top, "Rounded", PANEL, true);
     Themed(top, ThemeUiElement::ThemeColor::Background, true, PANEL_ALPHA);
 
@@ -128,8 +137,8 @@ PuzzleHud& PuzzleHud::Build() {
     engine::GameObject& bottom = ui::CreateWidget(root, "BottomBar");
     Rt(bottom).Stretch({0, 0}, {1, 0});
     Rt(bottom).pivot = {0.5f, 0};
-    Rt(bottom).sizeDelta = {-40, 170};
-    Rt(bottom).SetAnchoredPosition({0, 20});
+    Rt(bottom).sizeDelta = {-2 * BAR_EDGE_GAP, BOTTOM_BAR_HEIGHT};
+    Rt(bottom).SetAnchoredPosition({0, BAR_EDGE_GAP});
     ui::AddImage(bottom, "Rounded", PANEL, true);
     Themed(bottom, ThemeUiElement::ThemeColor::Background, true, PANEL_ALPHA);
     engine::Transform& bar = bottom.GetTransform();
@@ -149,6 +158,10 @@ PuzzleHud& PuzzleHud::Build() {
     hud->_toolIcon = icon.AddComponent<TextIcon>();
     hud->_toolIcon->_icon = TextIcon::Icon::MoveTool;
 
+    // The plays so far, along the left edge between the bars.
+    PuzzleActionStrip::Build(root, BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT + STRIP_GAP,
+                             BAR_EDGE_GAP + TOP_BAR_HEIGHT + STRIP_GAP);
+
     // The results of a solve, under the top bar.
     EndOfPuzzleResultManager::Build(root);
 
@@ -161,6 +174,24 @@ PuzzleHud& PuzzleHud::Build() {
 
 void PuzzleHud::Awake() {
     Instance = this;
+    // The board opens out from under the bars and the strip.
+    CameraController::CoveredView = [] { return PuzzleHud::CoveredEdges(); };
+}
+
+CameraController::CoveredEdges PuzzleHud::CoveredEdges() {
+    CameraController::CoveredEdges edges;
+    const float width = static_cast<float>(engine::Display::Width());
+    const float height = static_cast<float>(engine::Display::Height());
+    const PuzzleHud* hud = Instance;
+    const ui::CanvasScaler* scaler =
+        hud != nullptr ? hud->GetGameObject().GetComponent<ui::CanvasScaler>() : nullptr;
+    if (scaler == nullptr || width <= 0 || height <= 0 || !hud->GetGameObject().ActiveInHierarchy())
+        return edges;
+    const float scale = scaler->ScaleFactor({width, height});
+    edges.top = (BAR_EDGE_GAP + TOP_BAR_HEIGHT) * scale / height;
+    edges.bottom = (BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT) * scale / height;
+    edges.left = (PuzzleActionStrip::EDGE_GAP + PuzzleActionStrip::WIDTH) * scale / width;
+    return edges;
 }
 
 void PuzzleHud::Start() {
@@ -173,8 +204,10 @@ void PuzzleHud::Start() {
 }
 
 void PuzzleHud::OnDestroy() {
-    if (Instance == this)
+    if (Instance == this) {
         Instance = nullptr;
+        CameraController::CoveredView = nullptr;
+    }
 }
 
 void PuzzleHud::OnUndo() {

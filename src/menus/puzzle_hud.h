@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/camera_controller.h"
 #include "platform/engine/component.h"
 
 namespace sw::ui {
@@ -33,6 +34,9 @@ public:
 
     // Creates the display in the current scene.
     static PuzzleHud& Build();
+    // The share of the screen its bars and the action strip cover now (none
+    // while it is hidden).
+    static CameraController::CoveredEdges CoveredEdges();
 
     void Awake() override;
     void Start() override;

@@ -89,23 +89,38 @@ struct FramingCase {
     const char* name;
     int width, depth, px, pz;
     bool capped;  // the board is too big to fit at the farthest distance
+    int screenWidth = 1280, screenHeight = 720;
+};
+
+// The screen's size for one test, and back after it.
+struct ScreenSize {
+    int width = engine::Display::Width(), height = engine::Display::Height();
+    ScreenSize(int w, int h) { engine::Display::SetScreenSize(w, h); }
+    ~ScreenSize() { engine::Display::SetScreenSize(width, height); }
 };
 
 class CameraFramingBoardsTest : public ::testing::TestWithParam<FramingCase> {};
 
 TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInView) {
     const FramingCase& c = GetParam();
+    const ScreenSize size(c.screenWidth, c.screenHeight);
     InputBoard screen(Rect(c.width, c.depth, c.px, c.pz));
     CameraController& camera = *CameraController::Instance;
     const float distance = camera.CameraDistance();
     EXPECT_GE(distance, CameraController::START_DISTANCE);
-    EXPECT_LE(distance, CameraController::START_MAX_DISTANCE);
-    EXPECT_EQ(c.capped, distance == CameraController::START_MAX_DISTANCE) << "distance " << distance;
+    EXPECT_LE(distance, CameraController::START_FIT_MAX_DISTANCE);
+    EXPECT_EQ(c.capped, distance == CameraController::START_FIT_MAX_DISTANCE) << "distance " << distance;
+    // Zooming out may go back to where the board opened.
+    EXPECT_GE(camera._cameraMaxDistance, distance);
 
-    EXPECT_TRUE(InBand(Viewport(PlayerGround(screen)), 0.15f, 0.85f, 0.15f, 0.85f))
-        << "player at " << Viewport(PlayerGround(screen)).x << ", " << Viewport(PlayerGround(screen)).y;
-    if (c.capped)
+    // A board too big for any distance shows its player well inside the
+    // view; one that is wholly seen keeps the player somewhere in it.
+    const Vector3 player = Viewport(PlayerGround(screen));
+    if (c.capped) {
+        EXPECT_TRUE(InBand(player, 0.15f, 0.85f, 0.15f, 0.85f)) << "player at " << player.x << ", " << player.y;
         return;
+    }
+    EXPECT_TRUE(InBand(player, 0.0f, 1.0f, 0.0f, 1.0f)) << "player at " << player.x << ", " << player.y;
     const Vector3 focus = camera.WorldFocusPoint();
     const auto hull = PuzzleGeometryUtils::GetPuzzleHull(*screen.Board().Board().CurrentPuzzleDescription());
     for (const engine::Vector3Int& p : hull.m_hullPoints) {
@@ -116,8 +131,10 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
         EXPECT_TRUE(InBand(v, 0.0f, 0.95f, 0.075f, 0.95f))
             << "corner of " << p.x << "," << p.z << " at " << v.x << ", " << v.y;
     }
-    // Not farther than it takes: one step closer, some corner would be out.
-    if (distance > CameraController::START_DISTANCE) {
+    // Not farther than it takes: one step closer, some corner would be out
+    // (when the view did not slide towards the player since).
+    const bool slid = glm::length(focus - camera.PuzzleCenter()) > 0.1f + 1e-4f;
+    if (distance > CameraController::START_DISTANCE && !slid) {
         const float step = (CameraController::START_MAX_DISTANCE - camera._cameraMinDistance) /
                            static_cast<float>(CameraController::START_DISTANCE_STEPS);
         MainCamera().GetTransform().SetPosition(focus - Forward() * (distance - step));
@@ -136,10 +153,17 @@ INSTANTIATE_TEST_SUITE_P(Boards, CameraFramingBoardsTest,
                          ::testing::Values(FramingCase{"Square5", 5, 5, 2, 2, false},
                                            FramingCase{"WideRow", 13, 3, 6, 1, false},
                                            FramingCase{"Deep", 4, 7, 1, 3, false},
-                                           FramingCase{"Huge", 40, 40, 20, 20, true},
-                                           // A long board with the player at one end: the view slides
-                                           // towards the player.
-                                           FramingCase{"PlayerAtTheFarEnd", 24, 2, 23, 0, true}),
+                                           FramingCase{"Huge", 60, 60, 30, 30, true},
+                                           // A long board with the player at one end: the whole board
+                                           // comes first, then the view slides towards the player as
+                                           // far as it keeps the board in.
+                                           FramingCase{"PlayerAtTheFarEnd", 24, 2, 23, 0, false},
+                                           FramingCase{"PlayerAtTheFarEndOfAShortBoard", 9, 2, 8, 0, false},
+                                           // An upright phone sees a narrow strip: a wide board opens
+                                           // farther back than a desktop's limit rather than cut off.
+                                           FramingCase{"WideOnAPhone", 9, 3, 0, 1, false, 720, 1280},
+                                           FramingCase{"WideOnASmallPhone", 9, 3, 0, 1, false, 540, 960},
+                                           FramingCase{"DeepOnADesktop", 5, 14, 2, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraFramingTest, ASingleTileIsFramedOnItself) {
@@ -265,6 +289,8 @@ TEST(CameraFollowTest, PanningEndsFollowing) {
 TEST(CameraPanTest, AFullScreenWidthDragMovesTheFocusByTheWidthTheViewSpansAtItsCentreLine) {
     InputBoard screen(Rect(40, 40, 20, 20));
     CameraController& camera = *CameraController::Instance;
+    // Close in, so that a screen's width of ground stays inside the board.
+    camera.ApplyZoomDelta(-10000.0f);
     const auto ground = [](float vx) {
         const engine::Ray ray = MainCamera().ViewportPointToRay({vx, 0.5f});
         return ray.GetPoint(-ray.origin.y / ray.direction.y);

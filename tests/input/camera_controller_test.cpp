@@ -117,7 +117,8 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
     // view; one that is wholly seen keeps the player somewhere in it.
     const Vector3 player = Viewport(PlayerGround(screen));
     if (c.capped) {
-        EXPECT_TRUE(InBand(player, 0.15f, 0.85f, 0.15f, 0.85f)) << "player at " << player.x << ", " << player.y;
+        EXPECT_TRUE(InBand(player, 0.15f, 0.85f, 0.15f, 0.85f))
+            << "player at " << player.x << ", " << player.y;
         return;
     }
     EXPECT_TRUE(InBand(player, 0.0f, 1.0f, 0.0f, 1.0f)) << "player at " << player.x << ", " << player.y;

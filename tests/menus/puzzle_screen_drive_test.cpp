@@ -1,0 +1,206 @@
+// The puzzle screen as a player with a finger uses it, driven by scripts:
+// taps on the buttons, the action strip and the board's tiles, nothing else.
+// The board below is the small one of the completion tests:
+//   ..
+//   P1.A
+// a push to the right solves it, a push up changes nothing, moves up and
+// down walk between (0,0) and (0,1).
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "gameplay/completion_fixture.h"
+#include "input/player_tools_manager.h"
+#include "menus/drive_script.h"
+#include "menus/end_of_puzzle_result_manager.h"
+#include "menus/puzzle_action_strip.h"
+#include "menus/puzzle_hud.h"
+#include "menus/puzzle_ui_manager.h"
+#include "platform/engine/game_object.h"
+
+namespace sw {
+namespace {
+
+using nlohmann::json;
+using testing::CatalogueWith;
+using testing::ReferenceOfLength;
+using testing::SmallPuzzle;
+
+class PuzzleScreenDriveTest : public testing::CompletionTest {
+protected:
+    PuzzleScreenDriveTest() {
+        m_host.runFrame = [this] { m_runtime->RunFrame(); };
+    }
+
+    // Opens the small puzzle (with a reference of `reference` plays) as the
+    // first of `count` built-in puzzles, with the screen's interface.
+    std::shared_ptr<PuzzleData> Open(int reference, size_t count = 1) {
+        auto puzzle = SmallPuzzle(ReferenceOfLength(reference));
+        puzzle->m_guid = "small";
+        m_catalogue = CatalogueWith(*puzzle, count);
+        for (size_t i = 1; i < count; ++i)
+            m_catalogue->m_puzzlesData[i].m_guid = "other-" + std::to_string(i);
+        StartApp(m_catalogue);
+        m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+            PuzzleScene::Build();
+            PuzzleHud::Build();
+        });
+        OpenPuzzle(puzzle, GameManager::GameMode::NormalPuzzles);
+        Drive("wait 1\n");
+        return puzzle;
+    }
+
+    json Drive(const std::string& script) {
+        DriveScript::Parse(script).Run(m_host);
+        return json::parse(DumpScreen());
+    }
+
+    static const json* WidgetOf(const json& dump, const std::string& id) {
+        for (const json& w : dump["widgets"])
+            if (w["id"] == id)
+                return &w;
+        return nullptr;
+    }
+    static std::string TextOf(const json& dump, const std::string& id) {
+        const json* w = WidgetOf(dump, id);
+        return w != nullptr ? (*w)["text"].get<std::string>() : std::string();
+    }
+    static std::string Row(int number) { return PuzzleActionStrip::ENTRY_ID_PREFIX + std::to_string(number); }
+
+    engine::Vector3 PlayerAt() const {
+        const engine::GameObject* player =
+            PuzzleManager::Instance != nullptr ? PuzzleManager::Instance->Player() : nullptr;
+        return player != nullptr ? player->GetTransform().Position() : engine::Vector3(-99.0f);
+    }
+
+    DriveScript::Host m_host;
+    std::shared_ptr<PuzzlesData> m_catalogue;
+};
+
+// One play by a tap on a tile in line with the player, and time enough for
+// it (a push that meets nothing flies its full reach and back).
+std::string TapTile(int x, int z) {
+    return "tap-cell " + std::to_string(x) + " " + std::to_string(z) + "\nwait 3\n";
+}
+
+TEST_F(PuzzleScreenDriveTest, APuzzleIsSolvedByTapsAloneAndTheNextNeverPlayedPuzzleFollows) {
+    Open(1, 2);
+    // The tool button goes from Move to Push; the tap on the objective's
+    // tile pushes the crate onto it.
+    Drive("tap Puzzle/ToolButton\nwait 0.5\n");
+    EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Push);
+    const json shown = Drive(TapTile(3, 0) + "wait 3\n");
+    EXPECT_EQ(shown["context"], "Puzzle Cleared");
+    ASSERT_NE(Record("small"), nullptr);
+    EXPECT_TRUE(Record("small")->m_solved);
+    EXPECT_EQ(Record("small")->m_starsCount, 3);
+
+    // The next built-in puzzle was never played: the solved screen offers it.
+    ASSERT_EQ(PuzzleUIManager::Instance->CurrentSolvedAction(), PuzzleUIManager::SolvedAction::NextPuzzle);
+    Drive("tap Puzzle/SolvedAction\nwait 1\n");
+    ASSERT_NE(PuzzleManager::CurrentPuzzleData, nullptr);
+    EXPECT_EQ(PuzzleManager::CurrentPuzzleData->m_guid, "other-1");
+}
+
+struct StarsCase {
+    int plays;
+    int stars;
+};
+
+class ResultsByTapsTest : public PuzzleScreenDriveTest, public ::testing::WithParamInterface<StarsCase> {};
+
+TEST_P(ResultsByTapsTest, TheResultsFillToTheStarsOfThePlayCount) {
+    const StarsCase c = GetParam();
+    Open(8);
+    std::string script = "tap Puzzle/ToolButton\nwait 0.5\n";
+    for (int i = 1; i < c.plays; ++i) script += TapTile(0, 1);  // pushes that change nothing
+    script += TapTile(3, 0) + "wait 3\n";
+    const json shown = Drive(script);
+    EXPECT_EQ(shown["context"], "Puzzle Cleared");
+    EXPECT_EQ(EndOfPuzzleResultManager::Instance->LitStars(), c.stars);
+    EXPECT_EQ(Record("small")->m_starsCount, c.stars);
+    EXPECT_EQ(Record("small")->m_bestScore, c.plays);
+}
+
+// A reference of 8: 8 plays or fewer give three stars, up to 10 two, more one.
+INSTANTIATE_TEST_SUITE_P(ReferenceOfEight, ResultsByTapsTest,
+                         ::testing::Values(StarsCase{7, 3}, StarsCase{9, 2}, StarsCase{12, 1}),
+                         [](const auto& info) { return std::to_string(info.param.plays) + "Plays"; });
+
+TEST_F(PuzzleScreenDriveTest, TheStripAndTheUndoRedoAndResetButtonsMoveTheBoard) {
+    Open(1);
+    json shown = Drive(TapTile(0, 1) + TapTile(0, 0) + TapTile(0, 1));
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 3);
+    EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const json* row = WidgetOf(shown, Row(number));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE((*row)["interactable"]);
+        EXPECT_EQ((*row)["text"], std::to_string(number));
+    }
+    // The rows stack upwards from the first play, inside the strip, left of
+    // the board's middle.
+    EXPECT_GT((*WidgetOf(shown, Row(1)))["rect"]["y"].get<float>(),
+              (*WidgetOf(shown, Row(2)))["rect"]["y"].get<float>());
+    EXPECT_LT((*WidgetOf(shown, Row(1)))["rect"]["x"].get<float>() +
+                  (*WidgetOf(shown, Row(1)))["rect"]["width"].get<float>(),
+              0.25f * static_cast<float>(engine::Display::Width()));
+
+    // A tap on a row puts the board after that play.
+    shown = Drive("tap " + Row(2) + "\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 2);
+    EXPECT_NEAR(PlayerAt().z, 0.0f, 1e-3f);
+    shown = Drive("tap " + Row(1) + "\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 1);
+    EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
+
+    shown = Drive("tap Puzzle/UndoButton\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 0);
+    EXPECT_NEAR(PlayerAt().z, 0.0f, 1e-3f);
+    EXPECT_FALSE((*WidgetOf(shown, PuzzleHud::UNDO_ID))["interactable"]);
+    shown = Drive("tap Puzzle/RedoButton\nwait 0.5\ntap Puzzle/RedoButton\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 2);
+    EXPECT_NEAR(PlayerAt().z, 0.0f, 1e-3f);
+
+    // Reset: back to the start with the plays kept for redo; again, and the
+    // list is emptied.
+    Drive(TapTile(0, 1));
+    shown = Drive("tap Puzzle/ResetButton\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 0);
+    EXPECT_NEAR(PlayerAt().z, 0.0f, 1e-3f);
+    EXPECT_EQ(UndoManager::Instance->ActionCount(), 3);
+    EXPECT_TRUE((*WidgetOf(shown, PuzzleHud::REDO_ID))["interactable"]);
+    shown = Drive("tap Puzzle/ResetButton\nwait 0.5\n");
+    EXPECT_EQ(UndoManager::Instance->ActionCount(), 0);
+    EXPECT_EQ(WidgetOf(shown, Row(1)), nullptr);
+    EXPECT_FALSE((*WidgetOf(shown, PuzzleHud::REDO_ID))["interactable"]);
+}
+
+TEST_F(PuzzleScreenDriveTest, LeavingKeepsTheAttemptAndTheStripShowsItOnTheWayBack) {
+    auto puzzle = Open(1);
+    Drive(TapTile(0, 1) + TapTile(0, 0));
+    Drive("tap Puzzle/OptionsButton\nwait 0.5\ntap Puzzle/OptionsExit\nwait 1\n");
+    EXPECT_EQ(PuzzleUIManager::Instance, nullptr);
+    ASSERT_NE(Record("small"), nullptr);
+    ASSERT_EQ(Record("small")->m_playerPlays.size(), 2u);
+    EXPECT_EQ(Record("small")->m_playerPlays[0].m_playDirection, Direction::Up);
+    EXPECT_EQ(Record("small")->m_playerPlays[1].m_playDirection, Direction::Down);
+
+    // Back on the puzzle: the attempt waits in the strip, still to be
+    // replayed (its rows cannot be tapped yet), and redo plays it again.
+    OpenPuzzle(puzzle, GameManager::GameMode::NormalPuzzles);
+    json shown = Drive("wait 1\n");
+    ASSERT_NE(WidgetOf(shown, Row(2)), nullptr);
+    EXPECT_FALSE((*WidgetOf(shown, Row(1)))["interactable"]);
+    EXPECT_TRUE((*WidgetOf(shown, PuzzleHud::REDO_ID))["interactable"]);
+    shown = Drive("tap Puzzle/RedoButton\nwait 1.5\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 1);
+    EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
+    EXPECT_TRUE((*WidgetOf(shown, Row(1)))["interactable"]);
+}
+
+}  // namespace
+}  // namespace sw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/runtime.h"
@@ -130,9 +131,14 @@ void World::Sync(Component& c) {
 void World::SyncSubtree(GameObject& root) {
     DispatchScope scope(*this);
     // Activity changes: an object may become or stop being the main camera's
-    // before its camera's OnEnable or OnDisable runs.
-    ForgetMainCamera();
-    for (GameObject* o : root.Subtree())
+    // before its camera's OnEnable or OnDisable runs. Only a tagged object can
+    // be, so other changes (a board's parts come and go at every play) keep
+    // the camera that was found.
+    const std::vector<GameObject*> subtree = root.Subtree();
+    if (std::any_of(subtree.begin(), subtree.end(),
+                    [](const GameObject* o) { return o->m_tag == Camera::MAIN_CAMERA_TAG; }))
+        ForgetMainCamera();
+    for (GameObject* o : subtree)
         for (std::size_t i = 0; i < o->m_components.size(); ++i) Sync(*o->m_components[i]);
 }
 

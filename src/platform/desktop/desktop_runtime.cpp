@@ -1,12 +1,14 @@
 #include "platform/desktop/desktop_runtime.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "platform/desktop/libnotify_sender.h"
 #include "platform/desktop/render_target.h"
 #include "platform/desktop/sdl_mixer_output.h"
 #include "platform/engine/application.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
+#include "platform/engine/system_notifications.h"
 #include "platform/engine/time.h"
 #include "platform/ui/text_input.h"
 
@@ -83,11 +86,20 @@ DesktopRuntime::DesktopRuntime(const DesktopOptions& options)
     // unattended off-screen run.
     if (!options.offscreenSize)
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    // Reminders that fall due while the player looks elsewhere go to the
+    // desktop's notifications, never from an off-screen run.
+    if (!options.offscreenSize) {
+        auto sender = std::make_shared<LibnotifySender>("Slidewise");
+        SystemNotifications::SetSender([sender](const std::string& title, const std::string& text) {
+            return sender->Send(title, text);
+        });
+    }
     m_nextFrame = m_rateSince = std::chrono::steady_clock::now();
 }
 
 DesktopRuntime::~DesktopRuntime() {
     Application::SetUrlOpener(nullptr);
+    SystemNotifications::SetSender(nullptr);
     Clipboard::Reset();
     Graphics::SetRenderer(nullptr);
     // The device closes before the world's players go; they then talk to a

@@ -1,5 +1,7 @@
 #include "platform/desktop/sdl_input.h"
 
+#include "platform/engine/system_notifications.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -198,7 +200,10 @@ bool SdlInput::Translate(const SDL_Event& event) {
             ui::TextInput::SetComposition(event.edit.text);
             return true;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                SystemNotifications::SetAppHasFocus(true);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                SystemNotifications::SetAppHasFocus(false);
                 // Keys released in another window never reach us.
                 m_leftControl = m_rightControl = m_leftShift = m_rightShift = false;
                 m_fingers.clear();

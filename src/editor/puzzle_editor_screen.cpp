@@ -204,7 +204,7 @@ PuzzleEditionManager* PuzzleEditorScreen::Build(PuzzleManager& board, bool withI
             // The element the tool places, as the board shows it, above its
             // name; the delete tool keeps its name alone.
             engine::GameObject& icon = ui::CreateWidget(button.GetTransform(), "Icon");
-            Rt(icon).Stretch({0, 0.22f}, {1, 1}, {8, 0}, {8, 4});
+            Rt(icon).Stretch({0, 0.3f}, {1, 1}, {6, 0}, {6, 2});
             auto* picture = icon.AddComponent<ui::RawImage>();
             picture->SetPreserveAspect(true);
             picture->raycastTarget = false;

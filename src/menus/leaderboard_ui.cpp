@@ -1,5 +1,6 @@
 #include "menus/leaderboard_ui.h"
 
+#include "menus/fit_to_screen.h"
 #include "menus/menu_widgets.h"
 #include "menus/popup_prompt.h"
 #include "platform/engine/game_object.h"
@@ -85,6 +86,7 @@ LeaderboardUI& LeaderboardUI::Build(PopupPrompt& failedInfo) {
     PopupPrompt& popup = PopupPrompt::Build("Leaderboard", false);
     popup.SetPromptText("UI/Leaderboards");
     engine::GameObject& body = menu_widgets::OptionPanel(popup, 1500);
+    popup._panel->AddComponent<FitToScreen>()->height = 1500;
     LeaderboardUI* l = body.AddComponent<LeaderboardUI>();
     l->_popup = &popup;
     l->_failedInfo = &failedInfo;

@@ -1,6 +1,7 @@
 #include "menus/online_puzzle_search_ui.h"
 
 #include "localization/localization_manager.h"
+#include "menus/fit_to_screen.h"
 #include "menus/menu_widgets.h"
 #include "menus/obstacle_filter_button.h"
 #include "menus/popup_prompt.h"
@@ -57,6 +58,7 @@ ui::Dropdown& Choice(engine::GameObject& object, const std::string& id) {
 OnlinePuzzleSearchUI& OnlinePuzzleSearchUI::Build(PopupPrompt& popup) {
     popup.SetPromptText("UI/Search puzzle");
     engine::GameObject& body = menu_widgets::OptionPanel(popup, 1180);
+    popup._panel->AddComponent<FitToScreen>()->height = 1180;
     OnlinePuzzleSearchUI* s = body.AddComponent<OnlinePuzzleSearchUI>();
     engine::Transform& t = body.GetTransform();
 
@@ -116,10 +118,17 @@ OnlinePuzzleSearchUI& OnlinePuzzleSearchUI::Build(PopupPrompt& popup) {
     engine::GameObject& orderChoice = ui::CreateWidget(order.GetTransform(), "Choice");
     Rt(orderChoice).Stretch({0, 0}, {0.78f, 1}, {0, 0}, {10, 0});
     s->_orderDropdown = &Choice(orderChoice, ORDER_ID);
-    ui::Button& direction =
-        menu_widgets::IconButton(order.GetTransform(), "Direction", DIRECTION_ID, TextIcon::Icon::Triangle);
-    Rt(direction.GetGameObject()).Stretch({0.8f, 0}, {1, 1}, {10, 0}, {0, 0});
-    s->_orderDirectionArrow = direction.GetGameObject().GetComponentInChildren<ui::Text>(true);
+    // The direction: an arrow of the text font, down for the largest first.
+    engine::GameObject& directionObject = ui::CreateWidget(order.GetTransform(), "Direction");
+    Rt(directionObject).Stretch({0.8f, 0}, {1, 1}, {10, 0}, {0, 0});
+    ui::AddImage(directionObject, "Circle", menu_widgets::BUTTON);
+    menu_widgets::Themed(directionObject, ThemeUiElement::ThemeColor::Button);
+    ui::Button& direction = *directionObject.AddComponent<ui::Button>();
+    direction.id = DIRECTION_ID;
+    engine::GameObject& arrowObject = ui::CreateWidget(directionObject.GetTransform(), "Arrow");
+    Rt(arrowObject).Stretch({0, 0}, {1, 1}, {10, 10}, {10, 10});
+    s->_orderDirectionArrow = &ui::AddText(arrowObject, "", 80, menu_widgets::INK);
+    menu_widgets::Themed(arrowObject, ThemeUiElement::ThemeColor::Content);
     direction.onClick.Subscribe([s] { s->ToggleOrderDirection(); });
     popup._interactableElements.push_back(s->_orderDropdown);
     popup._interactableElements.push_back(&direction);
@@ -152,11 +161,9 @@ void OnlinePuzzleSearchUI::OnPuzzleIdOrUsernameDropdownValueChanged() {
 void OnlinePuzzleSearchUI::ToggleOrderDirection() {
     _orderDirection = _orderDirection == CQ::OrderDirection::Descending ? CQ::OrderDirection::Ascending
                                                                         : CQ::OrderDirection::Descending;
-    if (_orderDirectionArrow != nullptr) {
-        engine::Transform& arrow = _orderDirectionArrow->GetGameObject().GetTransform();
-        const float degrees = _orderDirection == CQ::OrderDirection::Descending ? 180.0f : 0.0f;
-        arrow.SetLocalEulerAngles({0, 0, degrees});
-    }
+    if (_orderDirectionArrow != nullptr)
+        _orderDirectionArrow->SetText(_orderDirection == CQ::OrderDirection::Descending ? "\xE2\x86\x93"
+                                                                                        : "\xE2\x86\x91");
 }
 
 CQ::PuzzleSearch OnlinePuzzleSearchUI::Search() const {

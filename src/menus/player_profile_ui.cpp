@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localization/localization_manager.h"
+#include "menus/fit_to_screen.h"
 #include "menus/menu_widgets.h"
 #include "menus/popup_prompt.h"
 #include "online/firebase_manager.h"
@@ -50,6 +51,7 @@ PlayerProfileUI& PlayerProfileUI::Build(PopupPrompt& prompt, PopupPrompt& info, 
     PopupPrompt& popup = PopupPrompt::Build("Profile", false);
     popup.SetPromptText("UI/Profile");
     engine::GameObject& body = menu_widgets::OptionPanel(popup, 1400);
+    popup._panel->AddComponent<FitToScreen>()->height = 1400;
     PlayerProfileUI* p = body.AddComponent<PlayerProfileUI>();
     p->_popup = &popup;
     p->_prompt = &prompt;

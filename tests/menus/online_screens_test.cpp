@@ -12,6 +12,7 @@
 
 #include "community/embedded_cloud_service.h"
 #include "gameplay/completion_fixture.h"
+#include "menus/fit_to_screen.h"
 #include "menus/leaderboard_ui.h"
 #include "menus/menus_test_support.h"
 #include "menus/obstacle_filter_button.h"
@@ -365,6 +366,23 @@ TEST(OnlinePuzzleInfoTest, CountersShowTheirSharesOfStartedAndSolved) {
     EXPECT_EQ(gone.title, "- / -");
     EXPECT_EQ(gone.counters[OnlinePuzzleInfoUI::Started], "-");
     EXPECT_EQ(gone.counters[OnlinePuzzleInfoUI::Likes], "0");
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST(FitToScreenTest, ATallPanelShrinksToALandscapeScreenAndNeverGrows) {
+    struct Case {
+        float height, screen, scale;
+    };
+    // A phone held upright has room; a 16:9 window (1080 canvas units tall) does not.
+    for (const Case& c :
+         std::vector<Case>{{1500, 1920, 1.0f}, {1500, 1080, 1000.0f / 1500}, {1000, 1080, 1.0f}})
+        EXPECT_FLOAT_EQ(FitToScreen::ScaleFor(c.height, 40, c.screen), c.scale)
+            << c.height << " on " << c.screen;
 }
 
 }  // namespace

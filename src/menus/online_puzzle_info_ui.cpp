@@ -105,6 +105,13 @@ OnlinePuzzleInfoUI& OnlinePuzzleInfoUI::Build(engine::Transform& parent, const s
     info->_shortestText->SetAutoSize(true, 12, 26);
     info->_shortestText->SetWrap(false);
     menu_widgets::Themed(shortest, ThemeUiElement::ThemeColor::Content);
+    // A panel that only tells: taps reach what lies under it (a card opens).
+    info->_titleText->raycastTarget = false;
+    info->_shortestText->raycastTarget = false;
+    for (int c = 0; c < COUNTER_COUNT; ++c) {
+        info->_counterTexts[c]->raycastTarget = false;
+        info->_counterIcons[c]->raycastTarget = false;
+    }
     return *info;
 }
 
@@ -124,6 +131,40 @@ void OnlinePuzzleInfoUI::UpdateInfo(const std::optional<FirestoreData::CreatedPu
     if (_shortestText != nullptr)
         _shortestText->SetText(next.shortestSolution);
     _shown = std::move(next);
+}
+
+void OnlinePuzzleInfoUI::LateUpdate(float) {
+    const ui::Rect& rect = Rt(GetGameObject()).LocalRect();
+    if (rect.height <= 0)
+        return;
+    const bool wide = rect.width > rect.height * 3.0f;
+    if (wide != _wide)
+        Layout(wide);
+}
+
+void OnlinePuzzleInfoUI::Layout(bool wide) {
+    _wide = wide;
+    for (int c = 0; c < COUNTER_COUNT; ++c) {
+        if (_counterTexts[c] == nullptr)
+            continue;
+        engine::Transform* cell = _counterTexts[c]->GetGameObject().GetTransform().Parent();
+        if (cell == nullptr)
+            continue;
+        if (wide) {
+            const float share = 1.0f / static_cast<float>(COUNTER_COUNT),
+                        left = static_cast<float>(c) * share;
+            Rt(cell->GetGameObject()).Stretch({left, 0.2f}, {left + share, 0.62f}, {4, 0}, {4, 0});
+        } else {
+            const float column = static_cast<float>(c % 2), row = static_cast<float>(c / 2);
+            Rt(cell->GetGameObject())
+                .Stretch({column / 2, 0.8f - (row + 1) * 0.22f}, {(column + 1) / 2, 0.8f - row * 0.22f},
+                         {6, 2}, {6, 2});
+        }
+    }
+    if (_titleText != nullptr)
+        Rt(_titleText->GetGameObject()).Stretch({0, wide ? 0.64f : 0.8f}, {1, 1}, {8, 0}, {8, 0});
+    if (_shortestText != nullptr)
+        Rt(_shortestText->GetGameObject()).Stretch({0, 0}, {1, wide ? 0.2f : 0.14f}, {8, 0}, {8, 0});
 }
 
 void OnlinePuzzleInfoUI::Punch(int counter) {

@@ -48,9 +48,15 @@ public:
     void UpdateInfo(const std::optional<FirestoreData::CreatedPuzzleFromFirestore>& createdPuzzle,
                     bool showPercentage);
     const Texts& Shown() const { return _shown; }
+    // A wide, low panel (a card on a landscape screen) puts the six counters
+    // in one row under the title; a taller one in three rows of two.
+    void LateUpdate(float dt) override;
+    bool IsWide() const { return _wide; }
     void OnDestroy() override;
 
 private:
+    void Layout(bool wide);
+    bool _wide = false;
     void Punch(int counter);
 
     Texts _shown;

@@ -7,6 +7,7 @@
 #include "data/scene_loader.h"
 #include "localization/localization_manager.h"
 #include "menus/menu_widgets.h"
+#include "menus/online_puzzle_card_info.h"
 #include "menus/popup_prompt.h"
 #include "menus/puzzle_preview_ui.h"
 #include "online/community_queries.h"
@@ -466,6 +467,9 @@ void PuzzleSelectionManager::RefreshUI(bool firstTime) {
         std::shared_ptr<PuzzleData> puzzle = i < PuzzlesData.size() ? PuzzlesData[i] : nullptr;
         const bool locked =
             puzzle != nullptr && mode == Mode::NormalPuzzles && i >= 1 && !Solved(PuzzlesData[i - 1]->m_guid);
+        if (mode == Mode::OnlinePuzzles)
+            OnlinePuzzleCardInfo::On(_puzzlePreviewUIs[static_cast<std::size_t>(k)]->GetGameObject())
+                .Follow(puzzle != nullptr ? puzzle->m_guid : std::string());
         _puzzlePreviewUIs[static_cast<std::size_t>(k)]->ShowPuzzlePreview(std::move(puzzle), firstTime,
                                                                           locked);
     }

@@ -155,12 +155,23 @@ protected:
 
 TEST_F(OnlineScreensTest, TheOnlineListShowsSixAPageAndTheSeventhOnlyOpensTheNext) {
     const auto published = PublishPuzzles(8);
+    Firebase().LikePuzzle(published[7]->m_guid);
+    Settle();
     json dump = OpenOnlineList();
     EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::TITLE_ID), "Latest puzzles");
     // Newest first; more may exist, so the last page is not known yet.
     EXPECT_EQ(CardTitles(dump), ShortIds(published, 7, 2));
     EXPECT_EQ(MenusGame::TextOf(dump, PuzzleSelectionManager::PAGE_ID), "1 / -");
     EXPECT_EQ(PuzzleSelectionManager::PuzzlesData.size(), 7u);
+    // Each card follows its puzzle's counters: the newest has the like.
+    ASSERT_TRUE(RunUntil([&] {
+        dump = m_game->Drive("frames 1");
+        return MenusGame::TextOf(dump, "PuzzleSelection/Card0/Online/Likes") == "1";
+    }));
+    EXPECT_EQ(MenusGame::TextOf(dump, "PuzzleSelection/Card0/Online/Title"),
+              published[7]->GetShortID() + " / " + Firebase().LastPlayerData()->username);
+    EXPECT_EQ(MenusGame::TextOf(dump, "PuzzleSelection/Card1/Online/Likes"), "0");
+    EXPECT_EQ(MenusGame::TextOf(dump, "PuzzleSelection/Card1/Online/Started"), "0");
 
     dump = m_game->Drive("tap PuzzleSelection/NextPage\nwait 0.2");
     ASSERT_TRUE(RunUntil([] { return !PuzzleSelectionManager::Instance->IsQuerying(); }));
@@ -175,6 +186,11 @@ TEST_F(OnlineScreensTest, TheOnlineListShowsSixAPageAndTheSeventhOnlyOpensTheNex
     EXPECT_FALSE(PuzzleSelectionManager::Instance->IsQuerying());
     EXPECT_EQ(PuzzleSelectionManager::PuzzlesData.size(), 8u);
     EXPECT_EQ(CardTitles(dump), ShortIds(published, 1, 0));
+
+    // A card opens its puzzle, the panel over it notwithstanding.
+    m_game->Drive("tap PuzzleSelection/Card0\nwait 1");
+    ASSERT_NE(m_game->Opened(), nullptr);
+    EXPECT_EQ(m_game->Opened()->m_guid, published[1]->m_guid);
 }
 
 TEST_F(OnlineScreensTest, TheSearchPromptFindsByCreatorByShortIdAndByObstacleKinds) {

@@ -27,6 +27,7 @@
 #include "theme_browser/online_theme_search_ui.h"
 #include "theme_browser/theme_model_scene.h"
 #include "theme_browser/theme_preview_ui.h"
+#include "theme_browser/theme_template_button.h"
 #include "themes/theme_manager.h"
 #include "themes/theme_serializer.h"
 #include "ui/ui_contexts_manager.h"
@@ -656,10 +657,21 @@ void ThemeSelectionManager::ShowTemplatePrompt() {
     const bool showCurrent =
         CurrentThemeData != nullptr && (applied == nullptr || applied->m_guid != CurrentThemeData->m_guid);
     const bool shown[] = {showApplied, showCurrent, true, true};
+    ThemeManager* themes = ThemeManager::Instance;
+    const std::shared_ptr<const Theme> templates[] = {
+        showApplied ? Decoded(applied) : nullptr,
+        showCurrent && themes != nullptr && themes->m_currentTheme != nullptr
+            ? themes->m_currentTheme->GetCopy()
+            : nullptr,
+        themes != nullptr ? themes->GetDefaultTheme(ThemeManager::DefaultThemeType::LightMode) : nullptr,
+        themes != nullptr ? themes->GetDefaultTheme(ThemeManager::DefaultThemeType::DarkMode) : nullptr};
     int hidden = 0;
     for (std::size_t i = 0; i < _templateButtons.size() && i < 4; ++i) {
         ui::Button& button = *_templateButtons[i];
         button.GetGameObject().SetActive(shown[i]);
+        if (auto* paint = button.GetGameObject().GetComponent<ThemeTemplateButton>();
+            paint != nullptr && shown[i])
+            paint->SetTheme(templates[i]);
         // The shown buttons close up from the top.
         ui::RectTransform& place = ui::Rt(button.GetGameObject());
         place.SetAnchoredPosition(

@@ -24,6 +24,7 @@
 #include "theme_browser/theme_preview_ui.h"
 #include "theme_browser/theme_screens.h"
 #include "theme_browser/theme_selection_manager.h"
+#include "theme_browser/theme_template_button.h"
 #include "ui/ui_contexts_manager.h"
 
 namespace sw {
@@ -284,6 +285,12 @@ void ThemeScreens::BuildThemeSelection() {
     int row = 0;
     for (const Choice& c : choices) {
         ui::Button& b = TemplateButton(body.GetTransform(), row++, c.name, c.key, c.icon);
+        auto* paint = b.GetGameObject().AddComponent<ThemeTemplateButton>();
+        paint->_background = b.GetGameObject().GetComponent<ui::Image>();
+        paint->_label = b.GetTransform().GetChild(0)->GetGameObject().GetComponent<ui::Text>();
+        if (const engine::Transform* icon = b.GetTransform().Find("Icon"))
+            paint->_icon = icon->GetGameObject().GetComponent<ui::Text>();
+        paint->Detach();
         const auto call = c.create;
         b.onClick.Subscribe([m, call] { (m->*call)(); });
         templates._interactableElements.push_back(&b);

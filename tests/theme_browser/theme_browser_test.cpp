@@ -22,6 +22,7 @@
 #include "theme_browser/theme_preview_ui.h"
 #include "theme_browser/theme_screens.h"
 #include "theme_browser/theme_selection_manager.h"
+#include "theme_browser/theme_template_button.h"
 #include "themes/default_themes.h"
 #include "themes/theme_edition_manager.h"
 #include "themes/theme_scene_focus_area.h"
@@ -125,6 +126,18 @@ TEST_F(ThemeBrowserTest, AnEmptyListGlidesToTheDefaultThemeWithNothingToBrowse) 
     EXPECT_EQ(MenusGame::WidgetOf(prompt, "ThemeTemplates/Current"), nullptr);
     EXPECT_NE(MenusGame::WidgetOf(prompt, "ThemeTemplates/Light"), nullptr);
     EXPECT_NE(MenusGame::WidgetOf(prompt, "ThemeTemplates/Dark"), nullptr);
+    // Each choice wears its own theme's colours, whatever the screen shows.
+    const ui::Button* dark = ThemeSelectionManager::Instance->_templateButtons[3];
+    EXPECT_TRUE(ThemeColorsMatch(dark->GetGameObject().GetComponent<ui::Image>()->GetColor(),
+                                 DefaultThemes::Dark()->UiAccentColorWithTint()));
+    const ui::Button* light = ThemeSelectionManager::Instance->_templateButtons[2];
+    EXPECT_TRUE(ThemeColorsMatch(light->GetGameObject().GetComponent<ui::Image>()->GetColor(),
+                                 DefaultThemes::Light()->UiAccentColorWithTint()));
+    for (const auto& [button, theme] :
+         {std::pair{dark, DefaultThemes::Dark()}, std::pair{light, DefaultThemes::Light()}})
+        EXPECT_TRUE(
+            ThemeColorsMatch(button->GetGameObject().GetComponent<ThemeTemplateButton>()->_label->GetColor(),
+                             theme->UiContentColorWithTint()));
 }
 
 // A theme made from the dark template, its crates and accent recoloured with

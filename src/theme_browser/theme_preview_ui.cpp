@@ -8,6 +8,7 @@
 
 #include "localization/localization_manager.h"
 #include "online/firebase_manager.h"
+#include "online/firestore_data.h"
 #include "platform/engine/ease.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_texture.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
 #include "theme_browser/generate_theme_preview.h"
+#include "theme_browser/online_theme_info_ui.h"
 #include "theme_browser/theme_selection_manager.h"
 #include "themes/theme_listeners.h"
 #include "themes/theme_manager.h"
@@ -59,6 +61,17 @@ Color ThemePreviewUI::GradientRow(const Theme& theme, int row) {
     Color c = top * s + bottom * (1.0f - s);
     const auto byte = [](float v) { return std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+void ThemePreviewUI::OnDestroy() {
+    _isAppliedThemeTween.Kill();
+    StopListener();
+}
+
+void ThemePreviewUI::StopListener() {
+    if (_themeListener != 0 && FirebaseManager::Instance != nullptr)
+        FirebaseManager::Instance->StopListener(_themeListener);
+    _themeListener = 0;
 }
 
 ui::RectTransform& ThemePreviewUI::GetRectTransform() {
@@ -143,6 +156,8 @@ void ThemePreviewUI::RefreshUI(bool isCurrentTheme, const std::shared_ptr<ThemeD
             button->id = prefix + name;
     if (_contexts != nullptr && !keepMenu)
         _contexts->ChangeContext(isCurrentTheme ? _menuAvailable : nullptr);
+    if (!keepMenu)
+        StopListener();
     const bool applied = appliedThemeData != nullptr && _themeData != nullptr &&
                          appliedThemeData->m_guid == _themeData->m_guid;
     _isAppliedThemeTween.Kill();
@@ -170,6 +185,14 @@ void ThemePreviewUI::ToggleMenu() {
         _contexts->ChangeContext(_menuOpen);
     if (ThemeSelectionManager::Instance != nullptr)
         ThemeSelectionManager::Instance->ActivateClickAnywhereToCloseThemePreviewMenu(true);
+    if (_onlineThemeInfo != nullptr && _onlineThemeInfo->ActiveSelf() && _onlineThemeInfoUI != nullptr &&
+        FirebaseManager::Instance != nullptr && _themeData != nullptr) {
+        StopListener();
+        _themeListener = FirebaseManager::Instance->GetCreatedThemesListener(
+            _themeData->m_guid, [this](std::optional<FirestoreData::CreatedThemeFromFirestore> theme) {
+                _onlineThemeInfoUI->UpdateInfo(theme);
+            });
+    }
 }
 
 void ThemePreviewUI::CloseMenu() {
@@ -178,12 +201,14 @@ void ThemePreviewUI::CloseMenu() {
         _contexts->ChangeContext(_menuAvailable);
     if (ThemeSelectionManager::Instance != nullptr)
         ThemeSelectionManager::Instance->ActivateClickAnywhereToCloseThemePreviewMenu(false);
+    StopListener();
 }
 
 void ThemePreviewUI::HideMenu() {
     _menuStatus = MenuStatus::Closing;
     if (_contexts != nullptr)
         _contexts->ChangeContext(nullptr);
+    StopListener();
 }
 
 void ThemePreviewUI::ApplyTheme() {

@@ -23,6 +23,7 @@ class Text;
 namespace sw {
 
 class GenerateThemePreview;
+class OnlineThemeInfoUI;
 class Theme;
 class ThemeUiElement;
 class UIContextsManager;
@@ -60,13 +61,14 @@ public:
     ui::Button* _applyThemeButton = nullptr;
     ui::Button* _editThemeButton = nullptr;
     ui::Button* _deleteThemeButton = nullptr;
-    // Panels shown only to a signed-in player (who made it, its likes).
+    // Shown only to a signed-in player: who made it, its likes.
     engine::GameObject* _onlineThemeInfo = nullptr;
+    OnlineThemeInfoUI* _onlineThemeInfoUI = nullptr;
 
     // The browser's mode (which buttons the menu offers); set by the browser.
     Mode _mode = Mode::CreatedThemes;
 
-    void OnDestroy() override { _isAppliedThemeTween.Kill(); }
+    void OnDestroy() override;
 
     // Fills the card; nothing happens for the record it already shows. The
     // picture is taken with the generator (the shared materials then hold
@@ -100,6 +102,9 @@ private:
     MenuStatus _menuStatus = MenuStatus::Closing;
     bool _selected = false;
     engine::Tween _isAppliedThemeTween;
+    // The live listener on the theme's cloud document while the menu is open.
+    int _themeListener = 0;
+    void StopListener();
 };
 
 }  // namespace sw

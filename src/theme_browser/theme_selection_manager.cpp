@@ -215,6 +215,8 @@ engine::Routine ThemeSelectionManager::RefreshAll(bool firstTime) {
     }
     if (_actionButton != nullptr)
         _actionButton->GetGameObject().SetActive(_mode == Mode::CreatedThemes || _mode == Mode::OnlineThemes);
+    if (_onlineCountText != nullptr)
+        _onlineCountText->GetGameObject().SetActive(_mode == Mode::OnlineThemes);
     if (_subcategoryButton != nullptr)
         _subcategoryButton->GetGameObject().SetActive(showToggle);
     if (_descriptionText != nullptr)

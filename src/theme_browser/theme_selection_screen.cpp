@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
 #include "theme_browser/generate_theme_preview.h"
+#include "theme_browser/online_theme_info_ui.h"
 #include "theme_browser/online_theme_search_ui.h"
 #include "theme_browser/theme_model_scene.h"
 #include "theme_browser/theme_preview_ui.h"
@@ -102,6 +103,31 @@ ThemePreviewUI& BuildCard(engine::Transform& strip, int index) {
     preview->_appliedThemeLine = &ui::AddImage(line, "Rounded", {1, 1, 1, 1}, true);
     preview->_appliedThemeLine->raycastTarget = false;
     line.GetTransform().SetLocalScale({0, 1, 1});
+
+    // Who made it and its likes, over the title (published themes, signed in).
+    engine::GameObject& info = ui::CreateWidget(face.GetTransform(), "OnlineInfo");
+    Rt(info).Stretch({0, 0}, {1, 0}, {16, 0}, {16, 0});
+    Rt(info).pivot = {0.5f, 0};
+    Rt(info).sizeDelta = {-32, 56};
+    Rt(info).SetAnchoredPosition({0, TITLE_HEIGHT + 28});
+    ui::AddImage(info, "Rounded", menu_widgets::PANEL, true).raycastTarget = false;
+    Themed(info, ThemeColor::Background, true, 0.9f);
+    auto* infoUi = info.AddComponent<OnlineThemeInfoUI>();
+    engine::GameObject& creator = ui::CreateWidget(info.GetTransform(), "Creator");
+    Rt(creator).Stretch({0, 0}, {0.62f, 1}, {8, 2}, {0, 2});
+    infoUi->_creatorName = &ui::AddText(creator, "-", 30, menu_widgets::INK, ui::HorizontalAlign::Left);
+    infoUi->_creatorName->SetAutoSize(true, 16, 30);
+    Themed(creator, ThemeColor::Content);
+    engine::GameObject& heart = ui::CreateWidget(info.GetTransform(), "LikesIcon");
+    Rt(heart).Stretch({0.62f, 0}, {0.78f, 1}, {0, 4}, {0, 4});
+    infoUi->_likesCountIcon = &menu_widgets::IconLabel(heart, TextIcon::Icon::Heart, 30);
+    engine::GameObject& likes = ui::CreateWidget(info.GetTransform(), "Likes");
+    Rt(likes).Stretch({0.78f, 0}, {1, 1}, {0, 2}, {8, 2});
+    infoUi->_likesCountText = &ui::AddText(likes, "-", 30, menu_widgets::INK);
+    Themed(likes, ThemeColor::Content);
+    info.SetActive(false);
+    preview->_onlineThemeInfo = &info;
+    preview->_onlineThemeInfoUI = infoUi;
 
     // Selected: the button that opens the menu, above the title.
     ui::Button& menuButton = menu_widgets::IconButton(card.GetTransform(), "MenuButton",
@@ -228,6 +254,14 @@ void ThemeScreens::BuildThemeSelection() {
         }
     });
     m->_actionButton = &create;
+    // The player's own themes or those they published.
+    ui::Button& submitted = menu_widgets::IconButton(header.GetTransform(), "Submitted",
+                                                     "ThemeSelection/Submitted", TextIcon::Icon::Submit);
+    Rt(submitted.GetGameObject()).Pin({1, 0.5f}, {-170, 0}, {130, 130});
+    Rt(submitted.GetGameObject()).pivot = {1, 0.5f};
+    submitted.onClick.Subscribe([m] { m->ToggleThemesSubcategoryMode(); });
+    submitted.GetGameObject().SetActive(false);
+    m->_subcategoryButton = &submitted;
     menu_widgets::ShownIn(*contexts, header, {m->_mainUIContext}, "Header");
 
     // The strip's band, across the middle of the screen.

@@ -7,6 +7,7 @@
 #include "localization/localization_manager.h"
 #include "menus/menus_test_support.h"
 #include "menus/popup_prompt.h"
+#include "online/firestore_data.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
 #include "platform/engine/input.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "puzzle/string_zipper.h"
 #include "theme_browser/generate_theme_preview.h"
+#include "theme_browser/online_theme_info_ui.h"
 #include "theme_browser/online_theme_search_ui.h"
 #include "theme_browser/theme_preview_ui.h"
 #include "theme_browser/theme_screens.h"
@@ -560,6 +562,79 @@ TEST_F(ThemeBrowserTest, WithoutTheCommunityServiceThePublishedThemesSayTheSearc
               LocalizationManager::Text("Gameplay/Theme search failed"));
     EXPECT_EQ(ThemeSelectionManager::Instance->CurrentIndex(), -1);
     EXPECT_EQ(ThemeSelectionManager::Instance->_counterText->GetText(), "0 / 0");
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ThemeBrowserTest, TheCreatorAndLikesPanelWaitsForASignedInPlayerAndCountsNoLikeBelowZero) {
+    ThemesGame g(m_folder.Path());
+    auto& library = PlayerDataManager::Instance->m_libraryThemesData.GetData().m_themes;
+    library.push_back(Record(*DefaultThemes::Light()));
+    GameManager::Instance->m_currentGameMode = Mode::ThemesLibrary;
+    SceneLoader::Instance->LoadScene(SceneLoader::THEME_SELECTION_SCENE);
+    const json screen = g.Drive("wait 1.5\n");
+    EXPECT_EQ(MenusGame::TextOf(screen, "ThemeSelection/Header/Description"),
+              LocalizationManager::Text("UI/My library"));
+    ThemePreviewUI* card = ThemeSelectionManager::Instance->CardAt(0);
+    ASSERT_NE(card, nullptr);
+    // Offline: no panel; in the library there is nothing to edit.
+    EXPECT_FALSE(card->_onlineThemeInfo->ActiveSelf());
+    EXPECT_FALSE(card->_editThemeButton->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(card->_deleteThemeButton->GetGameObject().ActiveSelf());
+
+    OnlineThemeInfoUI& info = *card->_onlineThemeInfoUI;
+    FirestoreData::CreatedThemeFromFirestore theme;
+    theme.creatorName = "Mika";
+    theme.score = -3;
+    info.UpdateInfo(theme);
+    EXPECT_EQ(info._creatorName->GetText(), "Mika");
+    EXPECT_EQ(info._likesCountText->GetText(), "0");
+    const int punches = info.Punches();
+    info.UpdateInfo(theme);  // the same count again: no punch
+    EXPECT_EQ(info.Punches(), punches);
+    theme.score = 4;
+    info.UpdateInfo(theme);
+    EXPECT_EQ(info._likesCountText->GetText(), "4");
+    EXPECT_EQ(info.Punches(), punches + 1);
+    info.UpdateInfo(std::nullopt);
+    EXPECT_EQ(info._creatorName->GetText(), "-");
+    EXPECT_EQ(info._likesCountText->GetText(), "-");
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ThemeBrowserTest, ThePublishedThemesShareTheScreenWithTheCreatedOnesOnceThereAreAny) {
+    ThemesGame g(m_folder.Path());
+    MakeThemes(2);
+    const json created = g.OpenCreatedThemes();
+    EXPECT_EQ(MenusGame::WidgetOf(created, "ThemeSelection/Submitted"), nullptr);
+    g.Drive("tap ThemeSelection/Exit\nwait 1.5\n");
+    PlayerDataManager::Instance->m_submittedThemesData.GetData().m_themes.push_back(
+        Record(*DefaultThemes::Light()));
+    g.Drive("tap MainMenu/CreateTheme\nwait 1.5\n");
+    const json submitted = g.Drive("tap ThemeSelection/Submitted\nwait 1\n");
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    EXPECT_EQ(m->GetMode(), Mode::SubmittedThemes);
+    EXPECT_EQ(m->ThemeCount(), 1u);
+    EXPECT_EQ(MenusGame::TextOf(submitted, "ThemeSelection/Header/Description"),
+              LocalizationManager::Text("UI/Submitted themes"));
+    // Nothing to create, edit or delete among published themes.
+    EXPECT_EQ(MenusGame::WidgetOf(submitted, "ThemeSelection/Create"), nullptr);
+    EXPECT_FALSE(m->CardAt(0)->_editThemeButton->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(m->CardAt(0)->_deleteThemeButton->GetGameObject().ActiveSelf());
+    m->ShowDeleteThemePrompt();
+    EXPECT_FALSE(PopupPrompt::HasVisiblePopup());
+    g.Drive("tap ThemeSelection/Submitted\nwait 1\n");
+    EXPECT_EQ(m->GetMode(), Mode::CreatedThemes);
+    EXPECT_EQ(m->ThemeCount(), 2u);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "online/analytics.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
 #include "platform/ui/button.h"
 #include "tutorial/tutorial_manager.h"
+#include "undo/undo_manager.h"
 
 namespace sw {
 
@@ -26,9 +28,13 @@ void PuzzleUIManager::Awake() {
 
 void PuzzleUIManager::Start() {
     SetPuzzleContext();
+    FollowCloudDocument();
 }
 
 void PuzzleUIManager::OnDestroy() {
+    if (_cloudListener != 0 && FirebaseManager::Instance != nullptr)
+        FirebaseManager::Instance->StopListener(_cloudListener);
+    _cloudListener = 0;
     TutorialManager::OnActivatePuzzleUI.UnsubscribeOwner(this);
     if (Instance == this)
         Instance = nullptr;
@@ -103,6 +109,76 @@ void PuzzleUIManager::RefreshMySolutionButton() {
     if (PlayerDataManager::Instance != nullptr && PuzzleManager::CurrentPuzzleData != nullptr)
         record = PlayerDataManager::Instance->GetPlayedPuzzleData(PuzzleManager::CurrentPuzzleData->m_guid);
     _mySolutionButtonInteractable = record != nullptr && !record->m_playerSolution.empty();
+}
+
+void PuzzleUIManager::FollowCloudDocument() {
+    using Mode = GameManager::GameMode;
+    const Mode mode = GameManager::CurrentGameMode();
+    FirebaseManager* cloud = FirebaseManager::Instance;
+    const std::shared_ptr<PuzzleData>& puzzle = PuzzleManager::CurrentPuzzleData;
+    if (_cloudListener != 0 || puzzle == nullptr || cloud == nullptr || !cloud->IsLoggedIn() ||
+        (mode != Mode::SubmittedPuzzles && mode != Mode::OnlinePuzzles && mode != Mode::PuzzlesLibrary))
+        return;
+    _cloudListener = cloud->GetCreatedPuzzlesListener(
+        puzzle->m_guid, [this](std::optional<FirestoreData::CreatedPuzzleFromFirestore> document) {
+            if (document)
+                OnCloudDocument(*document);
+        });
+}
+
+void PuzzleUIManager::OnCloudDocument(const FirestoreData::CreatedPuzzleFromFirestore& document) {
+    const std::shared_ptr<PuzzleData> puzzle = PuzzleManager::CurrentPuzzleData;
+    PlayerDataManager* data = PlayerDataManager::Instance;
+    if (puzzle == nullptr || data == nullptr)
+        return;
+    // A renamed creator reaches the library's copy.
+    if (GameManager::CurrentGameMode() == GameManager::GameMode::PuzzlesLibrary &&
+        !document.creatorName.empty() && document.creatorName != puzzle->m_creatorName) {
+        puzzle->m_creatorName = document.creatorName;
+        std::shared_ptr<PuzzleData> stored;
+        if (data->m_libraryPuzzlesData.GetData().TryGetPuzzle(puzzle->m_guid, stored) && stored != nullptr) {
+            stored->m_creatorName = document.creatorName;
+            data->m_libraryPuzzlesData.Save(true);
+        }
+    }
+    const std::size_t length = puzzle->m_solution ? puzzle->m_solution->size() : 0;
+    if (document.solution.empty() || document.solution.size() >= length ||
+        static_cast<std::size_t>(document.solutionLength) != document.solution.size())
+        return;
+    // The document is another program's word: a false short solution would
+    // overwrite the puzzle's own. It is taken only once this game's board has
+    // seen it solve the puzzle in exactly that many plays.
+    FirebaseManager::CheckSolutionReplay(
+        puzzle->m_jsonZipped, document.solution,
+        [guid = puzzle->m_guid, solution = document.solution](bool solves) {
+            if (!solves) {
+                engine::LogWarning("Shorter solution of " + guid + " refused: it does not solve");
+                return;
+            }
+            if (PuzzleUIManager* screen = PuzzleUIManager::Instance)
+                screen->AdoptCloudSolution(guid, solution);
+        });
+}
+
+void PuzzleUIManager::AdoptCloudSolution(const std::string& guid, const std::vector<int32_t>& solution) {
+    const std::shared_ptr<PuzzleData> puzzle = PuzzleManager::CurrentPuzzleData;
+    PlayerDataManager* data = PlayerDataManager::Instance;
+    if (puzzle == nullptr || puzzle->m_guid != guid || data == nullptr ||
+        (puzzle->m_solution && puzzle->m_solution->size() <= solution.size()))
+        return;
+    puzzle->m_solution = solution;
+    // The stored copies follow: the library's and the player's own submitted one.
+    for (auto* collection : {&data->m_libraryPuzzlesData, &data->m_submittedPuzzlesData}) {
+        std::shared_ptr<PuzzleData> stored;
+        if (collection->GetData().TryGetPuzzle(guid, stored) && stored != nullptr) {
+            if (stored.get() != puzzle.get())
+                stored->m_solution = solution;
+            collection->Save(true);
+        }
+    }
+    // The target figure and the hints follow the new reference.
+    if (UndoManager::Instance != nullptr)
+        UndoManager::Instance->RefreshButtons();
 }
 
 void PuzzleUIManager::SetPuzzleContext() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/firestore_data.h"
+
 #include <functional>
 #include <memory>
 
@@ -117,6 +119,10 @@ public:
     // created puzzle, else leaving.
     static SolvedAction ChooseSolvedAction();
     SolvedAction CurrentSolvedAction() const { return _solvedAction; }
+    // A new state of the open puzzle's cloud document: a changed creator name
+    // is kept, and a shorter solution is taken once the game's own board has
+    // replayed it to a solve in exactly its number of plays.
+    void OnCloudDocument(const FirestoreData::CreatedPuzzleFromFirestore& document);
     // The hint share the slider gives, 0.1 to 1.
     float HintsShare() const;
     // The built-in puzzle after the open one, or none.
@@ -137,6 +143,12 @@ private:
     void RefreshSolvedButtons();
     SolvedAction _solvedAction = SolvedAction::Exit;
     bool _levelStartLogged = false;
+    // The open community puzzle's cloud document, followed while the screen
+    // lives: a shorter solution found by others becomes the puzzle's.
+    void FollowCloudDocument();
+    void AdoptCloudSolution(const std::string& guid, const std::vector<int32_t>& solution);
+    int _cloudListener = 0;
+
     bool _mySolutionButtonInteractable = false;
     int _mySolutionButtonRefreshCount = 0;
 

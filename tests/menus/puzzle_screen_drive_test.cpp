@@ -6,7 +6,9 @@
 // a push to the right solves it, a push up changes nothing, moves up and
 // down walk between (0,0) and (0,1).
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "menus/puzzle_hud.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
+#include "solver/replay_check_worker.h"
 
 namespace sw {
 namespace {
@@ -200,6 +203,60 @@ TEST_F(PuzzleScreenDriveTest, LeavingKeepsTheAttemptAndTheStripShowsItOnTheWayBa
     EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 1);
     EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
     EXPECT_TRUE((*WidgetOf(shown, Row(1)))["interactable"]);
+}
+
+TEST_F(PuzzleScreenDriveTest, ACloudSolutionIsTakenOnlyWhenTheBoardSeesItSolveInItsLength) {
+    const auto worker = solver::ReplayCheckWorker::Start();
+    worker->Install();
+    auto puzzle = SmallPuzzle(ReferenceOfLength(3));
+    puzzle->m_guid = "shared";
+    StartApp(CatalogueWith(*SmallPuzzle(ReferenceOfLength(1))));
+    m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+        PuzzleScene::Build();
+        PuzzleHud::Build();
+    });
+    Data().AddPuzzleToLibrary(puzzle);
+    OpenPuzzle(puzzle, GameManager::GameMode::PuzzlesLibrary);
+    const auto stored = [&] {
+        std::shared_ptr<PuzzleData> copy;
+        Data().m_libraryPuzzlesData.GetData().TryGetPuzzle("shared", copy);
+        return copy != nullptr && copy->m_solution ? copy->m_solution->size() : 0u;
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 120; ++i) {
+            m_runtime->RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    struct Case {
+        const char* name;
+        std::vector<int32_t> solution;
+        int32_t length;
+        std::size_t after;
+    };
+    const Case cases[] = {
+        // One push up solves nothing: a forged short solution.
+        {"does not solve", {10}, 1, 3},
+        // The length the document claims must be the solution's own.
+        {"claims another length", {11}, 2, 3},
+        {"no shorter", {10, 10, 10, 11}, 4, 3},
+        {"solves in one", {11}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirestoreData::CreatedPuzzleFromFirestore document;
+        document.guid = "shared";
+        document.solution = c.solution;
+        document.solutionLength = c.length;
+        PuzzleUIManager::Instance->OnCloudDocument(document);
+        settle();
+        ASSERT_TRUE(PuzzleManager::CurrentPuzzleData->m_solution.has_value());
+        EXPECT_EQ(PuzzleManager::CurrentPuzzleData->m_solution->size(), c.after);
+        EXPECT_EQ(stored(), c.after);
+    }
+    // The target figure follows.
+    EXPECT_EQ(PuzzleManager::Instance->GetPuzzleSolutionLength(), 1);
+    FirebaseManager::ReplayCheck = nullptr;
 }
 
 }  // namespace

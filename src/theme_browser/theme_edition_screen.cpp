@@ -18,6 +18,8 @@
 #include "themes/theme_color_button.h"
 #include "themes/theme_edition_manager.h"
 #include "themes/theme_manager.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorials_data.h"
 #include "ui/ui_contexts_hierarchy.h"
 #include "ui/ui_contexts_manager.h"
 
@@ -82,6 +84,18 @@ public:
         ThemeSelectionManager::ThemeToEditTarget = nullptr;
         themes->RefreshVisuals(nullptr);
     }
+};
+
+// The editor's opening camera move is where its first-visit tutorial starts;
+// the themes library sits beside the tutorials, so the screen passes it on.
+class ThemeEditionTutorialEvents : public engine::ComponentT<ThemeEditionTutorialEvents> {
+public:
+    void Awake() override {
+        ThemeEditionManager::OnIntroFinished.Subscribe(
+            [] { TutorialManager::OnGameEvent(TutorialManager::GameEvent::ThemeEditionIntroFinished, {}); },
+            this);
+    }
+    void OnDestroy() override { ThemeEditionManager::OnIntroFinished.UnsubscribeOwner(this); }
 };
 
 }  // namespace
@@ -241,6 +255,8 @@ void ThemeScreens::BuildThemeEdition() {
                        editor->_themeEnvironmentColorSelectionContext};
     group.SetActive(false);
     pickerLayer.SetActive(false);
+    managers->AddComponent<ThemeEditionTutorialEvents>();
+    TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::THEME_EDITION_SCENE));
     managers->SetActive(true);
 }
 

@@ -177,7 +177,9 @@ void ThemeEditionManager::MoveCamera(Vector3 position, engine::Quaternion rotati
     if (_cameraTransform == nullptr)
         return;
     const engine::Ease ease = intro ? engine::Ease::InOutSine : engine::Ease::OutQuad;
-    engine::Sequence sequence;
+    // A sequence made through the tween manager: a bare handle animates nothing.
+    _cameraMovementSequence.Kill();
+    engine::Sequence sequence = engine::NewSequence();
     sequence.Append(engine::DOMove(*_cameraTransform, position, seconds).SetEase(ease));
     sequence.Join(engine::DORotateQuaternion(*_cameraTransform, rotation, seconds).SetEase(ease));
     if (intro)

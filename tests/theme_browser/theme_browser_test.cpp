@@ -282,6 +282,29 @@ TEST_F(ThemeBrowserTest, BackFromTheEditorTheNewThemeIsSelectedAndTheArrowsStill
     EXPECT_EQ(m->CurrentIndex(), 0);
 }
 
+TEST_F(ThemeBrowserTest, TheEditorsFirstVisitShowsItsTutorialOnceTheCameraHasArrived) {
+    std::string editorText;
+    const std::string openEditor = "tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 2\n";
+    {
+        ThemesGame g(m_folder.Path());
+        editorText = LocalizationManager::Text("Tutorial/Theme editor");
+        g.OpenCreatedThemes();
+        const json first = g.Drive(openEditor);
+        ASSERT_EQ(first["scene"], SceneLoader::THEME_EDITION_SCENE);
+        EXPECT_EQ(MenusGame::TextOf(first, "Tutorials/Text"), editorText);
+        // A tap goes on (and reaches the scene under it, as the text asks).
+        const json read = g.Drive("tap-text " + editorText + "\nwait 1\n");
+        EXPECT_EQ(MenusGame::TextOf(read, "Tutorials/Text"), "");
+        EXPECT_EQ(read["scene"], SceneLoader::THEME_EDITION_SCENE);
+    }
+    // The next run remembers it: the editor opens without it.
+    ThemesGame again(m_folder.Path());
+    again.OpenCreatedThemes();
+    const json second = again.Drive(openEditor);
+    ASSERT_EQ(second["scene"], SceneLoader::THEME_EDITION_SCENE);
+    EXPECT_EQ(MenusGame::TextOf(second, "Tutorials/Text"), "");
+}
+
 }  // namespace
 }  // namespace sw
 

@@ -54,9 +54,6 @@ public:
     // Edits this close together start one search, after the last.
     static constexpr float RESTART_DELAY = 0.2f;
 
-    std::size_t _maxStates = MAX_STATES;
-    double _maxSeconds = MAX_SECONDS;
-
     EditorAssistant() = default;
     EditorAssistant(const EditorAssistant&) : EditorAssistant() {}
     ~EditorAssistant() override;
@@ -72,6 +69,14 @@ public:
     const Answer& CurrentAnswer() const { return _answer; }
     // How many searches were started (for tests).
     int SearchesStarted() const { return _searchesStarted; }
+    // The bounds of the searches started from now on (MAX_STATES and
+    // MAX_SECONDS unless set).
+    std::size_t MaxStates() const { return _maxStates; }
+    double MaxSeconds() const { return _maxSeconds; }
+    void SetSearchLimits(std::size_t maxStates, double maxSeconds) {
+        _maxStates = maxStates;
+        _maxSeconds = maxSeconds;
+    }
     // Blocks until the worker has answered the latest search (tests only:
     // the game never waits).
     void WaitForAnswer();
@@ -85,6 +90,9 @@ public:
     static PuzzleDescription WithoutHalfPairs(const PuzzleDescription& edited);
 
 private:
+    std::size_t _maxStates = MAX_STATES;
+    double _maxSeconds = MAX_SECONDS;
+
     struct Job {
         uint64_t generation = 0;
         std::string compact;

@@ -313,7 +313,7 @@ std::string PuzzleEditorScreen::AssistantText() const {
         case EditorAssistant::Verdict::NoSolution:
             return T("Editor/Assistant no solution");
         case EditorAssistant::Verdict::NotProven:
-            return T("Editor/Assistant not proven", {std::to_string(assistant->_maxStates)});
+            return T("Editor/Assistant not proven", {std::to_string(assistant->MaxStates())});
         case EditorAssistant::Verdict::Solvable: {
             std::string text = answer.shortest.size() == 1
                                    ? T("Editor/Assistant solvable in one")

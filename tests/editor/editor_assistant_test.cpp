@@ -68,7 +68,7 @@ TEST_F(EditorAssistantTest, PointsOutAMechanicTheShortestSolutionDoesNotNeed) {
 
 TEST_F(EditorAssistantTest, ASearchBeyondItsLimitsIsNotProven) {
     OpenEditor(SmallPuzzle(std::nullopt));
-    Assistant()._maxStates = 1;
+    Assistant().SetSearchLimits(1, EditorAssistant::MAX_SECONDS);
     Tap(Tool::Tile, 5, 5);
     EXPECT_EQ(Ask().verdict, Verdict::NotProven);
 }

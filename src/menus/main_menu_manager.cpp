@@ -245,8 +245,8 @@ MainMenuManager& MainMenuManager::Build() {
     m->_gameplayVolumeSlider->onValueChanged.Subscribe([m](float) { m->ChangeGameplayVolume(); });
 
     engine::GameObject& language = OptionLine(body, 4, LINES, "Language", "UI/Language");
-    ui::Button& previous = menu_widgets::IconButton(language.GetTransform(), "Previous", PREVIOUS_LANGUAGE_ID,
-                                                    TextIcon::Icon::Triangle);
+    ui::Button& previous =
+        menu_widgets::ArrowButton(language.GetTransform(), "Previous", PREVIOUS_LANGUAGE_ID, false);
     Rt(previous.GetGameObject()).Pin({0.47f, 0.5f}, {0, 0}, {90, 90});
     Rt(previous.GetGameObject()).pivot = {0, 0.5f};
     previous.onClick.Subscribe([m] { m->PreviousLanguage(); });

@@ -1,12 +1,16 @@
 #include "menus/menu_widgets.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
 #include "menus/popup_prompt.h"
+#include "platform/engine/display.h"
 #include "platform/engine/log.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -101,13 +105,49 @@ ui::Button& ArrowButton(engine::Transform& parent, const std::string& name, cons
     return *button;
 }
 
+namespace {
+
+// An option panel at its own size, or smaller as a whole where a wide,
+// short screen has not the room: everything in it keeps its proportions.
+class OptionPanelFit : public engine::ComponentT<OptionPanelFit> {
+public:
+    PopupPrompt* popup = nullptr;
+    engine::GameObject* body = nullptr;
+    float height = 0;
+
+    void LateUpdate(float /*dt*/) override {
+        const ui::Canvas* canvas = GetGameObject().GetComponentInParent<ui::Canvas>(true);
+        const float scale = canvas != nullptr && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+        const float room = static_cast<float>(engine::Display::Height()) / scale - 2 * MARGIN;
+        const float fit = std::clamp(room / height, 0.3f, 1.0f);
+        if (fit != m_applied) {
+            m_applied = fit;
+            GetTransform().SetLocalScale(engine::Vector3(fit, fit, 1.0f));
+        }
+    }
+
+    void Apply() {
+        Rt(*popup->_panel).sizeDelta = {900, height};
+        const float textShare = 200.0f / height, buttonShare = 190.0f / height;
+        Rt(popup->_promptText->GetGameObject()).Stretch({0, 1.0f - textShare}, {1, 1}, {48, 0}, {48, 30});
+        Rt(*popup->_popupContentPanel).Stretch({0, 0}, {1, buttonShare}, {40, 36}, {40, 0});
+        Rt(*body).Stretch({0, buttonShare}, {1, 1.0f - textShare}, {20, 10}, {20, 10});
+    }
+
+private:
+    static constexpr float MARGIN = 20.0f;
+    float m_applied = 1.0f;
+};
+
+}  // namespace
+
 engine::GameObject& OptionPanel(PopupPrompt& popup, float height) {
-    Rt(*popup._panel).sizeDelta = {900, height};
-    const float textShare = 200.0f / height, buttonShare = 190.0f / height;
-    Rt(popup._promptText->GetGameObject()).Stretch({0, 1.0f - textShare}, {1, 1}, {48, 0}, {48, 30});
-    Rt(*popup._popupContentPanel).Stretch({0, 0}, {1, buttonShare}, {40, 36}, {40, 0});
     engine::GameObject& body = ui::CreateWidget(popup._panel->GetTransform(), "Body");
-    Rt(body).Stretch({0, buttonShare}, {1, 1.0f - textShare}, {20, 10}, {20, 10});
+    auto* fit = popup._panel->AddComponent<OptionPanelFit>();
+    fit->popup = &popup;
+    fit->body = &body;
+    fit->height = height;
+    fit->Apply();
     return body;
 }
 

@@ -132,3 +132,29 @@ TEST_F(MainMenuTest, ContactOpensAMailLinkToTheSupportAddressWithAnEscapedSubjec
 
 }  // namespace
 }  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST(MainMenuOptionsLayout, TheOptionsPanelFitsEveryScreenShapeWithItsOkButtonOnScreen) {
+    engine::LogCapture log{true};
+    testing::TempDataFolder folder;
+    testing::MenusGame game(folder.Path());
+    for (const auto& [width, height] : {std::pair{720, 1280}, {1280, 720}, {1920, 800}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const auto dump = game.Drive("size " + std::to_string(width) + "x" + std::to_string(height) +
+                                     "\nwait 0.5\ntap MainMenu/Options\nwait 1\n");
+        ASSERT_EQ(dump["popup"], "OptionsPopup");
+        const auto* panel = testing::MenusGame::WidgetOf(dump, "OptionsPopup/Panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_GE((*panel)["rect"]["y"].get<float>(), 0.0f);
+        EXPECT_LE((*panel)["rect"]["y"].get<float>() + (*panel)["rect"]["height"].get<float>(),
+                  static_cast<float>(height));
+        // The OK button is reached and closes the panel.
+        const auto closed = game.Drive("tap OptionsPopup/Accept\nwait 1\n");
+        EXPECT_NE(closed["popup"], "OptionsPopup");
+    }
+}
+
+}  // namespace
+}  // namespace sw

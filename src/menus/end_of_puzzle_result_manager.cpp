@@ -413,9 +413,25 @@ void EndOfPuzzleResultManager::CompleteFill() {
 }
 
 void EndOfPuzzleResultManager::LikePuzzle() {
-    // Liking needs the community service; the button only shows while
-    // signed in, and this build's cloud gateway has no like request yet.
-    engine::LogInfo("Liking a puzzle needs the community service");
+    FirebaseManager* cloud = FirebaseManager::Instance;
+    const std::shared_ptr<PuzzleData> puzzle = PuzzleManager::CurrentPuzzleData;
+    if (cloud == nullptr || puzzle == nullptr)
+        return;
+    // The like is in the list at once (the service hears of it at most every
+    // few seconds); the button shows the state the player chose.
+    cloud->LikePuzzle(puzzle->m_guid, [this, guid = puzzle->m_guid] {
+        const PlayerDataManager* data = PlayerDataManager::Instance;
+        bool liked = false;
+        if (data != nullptr) {
+            const auto& guids = data->m_likedPuzzlesData.GetData().m_guids;
+            liked = std::find(guids.begin(), guids.end(), guid) != guids.end();
+        }
+        if (_likePuzzleButtonBackground == nullptr)
+            return;
+        if (auto* themed = _likePuzzleButtonBackground->GetGameObject().GetComponent<ThemeUiElement>())
+            themed->SetThemeColor(
+                liked ? ThemeUiElement::ThemeColor::Accent : ThemeUiElement::ThemeColor::Button, false, 1.0f);
+    });
 }
 
 }  // namespace sw

@@ -168,7 +168,7 @@ bool FirebaseManager::HasPendingLike(const std::string& guid, bool theme) const 
 }
 
 void FirebaseManager::Like(const std::string& guid, bool theme, std::function<void()> onSuccess) {
-    if (!IsLoggedIn() || !_service || PlayerDataManager::Instance == nullptr)
+    if (!IsLoggedIn() || PlayerDataManager::Instance == nullptr)
         return;
     auto& list = (theme ? PlayerDataManager::Instance->m_likedThemesData
                         : PlayerDataManager::Instance->m_likedPuzzlesData)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gameplay/completion_fixture.h"
 #include "gameplay/end_of_puzzle_star.h"
 #include "input/input_manager.h"
@@ -13,9 +15,11 @@
 #include "menus/puzzle_fireworks.h"
 #include "menus/puzzle_hud.h"
 #include "menus/puzzle_ui_manager.h"
+#include "online/firebase_manager.h"
 #include "platform/engine/particle_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "themes/theme_listeners.h"
 
 namespace sw {
 namespace {
@@ -135,6 +139,35 @@ TEST_F(ResultsTest, TheLikeButtonStaysHiddenOfflineAndTheOwnPuzzlesShowNoResults
     EXPECT_FALSE(own._endOfPuzzleResultPanel->ActiveSelf());
     EXPECT_EQ(own.LitStars(), 0);
     EXPECT_TRUE(InputManager::Instance->IsInputAllowed());
+}
+
+TEST_F(ResultsTest, SignedInTheLikeButtonLikesSomeoneElsesPuzzleAndShowsIt) {
+    // Someone else's published puzzle, solved by a signed-in player.
+    auto puzzle = SmallPuzzle(ReferenceOfLength(8));
+    puzzle->m_creatorID = "player-a";
+    StartApp(CatalogueWith(*puzzle));
+    m_runtime->Scenes().Register(SceneLoader::PUZZLE_SCENE, [] {
+        PuzzleScene::Build();
+        PuzzleHud::Build();
+    });
+    ASSERT_NE(FirebaseManager::Instance, nullptr);
+    FirebaseManager::Instance->SetSignedInUser("player-b");
+    OpenPuzzle(puzzle, GameManager::GameMode::OnlinePuzzles);
+    Play(PaddedSolution(7));
+    EndOfPuzzleResultManager& results = *EndOfPuzzleResultManager::Instance;
+    RunSeconds(2.5f);
+    ASSERT_TRUE(results._likeButtonPanel->ActiveSelf());
+    results.LikePuzzle();
+    const auto& liked = PlayerDataManager::Instance->m_likedPuzzlesData.GetData().m_guids;
+    EXPECT_NE(std::find(liked.begin(), liked.end(), PuzzleManager::CurrentPuzzleData->m_guid), liked.end());
+    const auto* themed = results._likePuzzleButtonBackground->GetGameObject().GetComponent<ThemeUiElement>();
+    ASSERT_NE(themed, nullptr);
+    EXPECT_EQ(themed->_themeColor, ThemeUiElement::ThemeColor::Accent);
+    // Liked again: taken back.
+    results.LikePuzzle();
+    EXPECT_EQ(std::find(liked.begin(), liked.end(), PuzzleManager::CurrentPuzzleData->m_guid), liked.end());
+    EXPECT_EQ(themed->_themeColor, ThemeUiElement::ThemeColor::Button);
+    FirebaseManager::Instance->SignOut();
 }
 
 // Three built-in puzzles "a", "b", "c" of the small board.

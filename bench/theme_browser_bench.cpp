@@ -53,8 +53,10 @@ void BM_ThemeBrowserDragFrame(benchmark::State& state) {
     PlayerDataManager& data =
         *runtime.GetWorld().CreateGameObject("PlayerData")->AddComponent<PlayerDataManager>();
     for (int i = 0; i < 40; ++i) {
-        std::shared_ptr<Theme> theme = (i % 2 == 0 ? DefaultThemes::Dark() : DefaultThemes::Light())->GetCopy();
-        theme->m_uiAccentColor = {static_cast<float>(i) / 40.0f, 0.5f, 1.0f - static_cast<float>(i) / 40.0f, 1};
+        std::shared_ptr<Theme> theme =
+            (i % 2 == 0 ? DefaultThemes::Dark() : DefaultThemes::Light())->GetCopy();
+        theme->m_uiAccentColor = {static_cast<float>(i) / 40.0f, 0.5f, 1.0f - static_cast<float>(i) / 40.0f,
+                                  1};
         theme->m_backgroundTopColor.r = static_cast<float>(i) / 40.0f;
         auto record = std::make_shared<ThemeData>();
         record->m_jsonZipped = StringZipper::ZipString(ThemeSerializer::GetShortSerialization(*theme));

@@ -1,13 +1,119 @@
 #include "theme_browser/online_theme_search_ui.h"
 
 #include "localization/localization_manager.h"
+#include "menus/menu_widgets.h"
+#include "menus/popup_prompt.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_builder.h"
 
 namespace sw {
+
+namespace {
+
+using ui::Rt;
+
+constexpr engine::Color FIELD{0.86f, 0.88f, 0.93f, 1};
+constexpr engine::Color HINT{0.5f, 0.52f, 0.58f, 1};
+
+ui::Dropdown& Choice(engine::GameObject& object, const std::string& id) {
+    ui::AddImage(object, "Rounded", FIELD, true);
+    ui::Dropdown* dropdown = object.AddComponent<ui::Dropdown>();
+    dropdown->id = id;
+    engine::GameObject& caption = ui::CreateWidget(object.GetTransform(), "Caption");
+    Rt(caption).Stretch({0, 0}, {1, 1}, {24, 4}, {70, 4});
+    dropdown->captionText = &ui::AddText(caption, "", 40, menu_widgets::INK, ui::HorizontalAlign::Left);
+    dropdown->captionText->SetAutoSize(true, 16, 40);
+    engine::GameObject& arrow = ui::CreateWidget(object.GetTransform(), "Arrow");
+    Rt(arrow).Pin({1, 0.5f}, {-16, 0}, {50, 50});
+    Rt(arrow).pivot = {1, 0.5f};
+    menu_widgets::IconLabel(arrow, TextIcon::Icon::Triangle, 36);
+    return *dropdown;
+}
+
+}  // namespace
+
+OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
+    popup.SetPromptText("UI/Search theme");
+    engine::GameObject& body = menu_widgets::OptionPanel(popup, 700);
+    auto* s = body.AddComponent<OnlineThemeSearchUI>();
+    engine::Transform& t = body.GetTransform();
+
+    // A theme id or a creator's name, and the text.
+    engine::GameObject& what = ui::CreateWidget(t, "Text");
+    Rt(what).Stretch({0, 0.55f}, {1, 1}, {10, 8}, {10, 8});
+    engine::GameObject& kind = ui::CreateWidget(what.GetTransform(), "IdOrUsername");
+    Rt(kind).Stretch({0, 0}, {0.42f, 1}, {0, 0}, {10, 0});
+    s->_themeIdOrUsernameDropdown = &Choice(kind, KIND_ID);
+    s->_themeIdOrUsernameDropdown->options = {LocalizationManager::Text("UI/Theme id"),
+                                              LocalizationManager::Text("UI/Creator name")};
+    s->_themeIdOrUsernameDropdown->SetValue(0, false);
+    s->_themeIdOrUsernameDropdown->onValueChanged.Subscribe([s](int value) {
+        s->_themeIdOrUsername = value == 1 ? SearchKind::Username : SearchKind::ThemeId;
+        s->OnThemeIdOrUsernameDropdownValueChanged();
+    });
+    engine::GameObject& field = ui::CreateWidget(what.GetTransform(), "Field");
+    Rt(field).Stretch({0.42f, 0}, {1, 1}, {10, 0}, {0, 0});
+    ui::AddImage(field, "Rounded", FIELD, true);
+    s->_themeIdInput = field.AddComponent<ui::InputField>();
+    s->_themeIdInput->id = TEXT_ID;
+    s->_themeIdInput->characterLimit = static_cast<int>(THEME_ID_LENGTH);
+    engine::GameObject& typed = ui::CreateWidget(field.GetTransform(), "Typed");
+    Rt(typed).Stretch({0, 0}, {1, 1}, {24, 4}, {24, 4});
+    s->_themeIdInput->textComponent =
+        &ui::AddText(typed, "", 40, menu_widgets::INK, ui::HorizontalAlign::Left);
+    engine::GameObject& hint = ui::CreateWidget(field.GetTransform(), "Placeholder");
+    Rt(hint).Stretch({0, 0}, {1, 1}, {24, 4}, {24, 4});
+    s->_themeIdOrUsernamePlaceHolderText =
+        &ui::AddText(hint, s->_placeHolder, 40, HINT, ui::HorizontalAlign::Left);
+    s->_themeIdInput->placeholder = s->_themeIdOrUsernamePlaceHolderText;
+    engine::GameObject& caret = ui::CreateWidget(typed.GetTransform(), "Caret");
+    Rt(caret).sizeDelta = {4, 48};
+    s->_themeIdInput->caret = &ui::AddImage(caret, "White", menu_widgets::INK);
+    s->_themeIdInput->onValueChanged.Subscribe(
+        [s](const std::string& text) { s->_themeIdInputField = text; });
+    popup._interactableElements.push_back(s->_themeIdOrUsernameDropdown);
+    popup._interactableElements.push_back(s->_themeIdInput);
+
+    // The order and its direction.
+    engine::GameObject& order = ui::CreateWidget(t, "Order");
+    Rt(order).Stretch({0, 0.05f}, {1, 0.5f}, {10, 8}, {10, 8});
+    engine::GameObject& orderChoice = ui::CreateWidget(order.GetTransform(), "Choice");
+    Rt(orderChoice).Stretch({0, 0}, {0.78f, 1}, {0, 0}, {10, 0});
+    s->_orderByDropdown = &Choice(orderChoice, ORDER_ID);
+    s->_orderByDropdown->options = {LocalizationManager::Text("UI/Date"),
+                                    LocalizationManager::Text("UI/Popularity")};
+    s->_orderByDropdown->SetValue(0, false);
+    s->_orderByDropdown->onValueChanged.Subscribe(
+        [s](int value) { s->_orderBy = value == 1 ? OrderBy::Popularity : OrderBy::Date; });
+    engine::GameObject& directionObject = ui::CreateWidget(order.GetTransform(), "Direction");
+    Rt(directionObject).Stretch({0.8f, 0}, {1, 1}, {10, 0}, {0, 0});
+    ui::AddImage(directionObject, "Circle", menu_widgets::BUTTON);
+    menu_widgets::Themed(directionObject, ThemeUiElement::ThemeColor::Button);
+    ui::Button& direction = *directionObject.AddComponent<ui::Button>();
+    direction.id = DIRECTION_ID;
+    engine::GameObject& arrowObject = ui::CreateWidget(directionObject.GetTransform(), "Arrow");
+    Rt(arrowObject).Stretch({0, 0}, {1, 1}, {10, 10}, {10, 10});
+    s->_orderDirectionIcon = &menu_widgets::IconLabel(arrowObject, TextIcon::Icon::Triangle, 60);
+    direction.onClick.Subscribe([s] { s->ToggleOrderDirection(); });
+    popup._interactableElements.push_back(s->_orderByDropdown);
+    popup._interactableElements.push_back(&direction);
+    s->_orderDirectionIcon->GetTransform().SetLocalRotation(engine::Euler(0, 0, s->_orderDirectionIconAngle));
+    return *s;
+}
 
 void OnlineThemeSearchUI::ToggleOrderDirection() {
     _orderDirection = _orderDirection == OrderDirection::Descending ? OrderDirection::Ascending
                                                                     : OrderDirection::Descending;
     _orderDirectionIconAngle = _orderDirection == OrderDirection::Ascending ? 0.0f : 180.0f;
+    if (_orderDirectionIcon != nullptr)
+        _orderDirectionIcon->GetTransform().SetLocalRotation(engine::Euler(0, 0, _orderDirectionIconAngle));
 }
 
 void OnlineThemeSearchUI::OnThemeIdOrUsernameDropdownValueChanged() {
@@ -20,6 +126,12 @@ void OnlineThemeSearchUI::OnThemeIdOrUsernameDropdownValueChanged() {
         _characterLimit = THEME_ID_LENGTH;
     }
     SetInput(_themeIdInputField);
+    if (_themeIdOrUsernamePlaceHolderText != nullptr)
+        _themeIdOrUsernamePlaceHolderText->SetText(_placeHolder);
+    if (_themeIdInput != nullptr) {
+        _themeIdInput->characterLimit = static_cast<int>(_characterLimit);
+        _themeIdInput->SetText(_themeIdInputField);
+    }
 }
 
 void OnlineThemeSearchUI::SetInput(const std::string& text) {
@@ -52,6 +164,8 @@ nlohmann::json OnlineThemeSearchUI::GetQuery(std::string& filterText) {
             nlohmann::json::array({{{"field", "shortGuid"}, {"op", "=="}, {"value", "#" + input}}});
     }
     _themeIdInputField.clear();
+    if (_themeIdInput != nullptr)
+        _themeIdInput->SetText("");
     return query;
 }
 

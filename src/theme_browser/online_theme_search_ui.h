@@ -7,10 +7,14 @@
 #include "platform/engine/component.h"
 
 namespace sw::ui {
+class Dropdown;
+class InputField;
 class Text;
-}
+}  // namespace sw::ui
 
 namespace sw {
+
+class PopupPrompt;
 
 // The search prompt of the published themes: the newest or the most liked
 // first (either way round), one creator's themes by user name, or one theme
@@ -35,6 +39,22 @@ public:
     std::size_t _characterLimit = THEME_ID_LENGTH;
     // The arrow beside the order: 0 degrees for ascending, 180 for descending.
     float _orderDirectionIconAngle = 180.0f;
+
+    static constexpr const char* KIND_ID = "ThemeSearch/IdOrUsername";
+    static constexpr const char* TEXT_ID = "ThemeSearch/Text";
+    static constexpr const char* ORDER_ID = "ThemeSearch/Order";
+    static constexpr const char* DIRECTION_ID = "ThemeSearch/Direction";
+
+    // The prompt's widgets, when built with Build (the logic works without them).
+    ui::Dropdown* _themeIdOrUsernameDropdown = nullptr;
+    ui::InputField* _themeIdInput = nullptr;
+    ui::Text* _themeIdOrUsernamePlaceHolderText = nullptr;
+    ui::Dropdown* _orderByDropdown = nullptr;
+    ui::Text* _orderDirectionIcon = nullptr;
+
+    // The search prompt's content in the popup; accepting it is the
+    // browser's business (NewOnlineThemeSearchQuery).
+    static OnlineThemeSearchUI& Build(PopupPrompt& popup);
 
     void ToggleOrderDirection();
     void OnThemeIdOrUsernameDropdownValueChanged();

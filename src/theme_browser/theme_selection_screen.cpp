@@ -333,8 +333,11 @@ void ThemeScreens::BuildThemeSelection() {
     m->_themeTemplatePopupPrompt = &templates;
 
     if (online) {
-        engine::GameObject* search = engine::CreateGameObject("OnlineThemeSearch");
-        m->_onlineThemesSearch = search->AddComponent<OnlineThemeSearchUI>();
+        // The search prompt exists only among the published themes.
+        PopupPrompt& search = PopupPrompt::Build("ThemeSearch", true);
+        m->_onlineThemesSearch = &OnlineThemeSearchUI::Build(search);
+        search.m_acceptPrompt = [m] { m->NewOnlineThemeSearchQuery(); };
+        m->_onlineThemesSearchPrompt = &search;
     }
     managerObject->SetActive(true);
 }

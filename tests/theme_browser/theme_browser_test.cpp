@@ -14,7 +14,9 @@
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "puzzle/string_zipper.h"
@@ -48,6 +50,7 @@ public:
     ~ThemesGame() {
         ThemeSelectionManager::CurrentThemeData = nullptr;
         ThemeSelectionManager::LastValidThemeData = nullptr;
+        ThemeSelectionManager::s_getCreatedThemes = nullptr;
     }
     json Drive(const std::string& script) { return game.Drive(script); }
     // The browser of the player's created themes, from the main menu.
@@ -658,6 +661,46 @@ TEST_F(ThemeBrowserTest, ThePublishedThemesShareTheScreenWithTheCreatedOnesOnceT
     g.Drive("tap ThemeSelection/Submitted\nwait 1\n");
     EXPECT_EQ(m->GetMode(), Mode::CreatedThemes);
     EXPECT_EQ(m->ThemeCount(), 2u);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(ThemeBrowserTest, TheSearchPromptRunsItsQueryAndTellsWhatTheListIs) {
+    ThemesGame g(m_folder.Path());
+    std::vector<json> queries;
+    ThemeSelectionManager::s_getCreatedThemes = [&](const json& query, auto onSuccess, auto) {
+        queries.push_back(query);
+        onSuccess({Record(*DefaultThemes::Light())}, "");
+    };
+    GameManager::Instance->m_currentGameMode = Mode::OnlineThemes;
+    SceneLoader::Instance->LoadScene(SceneLoader::THEME_SELECTION_SCENE);
+    g.Drive("wait 1.5\n");
+    ThemeSelectionManager* m = ThemeSelectionManager::Instance;
+    ASSERT_NE(m->_onlineThemesSearch, nullptr);
+    // One short page: the counter knows the total at once.
+    EXPECT_EQ(m->_counterText->GetText(), "1 / 1");
+    const json prompt = g.Drive("tap ThemeSelection/Create\nwait 0.5\n");
+    EXPECT_EQ(prompt["popup"], "ThemeSearch");
+    m->_onlineThemesSearch->_themeIdInput->SetText("abcd1234");
+    g.Drive("tap ThemeSearch/Accept\nwait 1.5\n");
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[1]["where"][0]["value"], "#abcd1234");
+    EXPECT_FALSE(queries[1].contains("orderBy"));
+    EXPECT_EQ(m->_descriptionText->GetText(), LocalizationManager::Text("UI/Search results"));
+    EXPECT_TRUE(m->_onlineThemesSearch->_themeIdInput->GetText().empty());
+    // A creator's themes: the description names them.
+    g.Drive("tap ThemeSelection/Create\nwait 0.5\n");
+    m->_onlineThemesSearch->_themeIdOrUsernameDropdown->SetValue(1);
+    m->_onlineThemesSearch->_themeIdInput->SetText("Mika");
+    g.Drive("tap ThemeSearch/Accept\nwait 1.5\n");
+    ASSERT_EQ(queries.size(), 3u);
+    EXPECT_EQ(queries[2]["where"][0]["field"], "creatorName");
+    EXPECT_EQ(m->_descriptionText->GetText(), LocalizationManager::Text("UI/Themes by", {"Mika"}));
+    ThemeSelectionManager::s_getCreatedThemes = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "gameplay/player_tools.h"
 #include "gameplay/puzzle_manager.h"
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
@@ -47,9 +48,12 @@ void RefusedPuzzlePrompt::Update(float) {
         PuzzleManager::Instance->BuildError().empty())
         return;
     _shown = true;
-    // No board was built: the player would stand alone on nothing.
+    // No board was built: the player, and the tool indicator that follows it
+    // but is not part of it, would stand alone on nothing.
     if (engine::GameObject* player = PuzzleManager::Instance->Player())
         player->SetActive(false);
+    if (PlayerTools::Instance != nullptr)
+        PlayerTools::Instance->GetGameObject().SetActive(false);
     _popup->Show();
 }
 

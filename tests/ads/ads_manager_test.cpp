@@ -91,16 +91,19 @@ TEST(AdsManagerTest, ShowResultsReachTheirCallbacksAndTheInterstitialClosesAtOnc
         R result;
         int viewed, errors;
     };
+    // The manager keeps the last show's callbacks: what they count outlives the loop.
+    int viewed = 0, errors = 0;
     for (const Case c : {Case{R::Finished, 1, 0}, Case{R::Failed, 0, 1}, Case{R::Skipped, 0, 0}}) {
-        int viewed = 0, errors = 0;
+        viewed = errors = 0;
         f.service->result = c.result;
         f.ads->ShowRewardedAd([&] { ++viewed; }, [&] { ++errors; });
         EXPECT_EQ(viewed, c.viewed);
         EXPECT_EQ(errors, c.errors);
     }
-    int errors = 0;
+    errors = 0;
     f.ads->OnAdsError("network down");
-    EXPECT_EQ(errors, 0);  // the last show's callback, not this one
+    EXPECT_EQ(errors, 1);  // the last show's error callback
+    EXPECT_EQ(viewed, 0);
     ASSERT_EQ(f.shown.size(), 3u);
     EXPECT_EQ(f.shown[0], AdsManager::REWARDED_AD_ID);
 

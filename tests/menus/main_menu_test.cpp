@@ -86,9 +86,12 @@ TEST_F(MainMenuTest, OptionsChangeTheLanguageOfEveryLabelAtOnceTheVolumesBattery
     int compared = 0;
     for (const json& w : english["widgets"]) {
         const std::string& id = w["id"];
-        if (!w["text"].is_string())
+        // Not every widget has a text (operator[] on a missing key of a const
+        // object is undefined).
+        const auto found = w.find("text");
+        if (found == w.end() || !found->is_string())
             continue;
-        const std::string text = w["text"];
+        const std::string text = *found;
         const bool words = std::any_of(text.begin(), text.end(),
                                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
         // The name, and "OK", which Japanese writes as English does.

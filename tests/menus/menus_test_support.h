@@ -78,7 +78,7 @@ public:
     static std::string TextOf(const nlohmann::json& dump, const std::string& id) {
         for (const nlohmann::json& w : dump["widgets"])
             if (w["id"] == id)
-                return w["text"].get<std::string>();
+                return w.value("text", std::string());
         return {};
     }
     static const nlohmann::json* WidgetOf(const nlohmann::json& dump, const std::string& id) {

@@ -16,6 +16,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_components.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "platform/engine/world.h"
@@ -314,11 +315,14 @@ void MovableObject::Teleport(bool& toggle) {
 
     if (_teleportCopyTween.IsActive())
         _teleportCopyTween.Complete(true);
-    engine::GameObject* copy = CopyLook(visual, nullptr);
-    engine::Transform* copyTransform = &copy->GetTransform();
-    _teleportCopyTween = engine::DOScale(*copyTransform, engine::Vector3(0.0f), duration)
-                             .SetEase(engine::Ease::OutQuad)
-                             .OnComplete([copy] { engine::Destroy(copy); });
+    // The copy shrinking where the object was is look only.
+    if (!engine::Runtime::HasCurrent() || engine::Runtime::Current().IsWatched()) {
+        engine::GameObject* copy = CopyLook(visual, nullptr);
+        engine::Transform* copyTransform = &copy->GetTransform();
+        _teleportCopyTween = engine::DOScale(*copyTransform, engine::Vector3(0.0f), duration)
+                                 .SetEase(engine::Ease::OutQuad)
+                                 .OnComplete([copy] { engine::Destroy(copy); });
+    }
 
     GetTransform().SetPosition(ToWorld(_teleportDestination));
     if (_teleportTween.IsActive())

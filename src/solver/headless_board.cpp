@@ -86,7 +86,7 @@ std::unique_ptr<HeadlessBoard> HeadlessBoard::Open(std::string_view compactStrin
 
 HeadlessBoard::HeadlessBoard(std::shared_ptr<PuzzleData> puzzleData, Options options) : _options(options) {
     _runtime = std::make_unique<engine::headless::HeadlessRuntime>(options.framesPerSecond);
-    _runtime->SetParticlesSimulated(options.particles);
+    _runtime->SetWatched(options.watched);
     PuzzleManager::CurrentPuzzleData = std::move(puzzleData);
     PuzzleScene::Register(_runtime->Scenes());
     _runtime->Scenes().LoadScene(std::string(PuzzleScene::SCENE_NAME));

@@ -71,9 +71,9 @@ public:
     struct Options {
         float framesPerSecond = 60.0f;
         float gameSpeed = 1.0f;
-        // Whether the board's particles (look only) are simulated; a search
-        // that nobody watches leaves them out.
-        bool particles = true;
+        // Whether anyone watches the board; a search does not, and its board
+        // leaves out look that decides nothing (engine::Runtime::IsWatched).
+        bool watched = true;
     };
 
     // Throws FormatError for a string that is not a compact puzzle string

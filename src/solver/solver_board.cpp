@@ -37,7 +37,7 @@ SolverBoard::SolverBoard(const std::string& compactPuzzle, Options options) : _o
         HeadlessBoard::Options screenOptions;
         screenOptions.framesPerSecond = options.framesPerSecond;
         screenOptions.gameSpeed = options.gameSpeed;
-        screenOptions.particles = false;
+        screenOptions.watched = false;
         _screen = HeadlessBoard::Open(compactPuzzle, screenOptions);
     } catch (const InvalidPuzzleError& error) {
         throw BadPuzzleError(error.what());

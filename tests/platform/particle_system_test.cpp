@@ -35,16 +35,16 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateAndItsBurstsEveryCycle) {
 }
 
 // A runtime that nobody watches leaves its particles out: nothing is emitted,
-// by rate or by hand, until it simulates them again.
+// by rate or by hand, until it is watched again.
 TEST_F(ParticleSystemTest, ARuntimeThatLeavesParticlesOutNeitherEmitsNorMovesThem) {
     ParticleSystem& p = Make();
     p.emissionRate = 30.0f;
     p.startLifetimeMin = p.startLifetimeMax = 10.0f;
-    runtime.SetParticlesSimulated(false);
+    runtime.SetWatched(false);
     runtime.RunFrames(60);
     p.Emit(5);
     EXPECT_EQ(p.ParticleCount(), 0);
-    runtime.SetParticlesSimulated(true);
+    runtime.SetWatched(true);
     runtime.RunFrames(60);
     EXPECT_NEAR(p.ParticleCount(), 30, 1);
 }

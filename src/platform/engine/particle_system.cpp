@@ -122,7 +122,7 @@ void ParticleSystem::Spawn(Vector3 at) {
 
 namespace {
 bool Simulated() {
-    return !Runtime::HasCurrent() || Runtime::Current().ParticlesSimulated();
+    return !Runtime::HasCurrent() || Runtime::Current().IsWatched();
 }
 }  // namespace
 

@@ -42,11 +42,12 @@ public:
     // Shared with the threads that post to it; closed when the runtime ends.
     const std::shared_ptr<MainThreadQueue>& MainThreadWork() { return m_mainThread; }
 
-    // Particles are look only: nothing of the rules reads them. A runtime that
-    // nobody watches (the solver's boards play thousands of plays a second)
-    // leaves them out; particle systems then neither emit nor move.
-    bool ParticlesSimulated() const { return m_particlesSimulated; }
-    void SetParticlesSimulated(bool simulated) { m_particlesSimulated = simulated; }
+    // Whether anyone sees this runtime's world. One that nobody watches (the
+    // solver's boards play thousands of plays a second) leaves out the look
+    // that costs time and decides nothing: particle systems neither emit nor
+    // move, and a teleported object leaves no fading copy behind.
+    bool IsWatched() const { return m_watched; }
+    void SetWatched(bool watched) { m_watched = watched; }
 
     void RunFrame();
     void RunFrames(int count);
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<World> m_world;
     std::unique_ptr<SceneManager> m_scenes;
     std::shared_ptr<MainThreadQueue> m_mainThread;
-    bool m_particlesSimulated = true;
+    bool m_watched = true;
 };
 
 }  // namespace sw::engine

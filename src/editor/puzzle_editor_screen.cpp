@@ -14,6 +14,7 @@
 #include "input/camera_controller.h"
 #include "localization/localization_manager.h"
 #include "menus/popup_prompt.h"
+#include "menus/puzzle_action_strip.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -357,6 +358,12 @@ void PuzzleEditorScreen::LateUpdate(float dt) {
     const bool editing = GameManager::Instance != nullptr && GameManager::Instance->m_isEditingPuzzle;
     if (_palette != nullptr)
         _palette->SetActive(editing);
+    // The palette and the list of plays share the left edge: while editing
+    // there are no plays to list.
+    if (_palette != nullptr && PuzzleActionStrip::Instance != nullptr && editing != _actionStripHidden) {
+        PuzzleActionStrip::Instance->GetGameObject().SetActive(!editing);
+        _actionStripHidden = editing;
+    }
     if (_assistantPanel != nullptr) {
         _assistantPanel->SetActive(editing);
         if (editing && _assistantText != nullptr)
@@ -364,6 +371,14 @@ void PuzzleEditorScreen::LateUpdate(float dt) {
     }
     if (_testPlayLabel != nullptr)
         _testPlayLabel->SetText(T(editing ? "Editor/Test play" : "Editor/Edit"));
+    // Beside the assistant while editing; in a test play under the top bar,
+    // clear of the controls the solved screen puts above the bottom bar.
+    if (_testPlayButton != nullptr && editing != _testPlayButtonAtBottom) {
+        _testPlayButtonAtBottom = editing;
+        ui::RectTransform& r = Rt(_testPlayButton->GetGameObject());
+        r.anchorMin = r.anchorMax = r.pivot = {1.0f, editing ? 0.0f : 1.0f};
+        r.SetAnchoredPosition({-20, editing ? 210.0f : -228.0f});
+    }
     for (int tool = 0; tool < PuzzleEditionManager::TOOL_COUNT; ++tool)
         if (_toolLabels[tool] != nullptr)
             _toolLabels[tool]->SetText(T(TOOL_KEYS[tool]));

@@ -73,6 +73,8 @@ private:
     // A zoom (in the pinch's pixels) beyond any distance the camera allows.
     static constexpr float FAR_ZOOM = 100000.0f;
     bool _framed = false;
+    bool _actionStripHidden = false;
+    bool _testPlayButtonAtBottom = true;
     float _sinceWriteCheck = 0.0f;
     bool _writeFailed = false;
 };

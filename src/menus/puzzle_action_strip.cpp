@@ -148,7 +148,7 @@ PuzzleActionStrip::Row& PuzzleActionStrip::MakeRow() {
     Rt(hint).Pin({1, 1}, {-4, -2}, {30, 30});
     ui::AddText(hint, "", 26, INK);
     Themed(hint, Color::Accent);
-    hint.AddComponent<TextIcon>()->_icon = TextIcon::Icon::LightBulb;
+    hint.AddComponent<TextIcon>()->SetIcon(TextIcon::Icon::LightBulb);
     row.hint = &hint;
 
     // The marker of the state after the row's play, over the row's top edge;

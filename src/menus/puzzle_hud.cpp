@@ -11,6 +11,7 @@
 #include "localization/localization_manager.h"
 #include "menus/end_of_puzzle_result_manager.h"
 #include "menus/puzzle_action_strip.h"
+#include "menus/puzzle_tool_pad.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
@@ -162,6 +163,9 @@ PuzzleHud& PuzzleHud::Build() {
     PuzzleActionStrip::Build(root, BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT + STRIP_GAP,
                              BAR_EDGE_GAP + TOP_BAR_HEIGHT + STRIP_GAP);
 
+    // The tool and direction buttons of the mode without buttons on the player.
+    PuzzleToolPad::Build(root, BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT + STRIP_GAP);
+
     // The results of a solve, under the top bar.
     EndOfPuzzleResultManager::Build(root);
 
@@ -191,6 +195,14 @@ CameraController::CoveredEdges PuzzleHud::CoveredEdges() {
     edges.top = (BAR_EDGE_GAP + TOP_BAR_HEIGHT) * scale / height;
     edges.bottom = (BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT) * scale / height;
     edges.left = (PuzzleActionStrip::EDGE_GAP + PuzzleActionStrip::WIDTH) * scale / width;
+    // The pad sits above the bottom bar on an upright screen and beside the
+    // board on a wide one.
+    if (PlayerToolsManager::Instance != nullptr && PlayerToolsManager::Instance->ShowsOnScreenControls()) {
+        if (height >= width)
+            edges.bottom += (PuzzleToolPad::HEIGHT + STRIP_GAP) * scale / height;
+        else
+            edges.right = (PuzzleToolPad::WIDTH + BAR_EDGE_GAP + STRIP_GAP) * scale / width;
+    }
     return edges;
 }
 

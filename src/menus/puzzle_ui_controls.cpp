@@ -7,6 +7,7 @@
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
 #include "gameplay/puzzle_manager.h"
+#include "input/player_tools_manager.h"
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
 #include "menus/popup_prompt.h"
@@ -156,6 +157,32 @@ void PuzzleUIManager::BuildControls(engine::Transform& canvasRoot, ui::Button& o
     _resetButton = &PanelButton(rows, "Reset", OPTIONS_RESET_ID, "HUD/Reset", 230, resetLabel);
     _resetButton->onClick.Subscribe([this] { ResetPuzzle(); });
     ui::Button& exit = PanelButton(rows, "Exit", OPTIONS_EXIT_ID, "HUD/Exit", 380, exitLabel);
+    // The control mode: one button on the player, two, or the screen's pad.
+    const char* modeIds[3] = {CONTROLS_ONE_BUTTON_ID, CONTROLS_TWO_BUTTONS_ID, CONTROLS_UI_BUTTONS_ID};
+    const TextIcon::Icon modeIcons[3] = {TextIcon::Icon::Player1Button, TextIcon::Icon::Player2Buttons,
+                                         TextIcon::Icon::PlayerUiButtons};
+    for (int i = 0; i < 3; ++i) {
+        ui::Button& mode = ui::CreateButton(rows, modeIds[i], modeIds[i], "", BUTTON, {1, 1, 1, 1});
+        Rt(mode.GetGameObject())
+            .Stretch({i / 3.0f, 1}, {(i + 1) / 3.0f, 1}, {i == 0 ? 0.0f : 12.0f, 0},
+                     {i == 2 ? 0.0f : 12.0f, 0});
+        Rt(mode.GetGameObject()).pivot = {0.5f, 1};
+        Rt(mode.GetGameObject()).sizeDelta.y = 130;
+        Rt(mode.GetGameObject()).SetAnchoredPosition({Rt(mode.GetGameObject()).AnchoredPosition().x, -530});
+        auto* background = mode.GetGameObject().AddComponent<ThemeUiElement>();
+        background->_themeColor = ThemeUiElement::ThemeColor::Button;
+        _controlModeBackgrounds[static_cast<std::size_t>(i)] = background;
+        engine::GameObject& icon = mode.GetTransform().GetChild(0)->GetGameObject();
+        icon.GetComponent<ui::Text>()->SetFontSize(80);
+        Themed(icon, ThemeUiElement::ThemeColor::Content);
+        icon.AddComponent<TextIcon>()->SetIcon(modeIcons[i]);
+        mode.onClick.Subscribe([this, i] {
+            if (PlayerToolsManager::Instance != nullptr)
+                PlayerToolsManager::Instance->SetPlayerControlMode(
+                    static_cast<PlayerToolsManager::PlayerControlMode>(i));
+            RefreshControlModeButtons();
+        });
+    }
     exit.onClick.Subscribe([this] {
         if (_optionsPopupPrompt != nullptr)
             _optionsPopupPrompt->Hide(true);
@@ -205,7 +232,19 @@ void PuzzleUIManager::BuildControls(engine::Transform& canvasRoot, ui::Button& o
     RefreshControls();
 }
 
+void PuzzleUIManager::RefreshControlModeButtons() {
+    const int current = PlayerToolsManager::Instance != nullptr
+                            ? static_cast<int>(PlayerToolsManager::Instance->GetPlayerControlMode())
+                            : 0;
+    for (int i = 0; i < 3; ++i)
+        if (ThemeUiElement* background = _controlModeBackgrounds[static_cast<std::size_t>(i)])
+            background->SetThemeColor(
+                i == current ? ThemeUiElement::ThemeColor::Accent : ThemeUiElement::ThemeColor::Button, false,
+                1.0f);
+}
+
 void PuzzleUIManager::RefreshControls() {
+    RefreshControlModeButtons();
     if (_gameSpeedSlider != nullptr && GameManager::Instance != nullptr)
         _gameSpeedSlider->SetValue(static_cast<float>(GameManager::Instance->GameSpeedLevel()), false);
     if (_gameSpeedText != nullptr)

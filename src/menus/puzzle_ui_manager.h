@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "online/firestore_data.h"
 
 #include <functional>
@@ -17,6 +19,8 @@ class Text;
 }  // namespace sw::ui
 
 namespace sw {
+
+class ThemeUiElement;
 
 class PopupPrompt;
 
@@ -50,6 +54,10 @@ public:
     static constexpr const char* MY_SOLUTION_ID = "Puzzle/MySolutionButton";
     static constexpr const char* SOLVED_ACTION_ID = "Puzzle/SolvedAction";
     static constexpr const char* SOLVED_CLOSE_ID = "Puzzle/SolvedClose";
+    // The control modes: one button on the player, two, or the screen's pad.
+    static constexpr const char* CONTROLS_ONE_BUTTON_ID = "Puzzle/ControlsOneButton";
+    static constexpr const char* CONTROLS_TWO_BUTTONS_ID = "Puzzle/ControlsTwoButtons";
+    static constexpr const char* CONTROLS_UI_BUTTONS_ID = "Puzzle/ControlsUiButtons";
 
     // The hint share in tenths (the slider's steps).
     static constexpr int MIN_HINTS_TENTHS = 1, MAX_HINTS_TENTHS = 10, DEFAULT_HINTS_TENTHS = 3;
@@ -148,6 +156,8 @@ private:
     void FollowCloudDocument();
     void AdoptCloudSolution(const std::string& guid, const std::vector<int32_t>& solution);
     int _cloudListener = 0;
+    void RefreshControlModeButtons();
+    std::array<ThemeUiElement*, 3> _controlModeBackgrounds{};
 
     bool _mySolutionButtonInteractable = false;
     int _mySolutionButtonRefreshCount = 0;

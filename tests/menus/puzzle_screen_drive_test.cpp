@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "audio/sound_manager.h"
 #include "gameplay/completion_fixture.h"
 #include "input/player_tools_manager.h"
 #include "menus/drive_script.h"
 #include "menus/end_of_puzzle_result_manager.h"
 #include "menus/puzzle_action_strip.h"
 #include "menus/puzzle_hud.h"
+#include "menus/puzzle_tool_pad.h"
 #include "menus/puzzle_ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "solver/replay_check_worker.h"
@@ -203,6 +205,50 @@ TEST_F(PuzzleScreenDriveTest, LeavingKeepsTheAttemptAndTheStripShowsItOnTheWayBa
     EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 1);
     EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
     EXPECT_TRUE((*WidgetOf(shown, Row(1)))["interactable"]);
+}
+
+TEST_F(PuzzleScreenDriveTest, TheScreensPadPlaysInItsModeAndFollowsAHint) {
+    Open(1);
+    json shown = Drive("wait 1\n");
+    EXPECT_EQ(WidgetOf(shown, PuzzleToolPad::UP_ID), nullptr);  // not in the usual mode
+    shown = Drive(
+        "tap Puzzle/OptionsButton\nwait 0.5\ntap Puzzle/ControlsUiButtons\nwait 0.5\n"
+        "tap Puzzle/OptionsPopup/Accept\nwait 0.5\n");
+    EXPECT_EQ(PlayerToolsManager::Instance->GetPlayerControlMode(),
+              PlayerToolsManager::PlayerControlMode::UiButtons);
+    for (const char* id :
+         {PuzzleToolPad::MOVE_ID, PuzzleToolPad::PUSH_ID, PuzzleToolPad::PULL_ID, PuzzleToolPad::UP_ID,
+          PuzzleToolPad::RIGHT_ID, PuzzleToolPad::DOWN_ID, PuzzleToolPad::LEFT_ID}) {
+        SCOPED_TRACE(id);
+        const json* button = WidgetOf(shown, id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE((*button)["interactable"]);
+        // Thumb-sized, low on the right.
+        EXPECT_GE((*button)["rect"]["width"].get<float>(), 48.0f);
+        EXPECT_GT((*button)["rect"]["y"].get<float>(), 0.4f * static_cast<float>(engine::Display::Height()));
+        EXPECT_GT((*button)["rect"]["x"].get<float>(), 0.5f * static_cast<float>(engine::Display::Width()));
+    }
+    // A move up with the pad.
+    Drive("tap Puzzle/PadUp\nwait 2\n");
+    EXPECT_EQ(UndoManager::Instance->CurrentSnapshotIndex(), 1);
+    EXPECT_NEAR(PlayerAt().z, 1.0f, 1e-3f);
+    // Its tool buttons choose the tool with the player's tool sound, once per change.
+    SoundManager::ClearRequests();
+    Drive("tap Puzzle/PadPull\nwait 0.5\ntap Puzzle/PadPull\nwait 0.5\n");
+    EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Pull);
+    EXPECT_EQ(SoundManager::PlayCount(sounds::PLAYER_TOOLS_BUTTON), 1u);
+    // A hint restricts the pad: its tool is chosen and only its direction plays.
+    Drive("tap Puzzle/ResetButton\nwait 0.5\ntap Puzzle/ResetButton\nwait 0.5\n");
+    UndoManager::Instance->ShowHints(1.0f, true);
+    shown = Drive("wait 0.5\n");
+    EXPECT_EQ(PlayerToolsManager::Instance->m_selectedAction, PlayerAction::Push);
+    EXPECT_FALSE((*WidgetOf(shown, PuzzleToolPad::MOVE_ID))["interactable"]);
+    EXPECT_FALSE((*WidgetOf(shown, PuzzleToolPad::UP_ID))["interactable"]);
+    EXPECT_TRUE((*WidgetOf(shown, PuzzleToolPad::RIGHT_ID))["interactable"]);
+    shown = Drive("tap Puzzle/PadRight\nwait 3\n");
+    EXPECT_EQ(shown["context"], "Puzzle Cleared");
+    // The solved screen's buttons take the pad's place.
+    EXPECT_EQ(WidgetOf(shown, PuzzleToolPad::RIGHT_ID), nullptr);
 }
 
 TEST_F(PuzzleScreenDriveTest, ACloudSolutionIsTakenOnlyWhenTheBoardSeesItSolveInItsLength) {

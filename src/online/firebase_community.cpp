@@ -231,21 +231,9 @@ int FirebaseManager::GetCreatedThemesListener(
     std::function<void(std::optional<FirestoreData::CreatedThemeFromFirestore>)> onDataUpdated) {
     if (!IsReady() || !_service)
         return 0;
-    const int id = _service->Listen(
-        std::string(CREATED_THEMES_COLLECTION_NAME) + "/" + themeGuid,
-        Guard([onDataUpdated](cloud::CloudResult snapshot) {
-            if (!snapshot.ok) {
-                engine::LogWarning("Published theme listener: " + snapshot.ErrorText());
-                return;
-            }
-            std::optional<FirestoreData::CreatedThemeFromFirestore> theme;
-            if (Exists(snapshot.body))
-                theme = FirestoreData::CreatedThemeFromFirestore::FromFields(FieldsOf(snapshot.body));
-            if (onDataUpdated)
-                onDataUpdated(theme);
-        }));
-    _listeners.push_back(id);
-    return id;
+    return ListenRecord<FirestoreData::CreatedThemeFromFirestore>(
+        std::string(CREATED_THEMES_COLLECTION_NAME) + "/" + themeGuid, "Published theme",
+        std::move(onDataUpdated));
 }
 
 // ---- Game info and badges ------------------------------------------------------

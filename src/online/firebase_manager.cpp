@@ -483,20 +483,29 @@ int FirebaseManager::GetPlayerDataListener(std::function<void(std::optional<Play
             onDataUpdated(std::nullopt);
         return 0;
     }
-    const int id =
-        _service->Listen(PlayerDocument(), Guard([this, onDataUpdated](cloud::CloudResult snapshot) {
-                             if (!snapshot.ok) {
-                                 engine::LogWarning("Player document listener: " + snapshot.ErrorText());
-                                 return;
-                             }
-                             std::optional<PlayerData> data;
-                             if (Exists(snapshot.body))
-                                 data = PlayerData::FromFields(FieldsOf(snapshot.body));
-                             if (data)
-                                 _playerData = data;
-                             if (onDataUpdated)
-                                 onDataUpdated(data);
-                         }));
+    return ListenRecord<PlayerData>(PlayerDocument(), "Player document",
+                                    [this, onDataUpdated](std::optional<PlayerData> data) {
+                                        if (data)
+                                            _playerData = data;
+                                        if (onDataUpdated)
+                                            onDataUpdated(data);
+                                    });
+}
+
+int FirebaseManager::ListenDocument(const std::string& path, const std::string& what,
+                                    std::function<void(const cloud::Fields* fields)> onSnapshot) {
+    const int id = _service->Listen(path, Guard([what, onSnapshot](cloud::CloudResult snapshot) {
+                                        if (!snapshot.ok) {
+                                            engine::LogWarning(what + " listener: " + snapshot.ErrorText());
+                                            return;
+                                        }
+                                        if (!Exists(snapshot.body)) {
+                                            onSnapshot(nullptr);
+                                            return;
+                                        }
+                                        const cloud::Fields fields = FieldsOf(snapshot.body);
+                                        onSnapshot(&fields);
+                                    }));
     _listeners.push_back(id);
     return id;
 }
@@ -506,21 +515,9 @@ int FirebaseManager::GetCreatedPuzzlesListener(
     std::function<void(std::optional<FirestoreData::CreatedPuzzleFromFirestore>)> onDataUpdated) {
     if (!IsReady() || !_service)
         return 0;
-    const int id = _service->Listen(
-        std::string(CREATED_PUZZLES_COLLECTION_NAME) + "/" + puzzleGuid,
-        Guard([onDataUpdated](cloud::CloudResult snapshot) {
-            if (!snapshot.ok) {
-                engine::LogWarning("Published puzzle listener: " + snapshot.ErrorText());
-                return;
-            }
-            std::optional<FirestoreData::CreatedPuzzleFromFirestore> puzzle;
-            if (Exists(snapshot.body))
-                puzzle = FirestoreData::CreatedPuzzleFromFirestore::FromFields(FieldsOf(snapshot.body));
-            if (onDataUpdated)
-                onDataUpdated(puzzle);
-        }));
-    _listeners.push_back(id);
-    return id;
+    return ListenRecord<FirestoreData::CreatedPuzzleFromFirestore>(
+        std::string(CREATED_PUZZLES_COLLECTION_NAME) + "/" + puzzleGuid, "Published puzzle",
+        std::move(onDataUpdated));
 }
 
 void FirebaseManager::StopListener(int listenerId) {

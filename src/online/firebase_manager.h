@@ -323,6 +323,24 @@ private:
     // Sends a write without waiting; a refusal is logged.
     void SendSet(const std::string& path, const cloud::Fields& fields, const std::string& what);
     void SendUpdate(const std::string& path, const cloud::Fields& fields, const std::string& what);
+    // Listens to one document until StopListener; onSnapshot gets its fields,
+    // or null while it does not exist. A failed snapshot is logged as
+    // "<what> listener: <error>" and not passed on.
+    int ListenDocument(const std::string& path, const std::string& what,
+                       std::function<void(const cloud::Fields* fields)> onSnapshot);
+    // ListenDocument with each snapshot read as a Record.
+    template <class Record>
+    int ListenRecord(const std::string& path, const std::string& what,
+                     std::function<void(std::optional<Record>)> onDataUpdated) {
+        return ListenDocument(path, what,
+                              [onDataUpdated = std::move(onDataUpdated)](const cloud::Fields* fields) {
+                                  std::optional<Record> record;
+                                  if (fields)
+                                      record = Record::FromFields(*fields);
+                                  if (onDataUpdated)
+                                      onDataUpdated(record);
+                              });
+    }
     // Runs fn on the frame thread only while this component still exists.
     template <class F>
     auto Guard(F fn) {

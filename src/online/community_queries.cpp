@@ -16,6 +16,20 @@ json OrderBy(const std::string& field, bool descending) {
     return json{{"field", field}, {"direction", descending ? "desc" : "asc"}};
 }
 
+// A name or an id typed into the search field decides the query on its own:
+// no filter or order is added to it. False when nothing was typed.
+bool ApplyTextSearch(const std::string& text, IdOrUsername idOrUsername, QueryResult& result) {
+    if (text.empty())
+        return false;
+    if (idOrUsername == IdOrUsername::Username) {
+        result.byCreator = true;
+        result.query["where"] = json::array({Where("creatorName", "==", text)});
+    } else {
+        result.query["where"] = json::array({Where("shortGuid", "==", "#" + text)});
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ObstacleFilterString(const std::array<Filter, 5>& filters) {
@@ -36,15 +50,8 @@ QueryResult PuzzleSearchQuery(const PuzzleSearch& search) {
     QueryResult result;
     json& query = result.query;
     query = {{"collection", "CreatedPuzzles"}, {"limit", PUZZLES_PER_QUERY}};
-    if (!search.text.empty()) {
-        if (search.idOrUsername == IdOrUsername::Username) {
-            result.byCreator = true;
-            query["where"] = json::array({Where("creatorName", "==", search.text)});
-        } else {
-            query["where"] = json::array({Where("shortGuid", "==", "#" + search.text)});
-        }
+    if (ApplyTextSearch(search.text, search.idOrUsername, result))
         return result;
-    }
     const std::string filter = ObstacleFilterString(search.filters);
     if (!filter.empty())
         query["where"] = json::array({Where("obstaclesArray", "array-contains", filter)});
@@ -74,15 +81,8 @@ QueryResult ThemeSearchQuery(const ThemeSearch& search) {
     QueryResult result;
     json& query = result.query;
     query = {{"collection", "CreatedThemes"}, {"limit", THEMES_PER_QUERY}};
-    if (!search.text.empty()) {
-        if (search.idOrUsername == IdOrUsername::Username) {
-            result.byCreator = true;
-            query["where"] = json::array({Where("creatorName", "==", search.text)});
-        } else {
-            query["where"] = json::array({Where("shortGuid", "==", "#" + search.text)});
-        }
+    if (ApplyTextSearch(search.text, search.idOrUsername, result))
         return result;
-    }
     const bool descending = search.direction == OrderDirection::Descending;
     query["orderBy"] = OrderBy(search.order == ThemeOrder::Popularity ? "score" : "creationTime", descending);
     result.isDefaultList = search.order == ThemeOrder::Date && descending;

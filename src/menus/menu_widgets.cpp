@@ -11,6 +11,7 @@
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -103,6 +104,21 @@ ui::Button& ArrowButton(engine::Transform& parent, const std::string& name, cons
     ui::AddText(mark, right ? "\xE2\x80\xBA" : "\xE2\x80\xB9", 120, INK).SetAutoSize(true, 20, 120);
     Themed(mark, ThemeUiElement::ThemeColor::Content);
     return *button;
+}
+
+ui::Dropdown& FieldDropdown(engine::GameObject& object, const std::string& id) {
+    ui::AddImage(object, "Rounded", FIELD, true);
+    ui::Dropdown* dropdown = object.AddComponent<ui::Dropdown>();
+    dropdown->id = id;
+    engine::GameObject& caption = ui::CreateWidget(object.GetTransform(), "Caption");
+    Rt(caption).Stretch({0, 0}, {1, 1}, {24, 4}, {70, 4});
+    dropdown->captionText = &ui::AddText(caption, "", 40, INK, ui::HorizontalAlign::Left);
+    dropdown->captionText->SetAutoSize(true, 16, 40);
+    engine::GameObject& arrow = ui::CreateWidget(object.GetTransform(), "Arrow");
+    Rt(arrow).Pin({1, 0.5f}, {-16, 0}, {50, 50});
+    Rt(arrow).pivot = {1, 0.5f};
+    IconLabel(arrow, TextIcon::Icon::Triangle, 36);
+    return *dropdown;
 }
 
 namespace {

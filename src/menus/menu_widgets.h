@@ -12,6 +12,7 @@
 
 namespace sw::ui {
 class Button;
+class Dropdown;
 class Text;
 }  // namespace sw::ui
 
@@ -26,6 +27,8 @@ constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.94f};
 constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
 constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
+// The light ground of the search prompts' text fields and choices.
+constexpr engine::Color FIELD{0.86f, 0.88f, 0.93f, 1};
 
 // The widget takes its colour from the current theme.
 void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
@@ -57,6 +60,11 @@ engine::GameObject& OptionPanel(PopupPrompt& popup, float height);
 // A round themed button with an arrow pointing left or right (pages, languages).
 ui::Button& ArrowButton(engine::Transform& parent, const std::string& name, const std::string& id,
                         bool right);
+
+// Makes `object` a choice on a field-coloured ground: the chosen caption on
+// the left, shrinking to fit, and a down arrow on the right. `id` is its
+// stable id for scripts and tests.
+ui::Dropdown& FieldDropdown(engine::GameObject& object, const std::string& id);
 
 // The widget shows while the screen's context is in one of `contexts`; it
 // grows in and shrinks away (so that a hidden widget takes no taps).

@@ -23,7 +23,6 @@ namespace CQ = CommunityQueries;
 
 namespace {
 
-constexpr engine::Color FIELD{0.86f, 0.88f, 0.93f, 1};
 constexpr engine::Color HINT{0.5f, 0.52f, 0.58f, 1};
 
 // The obstacle kinds' names, in the filter buttons' order.
@@ -37,20 +36,11 @@ engine::GameObject& Row(engine::Transform& parent, const std::string& name, floa
     return row;
 }
 
+// The puzzle search's captions stay on one line and shrink instead.
 ui::Dropdown& Choice(engine::GameObject& object, const std::string& id) {
-    ui::AddImage(object, "Rounded", FIELD, true);
-    ui::Dropdown* dropdown = object.AddComponent<ui::Dropdown>();
-    dropdown->id = id;
-    engine::GameObject& caption = ui::CreateWidget(object.GetTransform(), "Caption");
-    Rt(caption).Stretch({0, 0}, {1, 1}, {24, 4}, {70, 4});
-    dropdown->captionText = &ui::AddText(caption, "", 40, menu_widgets::INK, ui::HorizontalAlign::Left);
-    dropdown->captionText->SetAutoSize(true, 16, 40);
-    dropdown->captionText->SetWrap(false);
-    engine::GameObject& arrow = ui::CreateWidget(object.GetTransform(), "Arrow");
-    Rt(arrow).Pin({1, 0.5f}, {-16, 0}, {50, 50});
-    Rt(arrow).pivot = {1, 0.5f};
-    menu_widgets::IconLabel(arrow, TextIcon::Icon::Triangle, 36);
-    return *dropdown;
+    ui::Dropdown& dropdown = menu_widgets::FieldDropdown(object, id);
+    dropdown.captionText->SetWrap(false);
+    return dropdown;
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ OnlinePuzzleSearchUI& OnlinePuzzleSearchUI::Build(PopupPrompt& popup) {
         [s](int) { s->OnPuzzleIdOrUsernameDropdownValueChanged(); });
     engine::GameObject& field = ui::CreateWidget(what.GetTransform(), "Field");
     Rt(field).Stretch({0.42f, 0}, {1, 1}, {10, 0}, {0, 0});
-    ui::AddImage(field, "Rounded", FIELD, true);
+    ui::AddImage(field, "Rounded", menu_widgets::FIELD, true);
     s->_textInput = field.AddComponent<ui::InputField>();
     s->_textInput->id = TEXT_ID;
     engine::GameObject& typed = ui::CreateWidget(field.GetTransform(), "Typed");

@@ -19,23 +19,7 @@ namespace {
 
 using ui::Rt;
 
-constexpr engine::Color FIELD{0.86f, 0.88f, 0.93f, 1};
 constexpr engine::Color HINT{0.5f, 0.52f, 0.58f, 1};
-
-ui::Dropdown& Choice(engine::GameObject& object, const std::string& id) {
-    ui::AddImage(object, "Rounded", FIELD, true);
-    ui::Dropdown* dropdown = object.AddComponent<ui::Dropdown>();
-    dropdown->id = id;
-    engine::GameObject& caption = ui::CreateWidget(object.GetTransform(), "Caption");
-    Rt(caption).Stretch({0, 0}, {1, 1}, {24, 4}, {70, 4});
-    dropdown->captionText = &ui::AddText(caption, "", 40, menu_widgets::INK, ui::HorizontalAlign::Left);
-    dropdown->captionText->SetAutoSize(true, 16, 40);
-    engine::GameObject& arrow = ui::CreateWidget(object.GetTransform(), "Arrow");
-    Rt(arrow).Pin({1, 0.5f}, {-16, 0}, {50, 50});
-    Rt(arrow).pivot = {1, 0.5f};
-    menu_widgets::IconLabel(arrow, TextIcon::Icon::Triangle, 36);
-    return *dropdown;
-}
 
 }  // namespace
 
@@ -50,7 +34,7 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     Rt(what).Stretch({0, 0.55f}, {1, 1}, {10, 8}, {10, 8});
     engine::GameObject& kind = ui::CreateWidget(what.GetTransform(), "IdOrUsername");
     Rt(kind).Stretch({0, 0}, {0.42f, 1}, {0, 0}, {10, 0});
-    s->_themeIdOrUsernameDropdown = &Choice(kind, KIND_ID);
+    s->_themeIdOrUsernameDropdown = &menu_widgets::FieldDropdown(kind, KIND_ID);
     s->_themeIdOrUsernameDropdown->options = {LocalizationManager::Text("UI/Theme id"),
                                               LocalizationManager::Text("UI/Creator name")};
     s->_themeIdOrUsernameDropdown->SetValue(0, false);
@@ -60,7 +44,7 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     });
     engine::GameObject& field = ui::CreateWidget(what.GetTransform(), "Field");
     Rt(field).Stretch({0.42f, 0}, {1, 1}, {10, 0}, {0, 0});
-    ui::AddImage(field, "Rounded", FIELD, true);
+    ui::AddImage(field, "Rounded", menu_widgets::FIELD, true);
     s->_themeIdInput = field.AddComponent<ui::InputField>();
     s->_themeIdInput->id = TEXT_ID;
     s->_themeIdInput->characterLimit = static_cast<int>(THEME_ID_LENGTH);
@@ -86,7 +70,7 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     Rt(order).Stretch({0, 0.05f}, {1, 0.5f}, {10, 8}, {10, 8});
     engine::GameObject& orderChoice = ui::CreateWidget(order.GetTransform(), "Choice");
     Rt(orderChoice).Stretch({0, 0}, {0.78f, 1}, {0, 0}, {10, 0});
-    s->_orderByDropdown = &Choice(orderChoice, ORDER_ID);
+    s->_orderByDropdown = &menu_widgets::FieldDropdown(orderChoice, ORDER_ID);
     s->_orderByDropdown->options = {LocalizationManager::Text("UI/Date"),
                                     LocalizationManager::Text("UI/Popularity")};
     s->_orderByDropdown->SetValue(0, false);

@@ -23,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
 #include "themes/theme_listeners.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/text_icon.h"
 #include "undo/undo_manager.h"
 
@@ -180,6 +181,17 @@ void PuzzleHud::Awake() {
     Instance = this;
     // The board opens out from under the bars and the strip.
     CameraController::CoveredView = [] { return PuzzleHud::CoveredEdges(); };
+    // On an upright screen the pad stands across the low tutorial text's place.
+    TutorialManager::LowTextClearance = [] {
+        const float width = static_cast<float>(engine::Display::Width());
+        const float height = static_cast<float>(engine::Display::Height());
+        const ui::CanvasScaler* scaler =
+            Instance != nullptr ? Instance->GetGameObject().GetComponent<ui::CanvasScaler>() : nullptr;
+        if (scaler == nullptr || height < width || !PuzzleToolPad::IsShown())
+            return 0.0f;
+        return (BAR_EDGE_GAP + BOTTOM_BAR_HEIGHT + STRIP_GAP + PuzzleToolPad::HEIGHT) *
+               scaler->ScaleFactor({width, height});
+    };
 }
 
 CameraController::CoveredEdges PuzzleHud::CoveredEdges() {
@@ -219,6 +231,7 @@ void PuzzleHud::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
         CameraController::CoveredView = nullptr;
+        TutorialManager::LowTextClearance = nullptr;
     }
 }
 

@@ -44,6 +44,7 @@ constexpr engine::Color ARROW{1.0f, 0.55f, 0.1f, 1.0f};
 constexpr const char* ARROW_GLYPH = "\xee\x97\x9b";  // U+E5DB
 constexpr float ARROW_SIZE = 120.0f;
 constexpr float ARROW_BOB = 24.0f;
+constexpr float BUBBLE_HEIGHT = 250.0f;
 
 void Place(engine::GameObject& bubble, const TutorialManager::Placement& placement) {
     ui::RectTransform& rt = Rt(bubble);
@@ -271,14 +272,21 @@ void TutorialManager::OnDestroy() {
 void TutorialManager::ShowText(const std::string& textLocalizationKey, Position position,
                                const std::string& pointAt) {
     SoundManager::Play(_textSound);
-    const Placement& placement = position == Position::High ? _textHighPosition : _textLowPosition;
+    Placement placement = position == Position::High ? _textHighPosition : _textLowPosition;
+    if (position == Position::Low && LowTextClearance) {
+        const ui::Canvas* canvas = GetGameObject().GetComponent<ui::Canvas>();
+        const float scale = canvas != nullptr && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+        // The bubble's lower edge a little above what the screen keeps clear.
+        const float lowest = LowTextClearance() / scale + BUBBLE_HEIGHT / 2 + 20.0f;
+        placement.anchoredPosition.y = std::max(placement.anchoredPosition.y, lowest);
+    }
     _shownKey = textLocalizationKey;
     _pointAt = pointAt;
     const std::string text = LocalizationManager::Text(textLocalizationKey);
     if (_textInstance == nullptr) {
         engine::Transform& parent = _safeArea != nullptr ? _safeArea->GetTransform() : GetTransform();
         engine::GameObject& bubble = ui::CreateWidget(parent, "TextBubble");
-        Rt(bubble).sizeDelta = {940, 250};
+        Rt(bubble).sizeDelta = {940, BUBBLE_HEIGHT};
         Rt(bubble).id = BUBBLE_ID;
         ui::Image& background = ui::AddImage(bubble, "Rounded", BUBBLE, true);
         background.raycastTarget = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ public:
     };
     Placement _textHighPosition{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}};
     Placement _textLowPosition{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 330.0f}};
+    // Pixels from the screen's bottom that a low text keeps clear, for the
+    // controls a screen has there; nothing when unset.
+    static inline thread_local std::function<float()> LowTextClearance;
     std::string _textSound = "PopupOpen";
     engine::GameObject* _textInstance = nullptr;
     ui::Text* _text = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_runtime.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
@@ -263,6 +264,42 @@ TEST_F(TutorialManagerTest, TheBubbleGrowsInTakesItsPlacementChangesTextAndShrin
     EXPECT_FALSE(manager.IsTextShown());
     runtime.RunFrames(12);
     EXPECT_EQ(engine::Find("TextBubble"), nullptr);
+}
+
+// A low text rises clear of what the screen keeps at its bottom, and only a
+// low one, and only as far as needed.
+TEST_F(TutorialManagerTest, ALowTextStaysAboveTheScreensBottomControls) {
+    TutorialManager& manager = Screen(R"([{"m_guid": "x", "m_screen": "Puzzle", "_tutorialSteps": [
+        {"m_kind": "EmptyTutorialStep", "_startEvent": "PuzzleSolved"}]}])");
+    const ui::Canvas* canvas = manager.GetGameObject().GetComponent<ui::Canvas>();
+    const float scale = canvas != nullptr && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+    const float usual = manager._textLowPosition.anchoredPosition.y;
+    struct Case {
+        float clearancePixels;
+        TutorialManager::Position position;
+        bool rises;
+    };
+    for (const Case c : {Case{0.0f, TutorialManager::Position::Low, false},
+                         Case{600.0f * scale, TutorialManager::Position::Low, true},
+                         Case{600.0f * scale, TutorialManager::Position::High, false}}) {
+        SCOPED_TRACE(c.clearancePixels);
+        TutorialManager::LowTextClearance = [c] { return c.clearancePixels; };
+        manager.ShowText("Tutorial/Belts", c.position);
+        runtime.RunFrames(40);
+        const ui::RectTransform& bubble = ui::Rt(*manager._textInstance);
+        const float bottom = bubble.AnchoredPosition().y - bubble.sizeDelta.y / 2;
+        if (c.rises) {
+            EXPECT_GT(bottom, 600.0f);
+            EXPECT_LT(bottom, 700.0f);
+        } else if (c.position == TutorialManager::Position::Low) {
+            EXPECT_FLOAT_EQ(bubble.AnchoredPosition().y, usual);
+        } else {
+            EXPECT_FLOAT_EQ(bubble.anchorMin.y, manager._textHighPosition.anchorMin.y);
+        }
+        manager.HideText();
+        runtime.RunFrames(12);
+    }
+    TutorialManager::LowTextClearance = nullptr;
 }
 
 // The steps that reach the puzzle screen: touches, the board's input, the interface.

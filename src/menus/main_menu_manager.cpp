@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/sound_manager.h"
+#include "data/achievements_manager.h"
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
 #include "localization/localization_manager.h"
@@ -279,6 +280,7 @@ MainMenuManager& MainMenuManager::Build() {
     Rt(achievements).Stretch({0, 0}, {1, 1.0f / LINES}, {30, 6}, {30, 6});
     m->_achievementsText = &ui::AddText(achievements, "", 36, menu_widgets::INK, ui::HorizontalAlign::Left);
     m->_achievementsText->SetAutoSize(true, 18, 36);
+    Rt(achievements).id = ACHIEVEMENTS_ID;
     Themed(achievements, ThemeColor::Content);
 
     optionsPopup._interactableElements = body.GetComponentsInChildren<ui::Selectable>(true);
@@ -604,9 +606,10 @@ void MainMenuManager::ToggleDefaultTheme() {
 void MainMenuManager::RefreshOptionTexts() {
     const std::string key = "UI/Language name";
     _languageText->SetText(T(key));
-    std::string achieved;
     if (_achievementsText != nullptr)
-        _achievementsText->SetText(achieved);
+        _achievementsText->SetText(
+            T("UI/Achievements", {std::to_string(AchievementsManager::UnlockedCount()),
+                                  std::to_string(AchievementsManager::ACHIEVEMENTS_COUNT)}));
 }
 
 void MainMenuManager::UpdateProfileButtonStatusText() {

@@ -61,6 +61,7 @@ public:
     static constexpr const char* LANGUAGE_ID = "Options/Language";
     static constexpr const char* DEFAULT_THEME_ID = "Options/DefaultTheme";
     static constexpr const char* CONTACT_ID = "Options/Contact";
+    static constexpr const char* ACHIEVEMENTS_ID = "Options/Achievements";
 
     // Settings: where the support address lives, and what it is until set.
     static constexpr const char* SUPPORT_EMAIL_KEY = "SUPPORT_EMAIL_KEY";

@@ -19,6 +19,7 @@
 #include "menus/puzzle_scene.h"
 #include "menus/puzzle_selection_manager.h"
 #include "menus/refused_puzzle_prompt.h"
+#include "menus/review_prompt.h"
 #include "menus/widget_gallery.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -130,6 +131,9 @@ void RegisterScreens(engine::SceneManager& scenes) {
         app->AddComponent<ScriptedPlays>();
     });
     ThemeScreens::Register(scenes);
+    // A good solve's review request shows the game's own prompt on the
+    // puzzle screen.
+    ReviewPrompt::Install();
     scenes.Register(std::string(WidgetGallery::SCENE_NAME), [] { WidgetGallery::Build(); });
     PuzzleSelectionManager::s_openPuzzle = [](std::shared_ptr<PuzzleData> puzzle) {
         PuzzleOpener::OpenPuzzle(std::move(puzzle));

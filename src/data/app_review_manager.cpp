@@ -15,7 +15,10 @@ void AppReviewManager::OnDestroy() {
 
 void AppReviewManager::PromptReview() {
     ++s_promptRequests;
-    engine::LogInfo("AppReviewManager (offline form): review prompt asked");
+    engine::LogInfo("Review prompt asked");
+    // Nothing else depends on how the flow ends.
+    if (s_showReviewPrompt)
+        s_showReviewPrompt();
 }
 
 }  // namespace sw

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/engine/component.h"
 
 namespace sw {
 
-// Asks the platform for its in-app review prompt. When the prompt is offered
-// is decided by puzzle completion.
+// Starts the review flow. When it is offered is decided by puzzle completion.
 //
-// First form: the platform's review service is not connected yet, so a
-// request is written to the log and counted, and nothing else happens.
+// The desktop has no store review service, so the flow is the game's own
+// prompt (rate the game, or send feedback by mail), which the screens set as
+// s_showReviewPrompt. Requests are also written to the log and counted.
 class AppReviewManager : public engine::ComponentT<AppReviewManager> {
 public:
     // Settings key: date-time text (UTC) of the last prompt, or of the first
@@ -29,6 +30,9 @@ public:
     void OnDestroy() override;
 
     static void PromptReview();
+
+    // The game's own review prompt; unset (tools, tests), nothing shows.
+    static inline thread_local std::function<void()> s_showReviewPrompt;
 
     static std::size_t PromptRequestCount() { return s_promptRequests; }
     static void ClearRequests() { s_promptRequests = 0; }

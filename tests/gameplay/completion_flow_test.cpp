@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "completion_fixture.h"
+#include "menus/popup_prompt.h"
 #include "menus/puzzle_ui_manager.h"
+#include "menus/review_prompt.h"
 #include "platform/engine/settings_store.h"
 #include "puzzle/puzzle_serializer.h"
 #include "ui/ui_contexts_manager.h"
@@ -251,6 +253,11 @@ TEST_F(CompletionTest, TheReviewPromptComesAfterAGoodHintFreeSolveAtMostEveryThr
         {"stored text unreadable", std::string("not a date"), 9, 10, 20, false, false},
     };
     TimeManager::SetDeviceClock([now] { return now; });
+    // The game's own prompt stands for the review flow.
+    ReviewPrompt::Install();
+    struct Uninstall {
+        ~Uninstall() { AppReviewManager::s_showReviewPrompt = nullptr; }
+    } uninstall;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRequests();
@@ -271,6 +278,9 @@ TEST_F(CompletionTest, TheReviewPromptComesAfterAGoodHintFreeSolveAtMostEveryThr
         Play(PaddedSolution(c.padding));
         ASSERT_TRUE(Board().LastSolveCheckResult());
         EXPECT_EQ(AppReviewManager::PromptRequestCount(), c.prompted ? 1u : 0u);
+        m_runtime->RunFrames(2);
+        const PopupPrompt* shown = PopupPrompt::VisiblePopup();
+        EXPECT_EQ(shown != nullptr && shown->GetGameObject().Name() == ReviewPrompt::NAME, c.prompted);
         const std::string expected =
             c.prompted || !c.stored ? TimeManager::ToInvariantString(now) : *c.stored;
         EXPECT_EQ(settings.GetString(key), expected);

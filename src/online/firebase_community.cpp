@@ -6,6 +6,7 @@
 #include "data/notifications_manager.h"
 #include "data/player_data_manager.h"
 #include "online/firebase_manager.h"
+#include "online/firebase_support.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/settings_store.h"
@@ -17,33 +18,16 @@ using namespace std::chrono;
 
 namespace {
 
-engine::SettingsStore* SettingsOrNull() {
-    return engine::Runtime::HasCurrent() ? &engine::Settings() : nullptr;
-}
-
-void SaveSettings() {
-    if (engine::SettingsStore* settings = SettingsOrNull()) {
-        try {
-            settings->Save();
-        } catch (const std::exception& e) {
-            engine::LogError(std::string("Online settings could not be stored: ") + e.what());
-        }
-    }
-}
+using firebase_support::Exists;
+using firebase_support::FieldsOf;
+using firebase_support::SaveSettings;
+using firebase_support::SettingsOrNull;
 
 void AddToSetting(const char* key, int delta) {
     if (engine::SettingsStore* settings = SettingsOrNull()) {
         settings->SetInt(key, settings->GetInt(key, 0) + delta);
         SaveSettings();
     }
-}
-
-bool Exists(const nlohmann::json& document) {
-    return document.is_object() && document.value("exists", false);
-}
-
-cloud::Fields FieldsOf(const nlohmann::json& document) {
-    return document.is_object() ? document.value("fields", cloud::Fields::object()) : cloud::Fields::object();
 }
 
 }  // namespace

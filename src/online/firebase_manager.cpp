@@ -7,6 +7,7 @@
 #include "data/notifications_manager.h"
 #include "data/player_data_manager.h"
 #include "localization/localization_manager.h"
+#include "online/firebase_support.h"
 #include "platform/cloud/account_name.h"
 #include "platform/cloud/cloud_documents.h"
 #include "platform/cloud/device_key.h"
@@ -23,30 +24,13 @@ using namespace std::chrono;
 
 namespace {
 
-engine::SettingsStore* SettingsOrNull() {
-    return engine::Runtime::HasCurrent() ? &engine::Settings() : nullptr;
-}
-
-void SaveSettings() {
-    if (engine::SettingsStore* settings = SettingsOrNull()) {
-        try {
-            settings->Save();
-        } catch (const std::exception& e) {
-            engine::LogError(std::string("Online settings could not be stored: ") + e.what());
-        }
-    }
-}
+using firebase_support::Exists;
+using firebase_support::FieldsOf;
+using firebase_support::SaveSettings;
+using firebase_support::SettingsOrNull;
 
 std::vector<cloud::Fields> DocumentsFields(const nlohmann::json& body) {
     return cloud::QueryDocumentsFields(body);
-}
-
-bool Exists(const nlohmann::json& document) {
-    return cloud::DocumentExists(document);
-}
-
-cloud::Fields FieldsOf(const nlohmann::json& document) {
-    return cloud::DocumentFields(document);
 }
 
 }  // namespace

@@ -40,6 +40,31 @@ Fields TimestampOrServer(const std::optional<TimePoint>& time) {
     return time ? cloud::Timestamp(*time) : cloud::ServerTimestamp();
 }
 
+// A published puzzle and a published theme carry the same identity fields
+// and score; these write and read them for either record.
+template <class Published>
+Fields PublishedFields(const Published& record) {
+    return Fields{
+        {"creationTime", TimestampOrServer(record.creationTime)},
+        {"guid", record.guid},
+        {"shortGuid", record.shortGuid},
+        {"creatorId", record.creatorId},
+        {"jsonZipped", record.jsonZipped},
+        {"score", record.score},
+    };
+}
+
+template <class Published>
+void ReadPublishedFields(const Fields& fields, Published& record) {
+    record.creationTime = ReadTimestampField(fields, "creationTime");
+    record.guid = ReadString(fields, "guid");
+    record.shortGuid = ReadString(fields, "shortGuid");
+    record.creatorId = ReadString(fields, "creatorId");
+    record.jsonZipped = ReadString(fields, "jsonZipped");
+    record.score = ReadInt(fields, "score");
+    record.creatorName = ReadString(fields, "creatorName");
+}
+
 }  // namespace
 
 GameInfo GameInfo::FromFields(const Fields& fields) {
@@ -128,45 +153,35 @@ CreatedPuzzle CreatedPuzzle::ForSubmission(const PuzzleData& puzzleData, const s
 }
 
 Fields CreatedPuzzle::ToFields() const {
-    return Fields{
-        {"creationTime", TimestampOrServer(creationTime)},
-        {"guid", guid},
-        {"shortGuid", shortGuid},
-        {"creatorId", creatorId},
-        {"jsonZipped", jsonZipped},
+    Fields fields = PublishedFields(*this);
+    fields.update(Fields{
         {"size", size},
         {"obstaclesArray", obstaclesArray},
         {"solutionLength", solutionLength},
         {"solution", solution},
-        {"score", score},
         {"started", started},
         {"solved", solved},
         {"solvedRatio", solvedRatio},
         {"oneStar", oneStar},
         {"twoStars", twoStars},
         {"threeStars", threeStars},
-    };
+    });
+    return fields;
 }
 
 CreatedPuzzleFromFirestore CreatedPuzzleFromFirestore::FromFields(const Fields& fields) {
     CreatedPuzzleFromFirestore puzzle;
-    puzzle.creationTime = ReadTimestampField(fields, "creationTime");
-    puzzle.guid = ReadString(fields, "guid");
-    puzzle.shortGuid = ReadString(fields, "shortGuid");
-    puzzle.creatorId = ReadString(fields, "creatorId");
-    puzzle.jsonZipped = ReadString(fields, "jsonZipped");
+    ReadPublishedFields(fields, puzzle);
     puzzle.size = ReadInt(fields, "size");
     puzzle.obstaclesArray = ReadStringArray(fields, "obstaclesArray");
     puzzle.solutionLength = ReadInt(fields, "solutionLength");
     puzzle.solution = ReadIntArray(fields, "solution");
-    puzzle.score = ReadInt(fields, "score");
     puzzle.started = ReadInt(fields, "started");
     puzzle.solved = ReadInt(fields, "solved");
     puzzle.solvedRatio = ReadFloat(fields, "solvedRatio");
     puzzle.oneStar = ReadInt(fields, "oneStar");
     puzzle.twoStars = ReadInt(fields, "twoStars");
     puzzle.threeStars = ReadInt(fields, "threeStars");
-    puzzle.creatorName = ReadString(fields, "creatorName");
     return puzzle;
 }
 
@@ -180,25 +195,12 @@ CreatedTheme CreatedTheme::ForSubmission(const ThemeData& themeData, const std::
 }
 
 Fields CreatedTheme::ToFields() const {
-    return Fields{
-        {"creationTime", TimestampOrServer(creationTime)},
-        {"guid", guid},
-        {"shortGuid", shortGuid},
-        {"creatorId", creatorId},
-        {"jsonZipped", jsonZipped},
-        {"score", score},
-    };
+    return PublishedFields(*this);
 }
 
 CreatedThemeFromFirestore CreatedThemeFromFirestore::FromFields(const Fields& fields) {
     CreatedThemeFromFirestore theme;
-    theme.creationTime = ReadTimestampField(fields, "creationTime");
-    theme.guid = ReadString(fields, "guid");
-    theme.shortGuid = ReadString(fields, "shortGuid");
-    theme.creatorId = ReadString(fields, "creatorId");
-    theme.jsonZipped = ReadString(fields, "jsonZipped");
-    theme.score = ReadInt(fields, "score");
-    theme.creatorName = ReadString(fields, "creatorName");
+    ReadPublishedFields(fields, theme);
     return theme;
 }
 

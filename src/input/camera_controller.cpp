@@ -9,6 +9,7 @@
 #include "gameplay/puzzle_manager.h"
 #include "gameplay/puzzle_screen.h"
 #include "input/input_manager.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -61,6 +62,23 @@ CameraController::CameraController(const CameraController& other)
       _shakeStrength(other._shakeStrength),
       _shakeVibrato(other._shakeVibrato),
       _cameraMoveSpeed(other._cameraMoveSpeed) {}
+
+namespace {
+
+// What the end of the opening move tells the tutorials: the game mode, and
+// the puzzle's place in the built-in list (until the selection pages keep the
+// browsed list, the catalogue is that list).
+std::vector<float> IntroFinishedParameters() {
+    const GameManager::GameMode mode = GameManager::CurrentGameMode();
+    std::vector<float> parameters{static_cast<float>(mode)};
+    if (mode == GameManager::GameMode::NormalPuzzles && GameManager::Instance != nullptr &&
+        PuzzleManager::CurrentPuzzleData != nullptr)
+        parameters.push_back(static_cast<float>(
+            GameManager::Instance->BuiltInPuzzleIndex(PuzzleManager::CurrentPuzzleData->m_guid)));
+    return parameters;
+}
+
+}  // namespace
 
 void CameraController::Awake() {
     Instance = this;
@@ -191,15 +209,7 @@ void CameraController::EndIntroduction() {
         if (!PuzzleScreen::Current->IsDuringPlay() && current != &PuzzleScreen::PuzzleClearedContext())
             PuzzleScreen::Current->SetPuzzleContext();
     }
-    const GameManager::GameMode mode = GameManager::CurrentGameMode();
-    std::vector<float> parameters{static_cast<float>(mode)};
-    // The puzzle's place in the built-in list (until the selection pages keep
-    // the browsed list, the catalogue is that list).
-    if (mode == GameManager::GameMode::NormalPuzzles && GameManager::Instance != nullptr &&
-        PuzzleManager::CurrentPuzzleData != nullptr)
-        parameters.push_back(static_cast<float>(
-            GameManager::Instance->BuiltInPuzzleIndex(PuzzleManager::CurrentPuzzleData->m_guid)));
-    TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleIntroFinished, parameters);
+    TutorialManager::OnGameEvent(TutorialManager::GameEvent::PuzzleIntroFinished, IntroFinishedParameters());
 }
 
 Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzleDescription) {
@@ -225,6 +235,14 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     CoveredEdges covered;
     if (CoveredView)
         covered = CoveredView();
+    // A tutorial about to open on this puzzle shows its bubble in a column at
+    // the right of a wide screen: the board keeps out from under it.
+    if (const TutorialManager* tutorials = TutorialManager::Instance;
+        tutorials != nullptr &&
+        tutorials->BeginsOn(TutorialManager::GameEvent::PuzzleIntroFinished, IntroFinishedParameters()))
+        covered.right = std::max(covered.right, TutorialManager::WideColumnFraction(
+                                                    static_cast<float>(engine::Display::Width()),
+                                                    static_cast<float>(engine::Display::Height())));
     constexpr float BAR_GAP = 0.01f;
     const float xMin = std::max(creating ? 0.075f : 0.0f, covered.left + BAR_GAP);
     const float xMax = std::min(0.95f, 1.0f - covered.right - BAR_GAP);

@@ -44,13 +44,13 @@ constexpr engine::Color ARROW{1.0f, 0.55f, 0.1f, 1.0f};
 constexpr const char* ARROW_GLYPH = "\xee\x97\x9b";  // U+E5DB
 constexpr float ARROW_SIZE = 120.0f;
 constexpr float ARROW_BOB = 24.0f;
-constexpr float BUBBLE_HEIGHT = 250.0f;
 
 void Place(engine::GameObject& bubble, const TutorialManager::Placement& placement) {
     ui::RectTransform& rt = Rt(bubble);
     rt.anchorMin = placement.anchorMin;
     rt.anchorMax = placement.anchorMax;
     rt.pivot = {0.5f, 0.5f};
+    rt.sizeDelta = placement.size;
     rt.SetAnchoredPosition(placement.anchoredPosition);
 }
 
@@ -272,12 +272,12 @@ void TutorialManager::OnDestroy() {
 void TutorialManager::ShowText(const std::string& textLocalizationKey, Position position,
                                const std::string& pointAt) {
     SoundManager::Play(_textSound);
-    Placement placement = position == Position::High ? _textHighPosition : _textLowPosition;
+    Placement placement = PlacementFor(position);
     if (position == Position::Low && LowTextClearance) {
         const ui::Canvas* canvas = GetGameObject().GetComponent<ui::Canvas>();
         const float scale = canvas != nullptr && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
         // The bubble's lower edge a little above what the screen keeps clear.
-        const float lowest = LowTextClearance() / scale + BUBBLE_HEIGHT / 2 + 20.0f;
+        const float lowest = LowTextClearance() / scale + placement.size.y / 2 + 20.0f;
         placement.anchoredPosition.y = std::max(placement.anchoredPosition.y, lowest);
     }
     _shownKey = textLocalizationKey;
@@ -286,7 +286,6 @@ void TutorialManager::ShowText(const std::string& textLocalizationKey, Position 
     if (_textInstance == nullptr) {
         engine::Transform& parent = _safeArea != nullptr ? _safeArea->GetTransform() : GetTransform();
         engine::GameObject& bubble = ui::CreateWidget(parent, "TextBubble");
-        Rt(bubble).sizeDelta = {940, BUBBLE_HEIGHT};
         Rt(bubble).id = BUBBLE_ID;
         ui::Image& background = ui::AddImage(bubble, "Rounded", BUBBLE, true);
         background.raycastTarget = false;
@@ -340,6 +339,36 @@ void TutorialManager::HideText() {
         .SetEase(engine::Ease::OutSine)
         .SetTarget(&bubble->GetTransform())
         .OnComplete([bubble] { engine::Destroy(bubble); });
+}
+
+float TutorialManager::WideColumnFraction(float width, float height) {
+    if (width <= 0 || height <= 0 || width < WIDE_ASPECT * height)
+        return 0.0f;
+    // The canvas scales as the tutorial canvas does (the default scaler).
+    const float scale = ui::CanvasScaler{}.ScaleFactor({width, height});
+    // From the bubble's left edge to the screen's right edge.
+    const float column = WIDE_BUBBLE_INSET + WIDE_BUBBLE_WIDTH * 0.5f;
+    return std::min(1.0f, column * scale / width);
+}
+
+const TutorialManager::Placement& TutorialManager::PlacementFor(Position position) const {
+    const bool wide = WideColumnFraction(static_cast<float>(engine::Display::Width()),
+                                         static_cast<float>(engine::Display::Height())) > 0.0f;
+    if (position == Position::High)
+        return wide ? _textWideHighPosition : _textHighPosition;
+    return wide ? _textWideLowPosition : _textLowPosition;
+}
+
+bool TutorialManager::BeginsOn(GameEvent gameEvent, const std::vector<float>& parameters) const {
+    for (const std::shared_ptr<Tutorial>& tutorial : _tutorials) {
+        if (tutorial == nullptr || tutorial->IsFinished() || tutorial->_tutorialSteps.empty() ||
+            tutorial == _activeTutorial)
+            continue;
+        const TutorialStep& first = *tutorial->_tutorialSteps.front();
+        if (TutorialStep::Matches(first._startEvent, first._startParams, gameEvent, parameters))
+            return true;
+    }
+    return false;
 }
 
 void TutorialManager::BlockRaycasts(bool blockRaycasts) {

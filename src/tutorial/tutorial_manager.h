@@ -76,12 +76,34 @@ public:
     engine::GameObject* _safeArea = nullptr;
     struct Placement {
         engine::Vector2 anchorMin, anchorMax, anchoredPosition;
+        engine::Vector2 size{940.0f, 250.0f};
     };
     Placement _textHighPosition{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}};
     Placement _textLowPosition{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 330.0f}};
     // Pixels from the screen's bottom that a low text keeps clear, for the
     // controls a screen has there; nothing when unset.
     static inline thread_local std::function<float()> LowTextClearance;
+    // On a wide screen the board fills the middle, so the bubble keeps to a
+    // column at the right edge (away from the play strip on the left), still
+    // high or low: under the top bar, or far enough above the bottom bar for
+    // the arrow over a button to stand below it.
+    static constexpr float WIDE_BUBBLE_WIDTH = 600.0f, WIDE_BUBBLE_HEIGHT = 290.0f;
+    // Canvas units from the screen's right edge to the column's middle.
+    static constexpr float WIDE_BUBBLE_INSET = 330.0f;
+    Placement _textWideHighPosition{
+        {1.0f, 1.0f}, {1.0f, 1.0f}, {-WIDE_BUBBLE_INSET, -370.0f}, {WIDE_BUBBLE_WIDTH, WIDE_BUBBLE_HEIGHT}};
+    Placement _textWideLowPosition{
+        {1.0f, 0.0f}, {1.0f, 0.0f}, {-WIDE_BUBBLE_INSET, 500.0f}, {WIDE_BUBBLE_WIDTH, WIDE_BUBBLE_HEIGHT}};
+    // Width over height from which a screen counts as wide.
+    static constexpr float WIDE_ASPECT = 1.25f;
+    // The fraction of the screen's width the bubble's column takes on this
+    // screen size (0 when it is not wide): the puzzle camera frames the board
+    // out from under it when a tutorial is due to run.
+    static float WideColumnFraction(float width, float height);
+    // Whether a tutorial still to run begins on this event.
+    bool BeginsOn(GameEvent gameEvent, const std::vector<float>& parameters) const;
+    // The placement a step's position takes on the current screen.
+    const Placement& PlacementFor(Position position) const;
     std::string _textSound = "PopupOpen";
     engine::GameObject* _textInstance = nullptr;
     ui::Text* _text = nullptr;

@@ -1,8 +1,10 @@
 // The puzzle screen's camera: the opening framing from the board's hull, the
 // opening move, following the player, panning and zooming within their
 // limits, and the shake.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,13 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_builder.h"
 #include "puzzle/puzzle_geometry_utils.h"
 #include "puzzle/puzzles_data.h"
+#include "tutorial/finished_tutorials_store.h"
 #include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorials_data.h"
 
 namespace sw::testing {
 namespace {
@@ -173,6 +179,69 @@ TEST(CameraFramingTest, ASingleTileIsFramedOnItself) {
     EXPECT_EQ(camera.PuzzleCenter(), Vector3(0.0f));
     EXPECT_EQ(camera.PuzzleRadius(), 0.0f);
     EXPECT_TRUE(InBand(Viewport(Vector3(0.0f)), 0.45f, 0.55f, 0.45f, 0.55f));
+}
+
+// A tutorial that opens on the puzzle shows its bubble high, then low.
+constexpr const char* HIGH_THEN_LOW = R"([{"m_guid": "wide", "m_screen": "Puzzle", "_tutorialSteps": [
+    {"m_kind": "EmptyTutorialStep", "_startEvent": "PuzzleIntroFinished", "_endsImmediately": true},
+    {"m_kind": "ShowTextTutorialStep", "_startEvent": "PreviousStepCompleted", "_textLocalizationKey": "Tutorial/Welcome",
+     "_position": "High", "_pointAt": "tile:3,1", "_endEvent": "PlayerSkipsDialog"},
+    {"m_kind": "ShowTextTutorialStep", "_startEvent": "PreviousStepCompleted", "_textLocalizationKey": "Tutorial/Choose push",
+     "_position": "Low", "_endEvent": "PlayerSkipsDialog"},
+    {"m_kind": "HideTextTutorialStep", "_startEvent": "PreviousStepCompleted", "_endsImmediately": true}]}])";
+
+TEST(CameraFramingTest, OnAWideScreenTheBoardOpensClearOfTheTutorialBubble) {
+    struct Case {
+        const char* name;
+        int screenWidth, screenHeight;
+        int width, depth, px, pz;
+    };
+    const Case cases[] = {
+        {"the first puzzle's size on a laptop", 1280, 720, 7, 3, 0, 1},
+        {"the first puzzle's size on a full-HD screen", 1920, 1080, 7, 3, 0, 1},
+        {"a long row", 1280, 720, 13, 3, 6, 1},
+        {"a deep board", 1920, 1080, 5, 9, 2, 0},
+        {"a 4:3 window", 1024, 768, 7, 3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenSize size(c.screenWidth, c.screenHeight);
+        FinishedTutorialsStore::ClearInMemory();
+        engine::LogCapture log;
+        engine::headless::HeadlessRuntime runtime;
+        std::string error;
+        const std::optional<TutorialsData> data = TutorialsData::FromJson(HIGH_THEN_LOW, &error);
+        ASSERT_TRUE(data.has_value()) << error;
+        TutorialManager& tutorials = TutorialManager::Build(data->ForScreen("Puzzle"));
+        PuzzleManager::CurrentPuzzleData = MakePuzzleData(ParseBoard(Rect(c.width, c.depth, c.px, c.pz)));
+        PuzzleScene::Build();
+        runtime.RunFrames(static_cast<int>((CameraController::INTRO_DURATION + 1.0f) * 60.0f));
+
+        // The board's projected bounds: its outer corners on the ground.
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const float x : {-0.5f, static_cast<float>(c.width) - 0.5f})
+            for (const float z : {-0.5f, static_cast<float>(c.depth) - 0.5f}) {
+                const Vector3 p = MainCamera().WorldToScreenPoint({x, 0.0f, z});
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+            }
+        const ui::Rect board{left, bottom, right - left, top - bottom};
+        EXPECT_LT(board.XMax(), static_cast<float>(c.screenWidth));
+        for (const char* step : {"high", "low"}) {
+            ASSERT_TRUE(tutorials.IsTextShown()) << step;
+            runtime.RunFrames(40);  // grown in, placed
+            const ui::Rect bubble = ui::Rt(*tutorials._textInstance).ScreenRect();
+            EXPECT_GT(bubble.width, 0.0f);
+            EXPECT_LE(bubble.XMax(), static_cast<float>(c.screenWidth) + 0.5f) << step;
+            const ui::Rect overlap = bubble.Intersect(board);
+            EXPECT_TRUE(overlap.width <= 0.0f || overlap.height <= 0.0f)
+                << step << ": bubble " << bubble.x << ".." << bubble.XMax() << ", board " << board.x << ".."
+                << board.XMax();
+            TutorialManager::OnGameEvent(TutorialManager::GameEvent::PlayerSkipsDialog, {});
+        }
+        PuzzleManager::CurrentPuzzleData.reset();
+    }
+    FinishedTutorialsStore::ClearInMemory();
 }
 
 // --- The opening move ---------------------------------------------------------------

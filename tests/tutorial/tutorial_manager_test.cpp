@@ -273,7 +273,8 @@ TEST_F(TutorialManagerTest, ALowTextStaysAboveTheScreensBottomControls) {
         {"m_kind": "EmptyTutorialStep", "_startEvent": "PuzzleSolved"}]}])");
     const ui::Canvas* canvas = manager.GetGameObject().GetComponent<ui::Canvas>();
     const float scale = canvas != nullptr && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
-    const float usual = manager._textLowPosition.anchoredPosition.y;
+    // Where a low text stands on this screen without anything to keep clear.
+    const float usual = manager.PlacementFor(TutorialManager::Position::Low).anchoredPosition.y;
     struct Case {
         float clearancePixels;
         TutorialManager::Position position;

@@ -265,11 +265,11 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
             {-0.32f, 0, -0.32f}, {0.32f, 0, -0.32f}, {-0.32f, 0, 0.32f}, {0.32f, 0, 0.32f}};
         for (int i = 0; i < 4; ++i) {
             const Vector3 c = corners[i];
-            MeshPart("ScrewBody" + std::to_string(i), bodies->GetTransform(), "cylinder", post, c,
+            MeshPart("ScrewBody" + std::to_string(i), bodies->GetTransform(), "post", post, c,
                      Vector3(0.16f, PASS_THROUGH_HEIGHT, 0.16f));
             // A head with a slot, so that its turn shows.
             GameObject* head =
-                MeshPart("ScrewTop" + std::to_string(i), tops->GetTransform(), "cylinder", accent,
+                MeshPart("ScrewTop" + std::to_string(i), tops->GetTransform(), "post", accent,
                          c + Vector3(0.0f, PASS_THROUGH_HEIGHT, 0.0f), Vector3(0.24f, 0.05f, 0.24f));
             MeshPart("Slot", head->GetTransform(), "box", post, Vector3(0.0f, 1.0f, 0.0f),
                      Vector3(0.85f, 0.4f, 0.2f));
@@ -393,7 +393,7 @@ void CreateTeleporterTemplate(PuzzleManager::Templates& t, Transform& root) {
             // Studs spread over the top of the ring, seen from the camera.
             const float angle =
                 glm::radians(90.0f + 40.0f * (static_cast<float>(k) - 0.5f * static_cast<float>(i)));
-            MeshPart("Stud" + std::to_string(k), look->GetTransform(), "sphere", inner,
+            MeshPart("Stud" + std::to_string(k), look->GetTransform(), "bead", inner,
                      Vector3(0.37f * std::cos(angle), 0.02f, 0.37f * std::sin(angle)), Vector3(0.09f));
         }
     }

@@ -503,9 +503,9 @@ MeshData Grid(int cells) {
 }
 
 const std::vector<std::string>& BuiltinNames() {
-    static const std::vector<std::string> names{"tile",   "hole",   "box",      "cylinder", "ring", "arrow",
-                                                "sphere", "quad",   "triangle", "diamond",  "star", "cross",
-                                                "frame",  "roller", "rope",     "rough",    "grid"};
+    static const std::vector<std::string> names{
+        "tile", "hole",  "box",   "cylinder", "ring", "arrow", "sphere", "quad", "triangle", "diamond",
+        "star", "cross", "frame", "roller",   "rope", "rough", "grid",   "post", "bead"};
     return names;
 }
 
@@ -522,11 +522,25 @@ std::map<std::string, MeshData, std::less<>>& Replaced() {
 
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
-        {"tile", Tile()},          {"hole", Hole()},       {"box", Box()},       {"cylinder", Cylinder()},
-        {"ring", Ring()},          {"arrow", Arrow()},     {"sphere", Sphere()}, {"quad", Quad()},
-        {"triangle", Triangle()},  {"diamond", Diamond()}, {"star", Star()},     {"cross", Cross()},
-        {"frame", Frame()},        {"roller", Roller()},   {"rope", Rope()},     {"rough", Rough()},
-        {"grid", Grid(GRID_CELLS)}};
+        {"tile", Tile()},
+        {"hole", Hole()},
+        {"box", Box()},
+        {"cylinder", Cylinder()},
+        {"ring", Ring()},
+        {"arrow", Arrow()},
+        {"sphere", Sphere()},
+        {"quad", Quad()},
+        {"triangle", Triangle()},
+        {"diamond", Diamond()},
+        {"star", Star()},
+        {"cross", Cross()},
+        {"frame", Frame()},
+        {"roller", Roller()},
+        {"rope", Rope()},
+        {"rough", Rough()},
+        {"grid", Grid(GRID_CELLS)},
+        {"post", Cylinder(POST_SEGMENTS)},
+        {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

@@ -28,7 +28,8 @@ struct MeshData {
 // pieces ("tile", "hole") have their top at y = 0 and go down; everything
 // that stands on the board ("box", "cylinder", "ring", "arrow", "sphere",
 // "quad", the symbols, "frame", "rough", "grid") has its base at y = 0 and
-// goes up. So a board object placed at (x, 0, z) sits on its tile, and
+// goes up ("post" and "bead" are a coarse "cylinder" and "sphere" for small
+// parts). So a board object placed at (x, 0, z) sits on its tile, and
 // scaling it keeps it on the ground. Parts that turn about their own axis
 // ("roller") are centred on the origin; "rope" runs from the origin along +z.
 namespace meshes {
@@ -58,6 +59,11 @@ inline constexpr int CYLINDER_SEGMENTS = 16;
 inline constexpr int RING_SEGMENTS = 16;
 inline constexpr int SPHERE_SLICES = 16;
 inline constexpr int SPHERE_STACKS = 10;
+// Parts a few pixels wide (screw posts, studs) repeat many times on a big
+// board; at that size 8 sides still read as round.
+inline constexpr int POST_SEGMENTS = 8;
+inline constexpr int BEAD_SLICES = 8;
+inline constexpr int BEAD_STACKS = 4;
 
 // A slab with a bevelled top, top face at y = 0, TILE_THICKNESS deep. The
 // bevels meet in mitres at the corners and the upright edges are square:

@@ -37,6 +37,11 @@
 namespace sw {
 
 namespace {
+constexpr const char* TILE_SIDES = "tile";
+constexpr const char* TILE_TOP = "tile_top";
+}  // namespace
+
+namespace {
 
 engine::Vector3 ToWorld(engine::Vector3Int position) {
     return {static_cast<float>(position.x), 0.0f, static_cast<float>(position.z)};
@@ -81,6 +86,7 @@ void PuzzleManager::OnDisable() {
 }
 
 void PuzzleManager::OnDestroy() {
+    _tileSidesHidden.Kill();
     if (Instance == this)
         Instance = nullptr;
 }
@@ -230,6 +236,7 @@ void PuzzleManager::ClearBoard() {
     for (auto& [object, scale] : _boardObjects)
         if (object != nullptr && !object->IsDestroyed())
             engine::DestroyImmediate(object);
+    _tileSidesHidden.Kill();
     _boardObjects.clear();
     _positionToTileDictionary.clear();
     _positionToObstacleDictionary.clear();
@@ -251,6 +258,9 @@ Tile* PuzzleManager::CreateTile(const TileDescription& tileDescription) {
     if (tile == nullptr)
         tile = object->AddComponent<Tile>();
     tile->m_description = tileDescription;
+    if (auto* slab = object->GetComponentInChildren<engine::MeshRenderer>(true);
+        slab && slab->mesh == TILE_TOP)
+        slab->mesh = TILE_SIDES;  // a pooled tile that was enclosed on the last board
     // Ground tiles in a checker of the tiles' two first colours, so that the
     // eye can count cells.
     if (tileDescription.m_type == TileType::Ground &&
@@ -422,10 +432,17 @@ void PuzzleManager::AnimateEntrance(engine::Transform& transform, engine::Vector
 }
 
 void PuzzleManager::StartEntranceAnimation() {
+    float last = 0.0f;
     for (auto& [object, ownScale] : _boardObjects) {
         const engine::Vector3Int p = ExtensionMethods::ToVector3IntZeroY(object->GetTransform().Position());
-        AnimateEntrance(object->GetTransform(), ownScale, EntranceDelay(int64_t{p.x} + p.z));
+        const float delay = EntranceDelay(int64_t{p.x} + p.z);
+        last = std::max(last, delay);
+        AnimateEntrance(object->GetTransform(), ownScale, delay);
     }
+    // While tiles grow, a smaller tile beside a grown one shows its sides.
+    _tileSidesHidden.Kill();
+    _tileSidesHidden =
+        engine::DelayedCall(last + ENTRANCE_GROW_DURATION, [this] { HideEnclosedTileSides(true); });
     const bool stagger = CurrentPuzzleData != nullptr && CurrentPuzzleData->m_size > 0;
     AnimatePlayerEntrance(stagger ? ENTRANCE_STAGGER_DURATION : 0.0f);
 }
@@ -482,7 +499,43 @@ void PuzzleManager::OnMainContextChanged(const UIContext*, const UIContext* newC
         ShrinkBoard();
 }
 
+void PuzzleManager::ShowTileSides(engine::Vector3Int position) {
+    const engine::Vector3Int steps[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    const auto enclosed = [&](engine::Vector3Int p) {
+        return std::all_of(std::begin(steps), std::end(steps),
+                           [&](engine::Vector3Int d) { return _positionToTileDictionary.contains(p + d); });
+    };
+    const auto show = [&](engine::Vector3Int p) {
+        const auto it = _positionToTileDictionary.find(p);
+        if (it == _positionToTileDictionary.end() || it->second == nullptr)
+            return;
+        if (auto* slab = it->second->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+            slab != nullptr && slab->mesh == TILE_TOP && !enclosed(p))
+            slab->mesh = TILE_SIDES;
+    };
+    show(position);
+    for (const engine::Vector3Int& d : steps) show(position + d);
+}
+
+void PuzzleManager::HideEnclosedTileSides(bool enclosed) {
+    const engine::Vector3Int steps[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (auto& [p, tile] : _positionToTileDictionary) {
+        if (tile == nullptr || tile->m_description.m_type != TileType::Ground)
+            continue;
+        auto* slab = tile->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+        if (slab == nullptr || (slab->mesh != TILE_SIDES && slab->mesh != TILE_TOP))
+            continue;
+        const bool hidden =
+            enclosed && std::all_of(std::begin(steps), std::end(steps), [&](engine::Vector3Int d) {
+                return _positionToTileDictionary.contains(p + d);
+            });
+        slab->mesh = hidden ? TILE_TOP : TILE_SIDES;
+    }
+}
+
 void PuzzleManager::ShrinkBoard() {
+    _tileSidesHidden.Kill();
+    HideEnclosedTileSides(false);
     auto shrink = [](engine::Transform& transform) {
         engine::DOScale(transform, engine::Vector3(0.0f), LEAVING_DURATION).SetEase(engine::Ease::OutSine);
     };

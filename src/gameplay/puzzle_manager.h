@@ -229,6 +229,12 @@ private:
 
     engine::GameObject* TemplateFor(const ObstacleDescription& description) const;
     void StartEntranceAnimation();
+    // A ground tile with a tile on all four sides is drawn without its
+    // upright sides, which its neighbours hide: on a big board most tiles
+    // are enclosed. Sides show again while tiles grow or shrink (`enclosed`
+    // false) and round `position` when a tile there goes.
+    void ShowTileSides(engine::Vector3Int position);
+    void HideEnclosedTileSides(bool enclosed);
     void AnimateEntrance(engine::Transform& transform, engine::Vector3 ownScale, float delay);
     void AnimatePlayerEntrance(float delay);
     void ShrinkBoard();
@@ -247,6 +253,7 @@ private:
     engine::GameObject* _player = nullptr;
     engine::GameObject* _boardRoot = nullptr;
     engine::Tween _playerFall;
+    engine::Tween _tileSidesHidden;  // once the entrance has ended
     engine::Tween _playerEntrance;
     engine::Tween _playerSelectedTween;
     engine::Sequence _playerSelectedSequence;

@@ -262,6 +262,7 @@ void PuzzleManager::DeleteAt(engine::Vector3Int position, bool ignoreObstacle, b
         auto& tiles = _currentPuzzleDescription->m_tileDescriptions;
         std::erase_if(tiles, [&position](const TileDescription& t) { return t.m_position == position; });
         _positionToTileDictionary.erase(position);
+        ShowTileSides(position);
         RemoveEditedObject(tile->GetGameObject());
         ToolUnused(EditionTool::Tile);
     }

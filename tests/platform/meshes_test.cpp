@@ -1,7 +1,10 @@
 #include "platform/engine/meshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -195,6 +198,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rope", {-0.5f, -HEXAGON_APOTHEM, 0.0f}, {0.5f, HEXAGON_APOTHEM, 1.0f}, HexagonArea(0.5), 1e-4},
         Case{"rough", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ROUGH_VOLUME, 1e-4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An enclosed tile is drawn with its top alone: it must be exactly the
+// upward-facing part of the tile, or the board would show seams or steps
+// between edge and inner tiles.
+TEST(Meshes, TileTopIsTheTilesUpwardFacingPart) {
+    const auto upward = [](const MeshData& m) {
+        std::multiset<std::array<Key3, 3>> faces;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                          c = m.positions[m.indices[t + 2]];
+            if (glm::cross(b - a, c - a).y <= 1e-6f)
+                continue;
+            std::array<Key3, 3> face{Quantise(a), Quantise(b), Quantise(c)};
+            std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
+            faces.insert(face);
+        }
+        return faces;
+    };
+    const MeshData& top = *meshes::Builtin("tile_top");
+    const MeshData& tile = *meshes::Builtin("tile");
+    EXPECT_EQ(upward(top), upward(tile));
+    EXPECT_EQ(upward(top).size(), top.TriangleCount()) << "a triangle of the top does not face up";
+    EXPECT_LT(top.TriangleCount(), tile.TriangleCount());
+}
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {
     const MeshData& q = *meshes::Builtin("quad");

@@ -194,7 +194,8 @@ std::vector<Vector2> RegularOutline(int corners, float radius, float firstAngleD
 
 }  // namespace
 
-MeshData Tile() {
+namespace {
+MeshData Slab(bool withSides) {
     Builder b;
     const float o = 0.5f, i = 0.5f - TILE_BEVEL, shoulder = -TILE_BEVEL, y0 = -TILE_THICKNESS;
     // Corners counter-clockwise from above, on the top, at the bevel's foot
@@ -203,18 +204,29 @@ MeshData Tile() {
     const auto at = [&](Vector2 c, float half, float y) { return Vector3(c.x * half, y, c.y * half); };
     b.FlatPolygon({at(corners[0], i, 0), at(corners[1], i, 0), at(corners[2], i, 0), at(corners[3], i, 0)},
                   {0, 1, 0});
-    b.FlatPolygon(
-        {at(corners[0], o, y0), at(corners[1], o, y0), at(corners[2], o, y0), at(corners[3], o, y0)},
-        {0, -1, 0});
+    if (withSides)
+        b.FlatPolygon(
+            {at(corners[0], o, y0), at(corners[1], o, y0), at(corners[2], o, y0), at(corners[3], o, y0)},
+            {0, -1, 0});
     for (std::size_t k = 0; k < 4; ++k) {
         const Vector2 p = corners[k], q = corners[(k + 1) % 4];
         const Vector2 side = (p + q) * 0.5f;
         const Vector3 out(side.x, 0.0f, side.y);
         b.FlatPolygon({at(p, i, 0), at(q, i, 0), at(q, o, shoulder), at(p, o, shoulder)},
                       out + Vector3(0, 1, 0));
-        b.FlatPolygon({at(p, o, shoulder), at(q, o, shoulder), at(q, o, y0), at(p, o, y0)}, out);
+        if (withSides)
+            b.FlatPolygon({at(p, o, shoulder), at(q, o, shoulder), at(q, o, y0), at(p, o, y0)}, out);
     }
     return b.Take();
+}
+}  // namespace
+
+MeshData Tile() {
+    return Slab(true);
+}
+
+MeshData TileTop() {
+    return Slab(false);
 }
 
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom) {
@@ -540,7 +552,8 @@ const MeshData* Builtin(std::string_view name) {
         {"rough", Rough()},
         {"grid", Grid(GRID_CELLS)},
         {"post", Cylinder(POST_SEGMENTS)},
-        {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)}};
+        {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)},
+        {"tile_top", TileTop()}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

@@ -70,6 +70,9 @@ inline constexpr int BEAD_STACKS = 4;
 // from above the board only the top's bevel shows, and tiles stand side by
 // side, so 20 triangles draw what a fully chamfered slab drew with 36.
 MeshData Tile();
+// The tile's top and bevel alone ("tile_top"): a tile with a tile on every
+// side shows no more of itself, its neighbours hide its upright sides.
+MeshData TileTop();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
 // A unit cube with bevelled top and upright edges, y in [0, 1]; the bottom

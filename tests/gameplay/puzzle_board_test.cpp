@@ -19,6 +19,7 @@
 #include "gameplay/tile.h"
 #include "menus/puzzle_scene.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_components.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
@@ -318,6 +319,35 @@ TEST(PuzzleBoard, LeavingTheScreenShrinksTheBoardAway) {
         EXPECT_NEAR(tile->GetTransform().LocalScale().x, 0.0f, 1e-6f);
     EXPECT_NEAR(board.ObstacleAt(2, 0)->GetTransform().LocalScale().x, 0.0f, 1e-6f);
     EXPECT_NEAR(board.PlayerObject().GetTransform().LocalScale().x, 0.0f, 1e-6f);
+}
+
+std::string SlabMesh(PuzzleManager& pm, int x, int z) {
+    Tile* tile = nullptr;
+    if (!pm.IsInPuzzle({x, 0, z}, &tile))
+        return "no tile";
+    const auto* slab = tile->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);
+    return slab != nullptr ? slab->mesh : "no slab";
+}
+
+// Only a ground tile with a tile on every side (a hole counts) loses its
+// upright sides, and only while the board stands still: growing and
+// shrinking tiles show them.
+TEST(PuzzleBoard, EnclosedGroundTilesDrawTheirTopOnlyOnceTheEntranceHasEnded) {
+    LiveBoard::Options options;
+    options.keepEntrance = true;
+    LiveBoard board({".....", ".P.O.", "....."}, {}, options);
+    PuzzleManager& pm = board.Board();
+    EXPECT_EQ(SlabMesh(pm, 1, 1), "tile");
+    board.RunFrames(120);
+    for (int x = 0; x < 5; ++x)
+        for (int z = 0; z < 3; ++z) {
+            const bool enclosed = (x == 1 || x == 2) && z == 1;  // (2, 1) beside the hole
+            const std::string expected = x == 3 && z == 1 ? "hole" : enclosed ? "tile_top" : "tile";
+            EXPECT_EQ(SlabMesh(pm, x, z), expected) << x << ", " << z;
+        }
+    UIContextsManager::Main->ChangeContext(nullptr);
+    EXPECT_EQ(SlabMesh(pm, 1, 1), "tile");
+    EXPECT_EQ(SlabMesh(pm, 2, 1), "tile");
 }
 
 TEST(PuzzleBoard, SolvedWhenEveryColouredCrateRestsOnAnObjectiveOfItsColour) {

@@ -32,21 +32,25 @@ namespace {
 using namespace sw::engine;
 
 // The meshes the board was drawn with before tiles, boxes, discs and rings
-// were thinned out (36 triangles a tile, 44 a box, 24-sided cylinders and
-// rings), drawn on the same board in the same run for the side-by-side
-// figure.
+// were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
+// cylinders and rings, screw posts and studs as round as the rest), drawn on
+// the same board in the same run for the side-by-side figure.
 void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
-        for (const char* name : {"tile", "box", "cylinder", "ring"}) ReplaceBuiltin(name, std::nullopt);
+        for (const char* name : {"tile", "tile_top", "box", "cylinder", "ring", "post", "bead"})
+            ReplaceBuiltin(name, std::nullopt);
         return;
     }
-    ReplaceBuiltin("tile", ChamferedBox({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL,
-                                        /*squareBottom=*/true));
+    for (const char* name : {"tile", "tile_top"})
+        ReplaceBuiltin(name, ChamferedBox({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL,
+                                          /*squareBottom=*/true));
     ReplaceBuiltin("box", ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
                                        /*squareBottom=*/false));
     ReplaceBuiltin("cylinder", Cylinder(24));
     ReplaceBuiltin("ring", Ring(24));
+    ReplaceBuiltin("post", Cylinder(24));
+    ReplaceBuiltin("bead", Sphere());
 }
 
 // One runtime at a time (one window, one GL context), kept while the sample

@@ -271,7 +271,7 @@ void CreateBlockerTemplates(PuzzleManager::Templates& t, Transform& root) {
             GameObject* head =
                 MeshPart("ScrewTop" + std::to_string(i), tops->GetTransform(), "post", accent,
                          c + Vector3(0.0f, PASS_THROUGH_HEIGHT, 0.0f), Vector3(0.24f, 0.05f, 0.24f));
-            MeshPart("Slot", head->GetTransform(), "box", post, Vector3(0.0f, 1.0f, 0.0f),
+            MeshPart("Slot", head->GetTransform(), "block", post, Vector3(0.0f, 1.0f, 0.0f),
                      Vector3(0.85f, 0.4f, 0.2f));
         }
         MeshPart("Field", visual, "box", {M().blocker, BoardMaterials::YELLOW, {0.9f, 1.05f, 1.2f, 0.35f}},

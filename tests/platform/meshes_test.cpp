@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
              {0.5f, 1.0f, 0.5f},
              SquareBottomBoxVolume(1, 1, 1, meshes::BOX_BEVEL),
              1e-4},
+        Case{"block", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0, 1e-4},
         Case{"cylinder",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},

@@ -264,6 +264,12 @@ MeshData Box() {
     return ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, /*squareBottom=*/true);
 }
 
+MeshData Block() {
+    Builder b;
+    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, 1.0f, {}, true);
+    return b.Take();
+}
+
 MeshData Cylinder(int segments) {
     segments = std::max(segments, 3);
     Builder b;
@@ -553,7 +559,8 @@ const MeshData* Builtin(std::string_view name) {
         {"grid", Grid(GRID_CELLS)},
         {"post", Cylinder(POST_SEGMENTS)},
         {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)},
-        {"tile_top", TileTop()}};
+        {"tile_top", TileTop()},
+        {"block", Block()}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

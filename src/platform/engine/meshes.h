@@ -78,6 +78,9 @@ MeshData Hole();
 // A unit cube with bevelled top and upright edges, y in [0, 1]; the bottom
 // edges, on the ground, are square.
 MeshData Box();
+// A unit cube with square edges, y in [0, 1] ("block"): for details too
+// small for a bevel to show, such as a screw's slot.
+MeshData Block();
 // A box between lo and hi with every edge cut by a 45-degree chamfer of width
 // bevel, or every edge but the bottom ones with squareBottom.
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom);

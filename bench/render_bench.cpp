@@ -33,20 +33,22 @@ using namespace sw::engine;
 
 // The meshes the board was drawn with before tiles, boxes, discs and rings
 // were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
-// cylinders and rings, screw posts and studs as round as the rest), drawn on
+// cylinders and rings, screw posts and studs as round as the rest, screw
+// slots bevelled), drawn on
 // the same board in the same run for the side-by-side figure.
 void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
-        for (const char* name : {"tile", "tile_top", "box", "cylinder", "ring", "post", "bead"})
+        for (const char* name : {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead"})
             ReplaceBuiltin(name, std::nullopt);
         return;
     }
     for (const char* name : {"tile", "tile_top"})
         ReplaceBuiltin(name, ChamferedBox({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL,
                                           /*squareBottom=*/true));
-    ReplaceBuiltin("box", ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
-                                       /*squareBottom=*/false));
+    for (const char* name : {"box", "block"})
+        ReplaceBuiltin(name, ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
+                                          /*squareBottom=*/false));
     ReplaceBuiltin("cylinder", Cylinder(24));
     ReplaceBuiltin("ring", Ring(24));
     ReplaceBuiltin("post", Cylinder(24));

@@ -23,6 +23,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_components.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "puzzle/extension_methods.h"
@@ -449,6 +450,10 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
     const float scale = std::min(squaredDistanceAtFrameStart, 1.0f);
     toolVisual->SetLocalScale(ToolFullScale(_currentPlayAction) * scale);
     if (scale <= 0.0f || _visual == nullptr)
+        return;
+    // The rope is look only and costs a world transform each frame; a board
+    // nobody watches leaves it slack (it is slack at rest anyway).
+    if (engine::Runtime::HasCurrent() && !engine::Runtime::Current().IsWatched())
         return;
     _ropes.Stretch(_currentPlayAction, _visual->Position() + _toolMovementStartPositionOffset, _toolPosition,
                    *tool);

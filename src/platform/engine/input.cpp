@@ -160,16 +160,21 @@ void UpdatePointer(InputState& s) {
     }
 }
 
-InputState& Synced() {
-    InputState& s = State();
-    const int frame = Time::FrameCount();
-    if (s.synced && s.syncedFrame == frame)
-        return s;
+// Kept out of line so the frequent already-synced path of Synced stays a
+// couple of compares (the game asks for many keys every frame).
+[[gnu::noinline]] void SyncFrame(InputState& s, int frame) {
     s.synced = true;
     s.syncedFrame = frame;
     Advance(s);
     while (!s.queue.empty() && Apply(s, s.queue.front())) s.queue.pop_front();
     UpdatePointer(s);
+}
+
+InputState& Synced() {
+    InputState& s = State();
+    const int frame = Time::FrameCount();
+    if (!s.synced || s.syncedFrame != frame) [[unlikely]]
+        SyncFrame(s, frame);
     return s;
 }
 

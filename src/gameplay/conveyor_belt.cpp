@@ -7,6 +7,7 @@
 #include "gameplay/physics_manager.h"
 #include "gameplay/switches_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "puzzle/extension_methods.h"
 
@@ -88,6 +89,9 @@ void ConveyorBeltRotator::Awake() {
 }
 
 void ConveyorBeltRotator::Update(float) {
+    // The spinning rollers are look only; a board nobody watches skips them.
+    if (engine::Runtime::HasCurrent() && !engine::Runtime::Current().IsWatched())
+        return;
     const engine::Quaternion rotation =
         engine::Euler(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle, 0.0f, 0.0f);
     for (engine::Transform* part : _conveyorBeltParts) part->SetLocalRotation(rotation);

@@ -80,9 +80,9 @@ void TileIndex::Unfile(const Item& item) {
     auto cell = m_cells.find(Key(item.tile));
     if (cell == m_cells.end())
         return;
+    // An emptied cell is kept: objects come back to the same few tiles over
+    // and over, and keeping it saves freeing and allocating it each time.
     std::erase(cell->second, &item);
-    if (cell->second.empty())
-        m_cells.erase(cell);
 }
 
 }  // namespace sw

@@ -519,7 +519,10 @@ void PuzzleManager::ShowTileSides(engine::Vector3Int position) {
 
 void PuzzleManager::HideEnclosedTileSides(bool enclosed) {
     const engine::Vector3Int steps[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (auto& [p, tile] : _positionToTileDictionary) {
+    for (auto& [position, tile] : _positionToTileDictionary) {
+        // A structured binding cannot be captured by the lambda below on
+        // every compiler we build with (the fuzzing clang refuses it).
+        const engine::Vector3Int p = position;
         if (tile == nullptr || tile->m_description.m_type != TileType::Ground)
             continue;
         auto* slab = tile->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true);

@@ -90,7 +90,7 @@ void ConveyorBeltRotator::Awake() {
 
 void ConveyorBeltRotator::Update(float) {
     // The spinning rollers are look only; a board nobody watches skips them.
-    if (engine::Runtime::HasCurrent() && !engine::Runtime::Current().IsWatched())
+    if (!engine::Runtime::CurrentIsWatched())
         return;
     const engine::Quaternion rotation =
         engine::Euler(ConveyorBeltSynchronizer::ConveyorBeltRotationAngle, 0.0f, 0.0f);

@@ -316,7 +316,7 @@ void MovableObject::Teleport(bool& toggle) {
     if (_teleportCopyTween.IsActive())
         _teleportCopyTween.Complete(true);
     // The copy shrinking where the object was is look only.
-    if (!engine::Runtime::HasCurrent() || engine::Runtime::Current().IsWatched()) {
+    if (engine::Runtime::CurrentIsWatched()) {
         engine::GameObject* copy = CopyLook(visual, nullptr);
         engine::Transform* copyTransform = &copy->GetTransform();
         _teleportCopyTween = engine::DOScale(*copyTransform, engine::Vector3(0.0f), duration)

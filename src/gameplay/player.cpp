@@ -453,7 +453,7 @@ void Player::UpdateToolVisualAndRope(float squaredDistanceAtFrameStart) {
         return;
     // The rope is look only and costs a world transform each frame; a board
     // nobody watches leaves it slack (it is slack at rest anyway).
-    if (engine::Runtime::HasCurrent() && !engine::Runtime::Current().IsWatched())
+    if (!engine::Runtime::CurrentIsWatched())
         return;
     _ropes.Stretch(_currentPlayAction, _visual->Position() + _toolMovementStartPositionOffset, _toolPosition,
                    *tool);

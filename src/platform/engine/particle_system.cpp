@@ -120,14 +120,8 @@ void ParticleSystem::Spawn(Vector3 at) {
     m_particles.push_back(p);
 }
 
-namespace {
-bool Simulated() {
-    return !Runtime::HasCurrent() || Runtime::Current().IsWatched();
-}
-}  // namespace
-
 void ParticleSystem::EmitAt(Vector3 at, int count) {
-    if (!Simulated())
+    if (!Runtime::CurrentIsWatched())
         return;
     for (int i = 0; i < count; ++i) Spawn(at);
 }
@@ -175,7 +169,7 @@ void ParticleSystem::Step(float deltaTime) {
 }
 
 void ParticleSystem::Update(float deltaTime) {
-    if (Simulated())
+    if (Runtime::CurrentIsWatched())
         Step(deltaTime);
 }
 

@@ -47,6 +47,10 @@ public:
     // that costs time and decides nothing: particle systems neither emit nor
     // move, and a teleported object leaves no fading copy behind.
     bool IsWatched() const { return m_watched; }
+    // Whether the look of this thread's world is worth making: true unless
+    // the current runtime is one nobody watches (code run outside a runtime,
+    // as some tests do, shows its look).
+    static bool CurrentIsWatched() { return s_current == nullptr || s_current->m_watched; }
     void SetWatched(bool watched) { m_watched = watched; }
 
     void RunFrame();

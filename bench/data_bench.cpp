@@ -26,6 +26,7 @@
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
 #include "puzzle/string_zipper.h"
+#include "temp_data_folder.h"
 
 namespace sw {
 namespace {
@@ -74,25 +75,6 @@ std::string Bz2Alone(const std::string& text) {
     return out;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slidewise-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        engine::files::SetDataFolder(m_path);
-    }
-    ~TempFolder() {
-        engine::files::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
 template <class F>
 double SecondsPerCall(F&& call, int calls) {
     const auto start = std::chrono::steady_clock::now();
@@ -118,7 +100,7 @@ BENCHMARK(BM_SerializeAndZipPlayedPuzzles)->Unit(benchmark::kMillisecond);
 // The whole save as the game does it, with the atomic write (fsync included),
 // and its ratio to libbz2 alone on the same JSON.
 void BM_SavePlayedPuzzlesFile(benchmark::State& state) {
-    TempFolder folder;
+    bench::TempDataFolder folder;
     PlayerDataSaveLoad<PlayedPuzzlesDataDictionary> holder(
         PlayerDataManager::PLAYER_PLAYED_PUZZLES_DATAFILE_NAME, true);
     holder.GetData() = MakePlayedPuzzles();
@@ -145,7 +127,7 @@ BENCHMARK(BM_SavePlayedPuzzlesFile)->Unit(benchmark::kMillisecond);
 // the writer finishes between iterations, untimed, as it would between solves.
 // direct_ms is the same save done on the frame thread (how it used to be).
 void BM_SolveSavesPlayedPuzzlesOffTheFrame(benchmark::State& state) {
-    TempFolder folder;
+    bench::TempDataFolder folder;
     engine::headless::HeadlessRuntime runtime;
     engine::GameObject* object = runtime.GetWorld().CreateGameObject("PlayerData");
     PlayerDataManager& data = *object->AddComponent<PlayerDataManager>();

@@ -18,6 +18,7 @@
 #include "platform/headless/headless_runtime.h"
 #include "platform/ui/rect_transform.h"
 #include "puzzle/string_zipper.h"
+#include "temp_data_folder.h"
 #include "theme_browser/theme_screens.h"
 #include "theme_browser/theme_selection_manager.h"
 #include "themes/default_themes.h"
@@ -27,27 +28,8 @@ namespace {
 
 using namespace sw;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slidewise-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        engine::files::SetDataFolder(m_path);
-    }
-    ~TempFolder() {
-        engine::files::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
 void BM_ThemeBrowserDragFrame(benchmark::State& state) {
-    TempFolder folder;
+    bench::TempDataFolder folder;
     engine::Display::SetScreenSize(720, 1280);
     engine::headless::HeadlessRuntime runtime;
     PlayerDataManager& data =

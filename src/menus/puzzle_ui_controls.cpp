@@ -11,6 +11,7 @@
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
 #include "menus/popup_prompt.h"
+#include "menus/puzzle_selection_manager.h"
 #include "menus/puzzle_ui_manager.h"
 #include "online/firebase_manager.h"
 #include "platform/engine/game_object.h"
@@ -40,24 +41,6 @@ using Mode = GameManager::GameMode;
 constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
 constexpr float DIMMED = 0.5f;
-
-// The game mode's name, as the selection screen keys its remembered page.
-const char* ModeName(Mode mode) {
-    switch (mode) {
-        case Mode::NormalPuzzles:
-            return "NormalPuzzles";
-        case Mode::CreatedPuzzles:
-            return "CreatedPuzzles";
-        case Mode::SubmittedPuzzles:
-            return "SubmittedPuzzles";
-        case Mode::OnlinePuzzles:
-            return "OnlinePuzzles";
-        case Mode::PuzzlesLibrary:
-            return "PuzzlesLibrary";
-        default:
-            return "Themes";
-    }
-}
 
 void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color) {
     widget.AddComponent<ThemeUiElement>()->_themeColor = color;
@@ -450,7 +433,7 @@ void PuzzleUIManager::ExitPuzzle() {
     if (GameManager::Instance != nullptr && puzzle != nullptr && engine::Runtime::HasCurrent()) {
         const int index = GameManager::Instance->BuiltInPuzzleIndex(puzzle->m_guid);
         if (index >= 0)
-            engine::Settings().SetInt(std::string(ModeName(GameManager::CurrentGameMode())) + "PAGE_KEY",
+            engine::Settings().SetInt(PuzzleSelectionManager::PageKey(GameManager::CurrentGameMode()),
                                       index / PUZZLES_PER_PAGE);
     }
     if (PuzzleManager::Instance != nullptr)

@@ -13,6 +13,7 @@
 #include "gameplay/puzzle_manager.h"
 #include "input/camera_controller.h"
 #include "localization/localization_manager.h"
+#include "menus/menu_widgets.h"
 #include "menus/popup_prompt.h"
 #include "menus/puzzle_action_strip.h"
 #include "platform/engine/display.h"
@@ -37,9 +38,9 @@ namespace {
 using ui::Rt;
 
 constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
-constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
+using menu_widgets::ON_BUTTON;
 
 // The palette: two columns of five cells, a cell per tool, in the game's
 // order of the buttons (the last cell is free).
@@ -57,14 +58,6 @@ const char* const TOOL_KEYS[PuzzleEditionManager::TOOL_COUNT] = {
     "Editor/ConveyorBelt", "Editor/Teleporter", "Editor/Switch",    "Editor/Colorer"};
 // Order on the palette, top to bottom, left column first.
 constexpr int PALETTE_ORDER[PuzzleEditionManager::TOOL_COUNT] = {1, 3, 2, 4, 5, 6, 7, 8, 0};
-
-void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
-            float alpha = 1.0f) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-}
 
 std::string T(const std::string& key, const std::vector<std::string>& variables = {}) {
     return LocalizationManager::Text(key, variables);

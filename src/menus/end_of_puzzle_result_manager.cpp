@@ -12,6 +12,7 @@
 #include "input/input_manager.h"
 #include "localization/localization_manager.h"
 #include "menus/generate_star_sprites.h"
+#include "menus/menu_widgets.h"
 #include "menus/puzzle_fireworks.h"
 #include "menus/puzzle_ui_manager.h"
 #include "online/firebase_manager.h"
@@ -37,22 +38,11 @@ namespace {
 using ui::Rt;
 using Mode = GameManager::GameMode;
 
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
+using menu_widgets::INK;
 constexpr float MARK_TEXT_ALPHA = 0.7f;
 constexpr float MARK_IMAGE_ALPHA = 0.5f;
 constexpr float MARK_ACTIVE_SCALE = 1.5f;
 constexpr float BADGE_GROW_DURATION = 0.25f;
-
-ThemeUiElement& Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color,
-                       bool overrideAlpha = false, float alpha = 1.0f) {
-    auto* element = widget.GetComponent<ThemeUiElement>();
-    if (element == nullptr)
-        element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-    return *element;
-}
 
 // A star of the row: its unlit picture, and its lit picture holding the
 // model that spins.

@@ -138,7 +138,7 @@ LeaderboardUI& LeaderboardUI::Build(PopupPrompt& failedInfo) {
             ui::Text& text = ui::AddText(cell, "", 48, menu_widgets::INK, aligns[k]);
             text.SetAutoSize(true, 18, 48);
             text.SetWrap(false);
-            menu_widgets::Themed(cell, ThemeColor::Content);
+            Themed(cell, ThemeColor::Content);
             cell.GetTransform().SetLocalScale({1, 0, 1});
             entry->_texts[k] = &text;
         }
@@ -159,7 +159,7 @@ LeaderboardUI& LeaderboardUI::Build(PopupPrompt& failedInfo) {
     Rt(page).id = PAGE_ID;
     l->_pageText = &ui::AddText(page, "1 / -", 56, menu_widgets::INK);
     l->_pageText->SetWrap(false);
-    menu_widgets::Themed(page, ThemeColor::Content);
+    Themed(page, ThemeColor::Content);
     popup._interactableElements.push_back(l->_previousButton);
     popup._interactableElements.push_back(l->_nextButton);
 

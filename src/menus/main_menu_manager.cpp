@@ -40,7 +40,6 @@ namespace sw {
 
 namespace {
 
-using menu_widgets::Themed;
 using Mode = GameManager::GameMode;
 using ui::Rt;
 using ThemeColor = ThemeUiElement::ThemeColor;

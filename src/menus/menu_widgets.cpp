@@ -23,13 +23,6 @@ namespace sw::menu_widgets {
 
 using ui::Rt;
 
-void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha, float alpha) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-}
-
 ui::Text& KeyLabel(engine::GameObject& object, const std::string& key, float size,
                    ui::HorizontalAlign align) {
     ui::Text& text = ui::AddText(object, LocalizationManager::Text(key), size, INK, align);

@@ -30,10 +30,6 @@ constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
 // The light ground of the search prompts' text fields and choices.
 constexpr engine::Color FIELD{0.86f, 0.88f, 0.93f, 1};
 
-// The widget takes its colour from the current theme.
-void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
-            float alpha = 1.0f);
-
 // A text widget showing a localization key, shown again in the new language
 // whenever it changes.
 ui::Text& KeyLabel(engine::GameObject& object, const std::string& key, float size,

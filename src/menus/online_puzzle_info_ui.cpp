@@ -76,7 +76,7 @@ OnlinePuzzleInfoUI& OnlinePuzzleInfoUI::Build(engine::Transform& parent, const s
     info->_titleText = &ui::AddText(title, "- / -", 36, menu_widgets::INK);
     info->_titleText->SetAutoSize(true, 14, 36);
     info->_titleText->SetWrap(false);
-    menu_widgets::Themed(title, ThemeUiElement::ThemeColor::Content);
+    Themed(title, ThemeUiElement::ThemeColor::Content);
     static constexpr std::array<TextIcon::Icon, COUNTER_COUNT> ICONS = {
         TextIcon::Icon::Heart, TextIcon::Icon::Player1Button, TextIcon::Icon::Check,
         TextIcon::Icon::Star,  TextIcon::Icon::Star,          TextIcon::Icon::Star};
@@ -96,7 +96,7 @@ OnlinePuzzleInfoUI& OnlinePuzzleInfoUI::Build(engine::Transform& parent, const s
         info->_counterTexts[c] = &ui::AddText(count, "-", 30, menu_widgets::INK, ui::HorizontalAlign::Left);
         info->_counterTexts[c]->SetAutoSize(true, 12, 30);
         info->_counterTexts[c]->SetWrap(false);
-        menu_widgets::Themed(count, ThemeUiElement::ThemeColor::Content);
+        Themed(count, ThemeUiElement::ThemeColor::Content);
     }
     engine::GameObject& shortest = ui::CreateWidget(panel.GetTransform(), "Shortest");
     Rt(shortest).Stretch({0, 0}, {1, 0.14f}, {8, 0}, {8, 0});
@@ -104,7 +104,7 @@ OnlinePuzzleInfoUI& OnlinePuzzleInfoUI::Build(engine::Transform& parent, const s
     info->_shortestText = &ui::AddText(shortest, "", 26, menu_widgets::INK);
     info->_shortestText->SetAutoSize(true, 12, 26);
     info->_shortestText->SetWrap(false);
-    menu_widgets::Themed(shortest, ThemeUiElement::ThemeColor::Content);
+    Themed(shortest, ThemeUiElement::ThemeColor::Content);
     // A panel that only tells: taps reach what lies under it (a card opens).
     info->_titleText->raycastTarget = false;
     info->_shortestText->raycastTarget = false;

@@ -112,13 +112,13 @@ OnlinePuzzleSearchUI& OnlinePuzzleSearchUI::Build(PopupPrompt& popup) {
     engine::GameObject& directionObject = ui::CreateWidget(order.GetTransform(), "Direction");
     Rt(directionObject).Stretch({0.8f, 0}, {1, 1}, {10, 0}, {0, 0});
     ui::AddImage(directionObject, "Circle", menu_widgets::BUTTON);
-    menu_widgets::Themed(directionObject, ThemeUiElement::ThemeColor::Button);
+    Themed(directionObject, ThemeUiElement::ThemeColor::Button);
     ui::Button& direction = *directionObject.AddComponent<ui::Button>();
     direction.id = DIRECTION_ID;
     engine::GameObject& arrowObject = ui::CreateWidget(directionObject.GetTransform(), "Arrow");
     Rt(arrowObject).Stretch({0, 0}, {1, 1}, {10, 10}, {10, 10});
     s->_orderDirectionArrow = &ui::AddText(arrowObject, "", 80, menu_widgets::INK);
-    menu_widgets::Themed(arrowObject, ThemeUiElement::ThemeColor::Content);
+    Themed(arrowObject, ThemeUiElement::ThemeColor::Content);
     direction.onClick.Subscribe([s] { s->ToggleOrderDirection(); });
     popup._interactableElements.push_back(s->_orderDropdown);
     popup._interactableElements.push_back(&direction);

@@ -68,7 +68,7 @@ PlayerProfileUI& PlayerProfileUI::Build(PopupPrompt& prompt, PopupPrompt& info, 
     p->_usernameText = &ui::AddText(shown, "-", 60, menu_widgets::INK, ui::HorizontalAlign::Left);
     p->_usernameText->SetAutoSize(true, 20, 60);
     p->_usernameText->SetWrap(false);
-    menu_widgets::Themed(shown, ThemeColor::Content);
+    Themed(shown, ThemeColor::Content);
     engine::GameObject& field = ui::CreateWidget(name.GetTransform(), "Field");
     Rt(field).Stretch({0, 0}, {1, 1}, {0, 0}, {150, 0});
     ui::AddImage(field, "Rounded", {0.86f, 0.88f, 0.93f, 1}, true);
@@ -110,7 +110,7 @@ PlayerProfileUI& PlayerProfileUI::Build(PopupPrompt& prompt, PopupPrompt& info, 
         ui::Text& value = ui::AddText(count, "-", 64, menu_widgets::INK, ui::HorizontalAlign::Left);
         value.SetAutoSize(true, 20, 64);
         value.SetWrap(false);
-        menu_widgets::Themed(count, ThemeColor::Content);
+        Themed(count, ThemeColor::Content);
         p->_counterTexts[static_cast<std::size_t>(k)] = &value;
         engine::GameObject& label = ui::CreateWidget(cell.GetTransform(), "Name");
         Rt(label).Stretch({0, 0}, {1, 0.4f}, {8, 6}, {8, 0});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/menu_widgets.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
@@ -27,23 +28,14 @@ using Color = ThemeUiElement::ThemeColor;
 
 // What a widget shows before the theme first reaches it.
 constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
 constexpr float PANEL_ALPHA = 0.92f;
 // The marker bar's thickness, canvas units.
 constexpr float LOCATOR_HEIGHT = 10.0f;
 // Rows made beyond those the view holds, so that a row never pops in while
 // the strip glides.
 constexpr int SPARE_ROWS = 2;
-
-ThemeUiElement* Themed(engine::GameObject& widget, Color color, bool overrideAlpha = false,
-                       float alpha = 1.0f) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-    return element;
-}
 
 void SetColor(ThemeUiElement* element, UndoActionUI::LocatorColor color) {
     const Color wanted = color == UndoActionUI::LocatorColor::Accent ? Color::Accent : Color::Content;
@@ -122,7 +114,7 @@ PuzzleActionStrip::Row& PuzzleActionStrip::MakeRow() {
         ui::CreateButton(m_content->GetTransform(), "Row" + std::to_string(n), "", "", BUTTON, INK);
     row.object = &button.GetGameObject();
     row.button = &button;
-    row.background = Themed(*row.object, Color::Button);
+    row.background = &Themed(*row.object, Color::Button);
     Rt(*row.object).Stretch({0, 0}, {1, 0});
     Rt(*row.object).pivot = {0.5f, 0};
     Rt(*row.object).sizeDelta = {-16, UndoActionUI::HEIGHT - 22};
@@ -156,12 +148,12 @@ PuzzleActionStrip::Row& PuzzleActionStrip::MakeRow() {
     engine::GameObject& locator = ui::CreateWidget(row.object->GetTransform(), "Locator");
     Rt(locator).Pin({0.5f, 1}, {0, 11 - LOCATOR_HEIGHT / 2}, {40, LOCATOR_HEIGHT});
     ui::AddImage(locator, "Rounded", INK, true);
-    row.locatorColor = Themed(locator, Color::Content);
+    row.locatorColor = &Themed(locator, Color::Content);
     row.locator = &locator;
     engine::GameObject& first = ui::CreateWidget(row.object->GetTransform(), "StartLocator");
     Rt(first).Pin({0.5f, 0}, {0, -11 + LOCATOR_HEIGHT / 2}, {40, LOCATOR_HEIGHT});
     ui::AddImage(first, "Rounded", INK, true);
-    row.firstColor = Themed(first, Color::Content);
+    row.firstColor = &Themed(first, Color::Content);
     row.first = &first;
 
     Row& made = m_rows.emplace_back(row);

@@ -1,4 +1,5 @@
 #include "menus/puzzle_hud.h"
+#include "menus/menu_widgets.h"
 
 #include <algorithm>
 
@@ -38,9 +39,9 @@ using ui::Rt;
 // texts and icons in the content colour, the solve status in the accent.
 // These are only what a widget shows before the theme first reaches it.
 constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
-constexpr engine::Color ON_BUTTON{1, 1, 1, 1};
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
+using menu_widgets::ON_BUTTON;
 constexpr float PANEL_ALPHA = 0.92f;
 // The bars' heights and their gap to the screen's edge, canvas units.
 constexpr float TOP_BAR_HEIGHT = 190.0f;
@@ -48,14 +49,6 @@ constexpr float BOTTOM_BAR_HEIGHT = 170.0f;
 constexpr float BAR_EDGE_GAP = 20.0f;
 // Between the action strip and the bars.
 constexpr float STRIP_GAP = 16.0f;
-
-void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha = false,
-            float alpha = 1.0f) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-}
 
 std::string T(const char* key, const std::vector<std::string>& variables = {}) {
     return LocalizationManager::Text(key, variables);

@@ -27,7 +27,6 @@
 
 namespace sw {
 
-using menu_widgets::Themed;
 using ui::Rt;
 using Color = ThemeUiElement::ThemeColor;
 

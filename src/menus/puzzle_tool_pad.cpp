@@ -1,4 +1,5 @@
 #include "menus/puzzle_tool_pad.h"
+#include "menus/menu_widgets.h"
 
 #include "audio/sound_manager.h"
 #include "gameplay/player_tools.h"
@@ -21,14 +22,8 @@ using ui::Rt;
 using Color = ThemeUiElement::ThemeColor;
 
 // What a widget shows before the theme first reaches it.
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
-
-ThemeUiElement* Themed(engine::GameObject& widget, Color color) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    return element;
-}
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
 
 constexpr PlayerAction TOOLS[3] = {PlayerAction::Move, PlayerAction::Push, PlayerAction::Pull};
 constexpr const char* TOOL_IDS[3] = {PuzzleToolPad::MOVE_ID, PuzzleToolPad::PUSH_ID, PuzzleToolPad::PULL_ID};
@@ -68,7 +63,7 @@ PuzzleToolPad& PuzzleToolPad::Build(engine::Transform& root, float bottomInset) 
     // The tools in a column on the left, the cross on the right.
     for (int i = 0; i < 3; ++i) {
         ui::Button& tool = Key(body.GetTransform(), TOOL_IDS[i], TOOL_IDS[i], 0, (2 - i) * (KEY + GAP));
-        self->m_toolColors[static_cast<std::size_t>(i)] = Themed(tool.GetGameObject(), Color::Button);
+        self->m_toolColors[static_cast<std::size_t>(i)] = &Themed(tool.GetGameObject(), Color::Button);
         engine::GameObject& label = tool.GetTransform().GetChild(0)->GetGameObject();
         auto* icon = label.GetComponent<ui::Text>();
         icon->SetAutoSize(false);

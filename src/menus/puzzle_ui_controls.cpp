@@ -10,6 +10,7 @@
 #include "input/player_tools_manager.h"
 #include "localization/localization_manager.h"
 #include "localization/localized_text.h"
+#include "menus/menu_widgets.h"
 #include "menus/popup_prompt.h"
 #include "menus/puzzle_selection_manager.h"
 #include "menus/puzzle_ui_manager.h"
@@ -38,13 +39,9 @@ namespace {
 using ui::Rt;
 using Mode = GameManager::GameMode;
 
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
 constexpr float DIMMED = 0.5f;
-
-void Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color) {
-    widget.AddComponent<ThemeUiElement>()->_themeColor = color;
-}
 
 // A label that shows its key in the current language.
 ui::Text& Label(engine::GameObject& widget, const char* key, float size, engine::Color color) {

@@ -79,7 +79,7 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     engine::GameObject& directionObject = ui::CreateWidget(order.GetTransform(), "Direction");
     Rt(directionObject).Stretch({0.8f, 0}, {1, 1}, {10, 0}, {0, 0});
     ui::AddImage(directionObject, "Circle", menu_widgets::BUTTON);
-    menu_widgets::Themed(directionObject, ThemeUiElement::ThemeColor::Button);
+    Themed(directionObject, ThemeUiElement::ThemeColor::Button);
     ui::Button& direction = *directionObject.AddComponent<ui::Button>();
     direction.id = DIRECTION_ID;
     engine::GameObject& arrowObject = ui::CreateWidget(directionObject.GetTransform(), "Arrow");

@@ -11,15 +11,6 @@
 
 namespace sw::theme_screen {
 
-ThemeUiElement& Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha,
-                       float alpha) {
-    auto* element = widget.AddComponent<ThemeUiElement>();
-    element->_themeColor = color;
-    element->_overrideAlpha = overrideAlpha;
-    element->_alpha = alpha;
-    return *element;
-}
-
 ui::Text& Label(engine::GameObject& object, const char* key, float size) {
     ui::Text& text = ui::AddText(object, LocalizationManager::Text(key), size, INK);
     text.SetAutoSize(true, 14, size);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/menu_widgets.h"
 #include "platform/engine/math.h"
 #include "themes/theme_listeners.h"
 #include "ui/text_icon.h"
@@ -20,13 +21,10 @@ namespace sw::theme_screen {
 
 // What the theme screens' widgets show before the theme first reaches them.
 constexpr engine::Color PANEL{0.97f, 0.97f, 0.99f, 0.92f};
-constexpr engine::Color BUTTON{0.27f, 0.45f, 0.86f, 1.0f};
-constexpr engine::Color INK{0.13f, 0.14f, 0.18f, 1.0f};
+using menu_widgets::BUTTON;
+using menu_widgets::INK;
 constexpr float PANEL_ALPHA = 0.92f;
 
-// The widget takes that colour of the current theme, now and at every change.
-ThemeUiElement& Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color,
-                       bool overrideAlpha = false, float alpha = 1.0f);
 // A text that shows a localization key and follows the language.
 ui::Text& Label(engine::GameObject& object, const char* key, float size);
 // A themed rounded button with an icon, or with a key as its label.

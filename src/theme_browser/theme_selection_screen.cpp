@@ -32,7 +32,6 @@ namespace sw {
 
 namespace {
 
-using menu_widgets::Themed;
 using ThemeColor = ThemeUiElement::ThemeColor;
 using ui::Rt;
 

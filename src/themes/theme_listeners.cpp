@@ -96,4 +96,15 @@ void ThemeLight::RefreshColor() {
         _light->color = theme->m_directionLightColor;
 }
 
+ThemeUiElement& Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color, bool overrideAlpha,
+                       float alpha) {
+    auto* element = widget.GetComponent<ThemeUiElement>();
+    if (element == nullptr)
+        element = widget.AddComponent<ThemeUiElement>();
+    element->_themeColor = color;
+    element->_overrideAlpha = overrideAlpha;
+    element->_alpha = alpha;
+    return *element;
+}
+
 }  // namespace sw

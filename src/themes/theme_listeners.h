@@ -56,6 +56,13 @@ public:
     void SetThemeColor(ThemeColor themeColor, bool overrideAlpha, float alpha);
 };
 
+// Makes an interface widget take `color` of the current theme, now and at
+// every theme change (with `alpha` instead of the colour's when
+// `overrideAlpha`). A widget that already follows the theme keeps its one
+// element, which takes the new colour.
+ThemeUiElement& Themed(engine::GameObject& widget, ThemeUiElement::ThemeColor color,
+                       bool overrideAlpha = false, float alpha = 1.0f);
+
 // Colours the directional light on the same object, with no tint.
 class ThemeLight : public engine::ComponentT<ThemeLight>, ThemeListener {
 public:

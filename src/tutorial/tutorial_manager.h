@@ -79,7 +79,9 @@ public:
         engine::Vector2 size{940.0f, 250.0f};
     };
     Placement _textHighPosition{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}};
-    Placement _textLowPosition{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 330.0f}};
+    // Low enough to leave the board's middle free, high enough that the
+    // arrow over a bottom-bar button stands between the bar and the bubble.
+    Placement _textLowPosition{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 480.0f}};
     // Pixels from the screen's bottom that a low text keeps clear, for the
     // controls a screen has there; nothing when unset.
     static inline thread_local std::function<float()> LowTextClearance;

@@ -173,10 +173,14 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsLoggedAndTriedAgainAtTheNextSave)
 TEST_F(BackgroundFileWriterTest, BytesThatCannotBeMadeAreLoggedAndTheFileIsLeftAlone) {
     LogCapture log;
     BackgroundFileWriter writer;
+    // Both saves of a queue up behind the held worker, so the failing one is
+    // the newest whatever the threads' timing.
+    HoldWorker(writer);
     writer.Write(File("a"), Noting("a", "good"), "a not written");
     writer.Write(
         File("a"), []() -> std::string { throw std::runtime_error("too long"); },
         "File a could not be saved");
+    Release();
     writer.Flush();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "File a could not be saved: too long"));
     EXPECT_FALSE(writer.HasFailed(File("a")));

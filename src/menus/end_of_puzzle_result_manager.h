@@ -19,7 +19,7 @@ class Button;
 namespace sw {
 
 class EndOfPuzzleStar;
-class UIContext;
+struct UIContext;
 
 // The results of a solved puzzle: a bar fills towards the two- and
 // three-star marks while the stars light one after another, then fireworks

@@ -4,7 +4,7 @@
 
 namespace sw {
 
-class UIContext;
+struct UIContext;
 
 namespace engine {
 class ParticleSystem;

@@ -302,6 +302,29 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     return PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
 }
 
+void CameraController::Reframe() {
+    if (_doingIntroduction || _isShaking || _keepPlayerInSight)
+        return;
+    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
+    Camera* camera = GetCamera();
+    if (data == nullptr || data->m_size <= 0 || camera == nullptr)
+        return;
+    std::shared_ptr<PuzzleDescription> description;
+    try {
+        description = PuzzleSerializer::FromZippedShortPuzzleDescription(data->m_guid, data->m_jsonZipped);
+    } catch (const FormatError&) {
+        return;  // the opening already said why it could not frame this puzzle
+    }
+    if (description == nullptr || description->m_tileDescriptions.empty())
+        return;
+    // Framing measures by placing the camera; the view itself glides there.
+    Transform& view = camera->GetTransform();
+    const Vector3 from = view.Position();
+    _cameraTargetPosition = CalculateStartPosition(*description);
+    view.SetPosition(from);
+    _cameraAtTarget = from == _cameraTargetPosition;
+}
+
 // --- Every frame -------------------------------------------------------------
 
 void CameraController::SetKeepPlayerInSight(bool keepPlayerInSight, bool oneFrameOnly) {

@@ -96,6 +96,11 @@ public:
     // Frames the puzzle (its hull, with the player in view) and returns the
     // camera position for it. Leaves the camera there.
     engine::Vector3 CalculateStartPosition(const PuzzleDescription& puzzleDescription);
+    // The screen's covered edges changed under an open puzzle (the on-screen
+    // pad came or went): the camera glides to the framing a puzzle opening
+    // now would get, so no part of the board stays under the controls. Does
+    // nothing during the opening move, a shake or while following a play.
+    void Reframe();
     void Shake() override;
 
     bool IsKeepingPlayerInSight() const { return _keepPlayerInSight; }

@@ -7,6 +7,7 @@
 #include "gameplay/player_tools.h"
 #include "gameplay/puzzle_manager.h"
 #include "gameplay/puzzle_screen.h"
+#include "input/camera_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_components.h"
 #include "platform/engine/runtime.h"
@@ -187,8 +188,12 @@ PlayerToolsManager::PlayerAction PlayerToolsManager::GetUnassignedAction() const
 }
 
 void PlayerToolsManager::SetPlayerControlMode(PlayerControlMode mode) {
+    const bool hadOnScreenControls = ShowsOnScreenControls();
     _playerControlMode = mode;
     PlayerButtonModeChanged();
+    // The pad covers part of the screen the board was framed to use.
+    if (ShowsOnScreenControls() != hadOnScreenControls && CameraController::Instance != nullptr)
+        CameraController::Instance->Reframe();
 }
 
 void PlayerToolsManager::PlayerButtonModeChanged() {

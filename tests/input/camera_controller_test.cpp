@@ -244,6 +244,44 @@ TEST(CameraFramingTest, OnAWideScreenTheBoardOpensClearOfTheTutorialBubble) {
     FinishedTutorialsStore::ClearInMemory();
 }
 
+// The on-screen pad, chosen with a puzzle open, covers the right of a wide
+// screen: the camera glides back until the whole board is clear of it, and
+// goes nowhere for a change of mode that covers nothing new.
+TEST(CameraFramingTest, ThePadChosenDuringAPuzzleMovesTheBoardOutFromUnderIt) {
+    const ScreenSize size(1280, 720);
+    constexpr float PAD = 0.3f;  // of the screen's width, as the pad takes on a wide screen
+    struct CoveredViewReset {
+        ~CoveredViewReset() { CameraController::CoveredView = nullptr; }
+    } reset;
+    CameraController::CoveredView = [] {
+        CameraController::CoveredEdges edges;
+        if (PlayerToolsManager::Instance->ShowsOnScreenControls())
+            edges.right = PAD;
+        return edges;
+    };
+    InputBoard screen(Rect(13, 3, 6, 1));
+    const auto rightmostCorner = [&] {
+        float right = -1e9f;
+        for (const float x : {-0.5f, 12.5f})
+            for (const float z : {-0.5f, 2.5f}) right = std::max(right, Viewport({x, 0.0f, z}).x);
+        return right;
+    };
+    ASSERT_GT(rightmostCorner(), 1.0f - PAD) << "the board must reach under the pad to show anything";
+
+    const Vector3 opened = CameraPosition();
+    PlayerToolsManager::Instance->SetPlayerControlMode(PlayerToolsManager::PlayerControlMode::TwoButtons);
+    screen.Board().RunFrames(60);
+    EXPECT_EQ(CameraPosition(), opened);
+
+    PlayerToolsManager::Instance->SetPlayerControlMode(PlayerToolsManager::PlayerControlMode::UiButtons);
+    screen.Board().RunFrames(1);
+    EXPECT_LT(glm::length(CameraPosition() - opened), 1.0f) << "a glide, not a jump";
+    screen.Board().RunFrames(240);
+    EXPECT_LE(rightmostCorner(), 1.0f - PAD);
+    const Vector3 player = Viewport(PlayerGround(screen));
+    EXPECT_TRUE(InBand(player, 0.0f, 1.0f - PAD, 0.0f, 1.0f));
+}
+
 // --- The opening move ---------------------------------------------------------------
 
 TEST(CameraOpeningTest, TheCameraComesInAlongItsAxisWhileInputWaits) {

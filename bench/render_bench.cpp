@@ -33,13 +33,15 @@ using namespace sw::engine;
 
 // The meshes the board was drawn with before tiles, boxes, discs and rings
 // were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
-// cylinders and rings, screw posts and studs as round as the rest, screw
-// slots bevelled), drawn on
+// cylinders and rings, every round part and frame closed underneath, screw
+// posts, studs, sparks and eyes as round as the rest, screw slots bevelled),
+// drawn on
 // the same board in the same run for the side-by-side figure.
 void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
-        for (const char* name : {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead"})
+        for (const char* name :
+             {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead", "frame"})
             ReplaceBuiltin(name, std::nullopt);
         return;
     }
@@ -49,9 +51,11 @@ void UseEarlierMeshes(bool earlier) {
     for (const char* name : {"box", "block"})
         ReplaceBuiltin(name, ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
                                           /*squareBottom=*/false));
-    ReplaceBuiltin("cylinder", Cylinder(24));
-    ReplaceBuiltin("ring", Ring(24));
-    ReplaceBuiltin("post", Cylinder(24));
+    ReplaceBuiltin("cylinder", Cylinder(24, /*withBase=*/true));
+    ReplaceBuiltin("ring", Ring(24, /*withBase=*/true));
+    ReplaceBuiltin("post", Cylinder(24, /*withBase=*/true));
+    ReplaceBuiltin("frame", Frame(/*withBase=*/true));
+    // Sparks and the player's eyes were spheres as round as the player.
     ReplaceBuiltin("bead", Sphere());
 }
 
@@ -196,6 +200,10 @@ void BM_PuzzleScreenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
+    // Where the triangles are: tri_<mesh> for every mesh drawn.
+    for (const auto& [name, triangles] : stats.trianglesByMesh)
+        if (triangles > 0)
+            state.counters["tri_" + name] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_PuzzleScreenFrame)
     ->ArgNames({"board", "msaa", "earlier"})

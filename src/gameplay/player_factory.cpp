@@ -97,13 +97,13 @@ void CreateButtons(Transform& visual) {
     MeshPart("RightButton", buttons, {0.13f, 0.0f, 0.0f}, "cylinder", {0.2f, 0.07f, 0.2f},
              Player::GetToolMaterial(PlayerAction::Pull));
     MeshPart("CenterPiece", buttons, {0.0f, 0.0f, 0.0f}, "cylinder", {0.09f, 0.09f, 0.09f}, move);
-    MeshPart("NoButtonPiece", buttons, {0.0f, 0.0f, 0.0f}, "sphere", {0.16f, 0.1f, 0.16f}, move);
+    MeshPart("NoButtonPiece", buttons, {0.0f, 0.0f, 0.0f}, "bead", {0.16f, 0.1f, 0.16f}, move);
 }
 
 // Two eyes looking at the camera: what says "this is you".
 void CreateFace(Transform& visual) {
     for (const float side : {-1.0f, 1.0f})
-        MeshPart(side < 0 ? "LeftEye" : "RightEye", visual, {side * 0.13f, 0.47f, -0.35f}, "sphere",
+        MeshPart(side < 0 ? "LeftEye" : "RightEye", visual, {side * 0.13f, 0.47f, -0.35f}, "bead",
                  {0.1f, 0.14f, 0.08f}, PlayerMaterial(), BoardMaterials::YELLOW);
 }
 

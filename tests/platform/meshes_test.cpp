@@ -33,6 +33,9 @@ struct Case {
     Vector3 min, max;
     double volume;     // of the closed surface
     double tolerance;  // relative: the round meshes are polygons
+    // Open at its base, y = 0: the ground closes it (and adds no volume, as
+    // the origin lies in that plane).
+    bool openBase = false;
 };
 
 // Volume of an a x b x c box whose edges are cut by 45-degree chamfers of width d.
@@ -66,7 +69,9 @@ TEST_P(BuiltinMesh, TrianglesFaceTheirNormals) {
 }
 
 // Closed and consistently wound: every directed edge is matched by exactly
-// one reversed edge, so no face is missing or turned the wrong way.
+// one reversed edge, so no face is missing or turned the wrong way. A mesh
+// open at its base may leave edges unmatched only on the ground, where they
+// run around the opening in closed loops.
 TEST_P(BuiltinMesh, IsClosedAndConsistentlyWound) {
     const MeshData& m = *meshes::Builtin(GetParam().name);
     std::map<std::pair<Key3, Key3>, int> edges;
@@ -76,11 +81,22 @@ TEST_P(BuiltinMesh, IsClosedAndConsistentlyWound) {
             const Key3 b = Quantise(m.positions[m.indices[t + static_cast<std::size_t>((k + 1) % 3)]]);
             ++edges[{a, b}];
         }
+    std::map<Key3, int> openDegree;  // out minus in, over the unmatched edges
+    int open = 0;
     for (const auto& [edge, count] : edges) {
         ASSERT_EQ(count, 1) << "a directed edge is used twice";
-        const auto reverse = edges.find({edge.second, edge.first});
-        ASSERT_NE(reverse, edges.end()) << "an open edge";
+        if (edges.contains({edge.second, edge.first}))
+            continue;
+        ASSERT_TRUE(GetParam().openBase) << "an open edge";
+        ASSERT_EQ(std::get<1>(edge.first), 0) << "an open edge above the ground";
+        ASSERT_EQ(std::get<1>(edge.second), 0) << "an open edge above the ground";
+        ++openDegree[edge.first];
+        --openDegree[edge.second];
+        ++open;
     }
+    for (const auto& [point, degree] : openDegree) EXPECT_EQ(degree, 0) << "the opening is not a loop";
+    if (GetParam().openBase)
+        EXPECT_GE(open, 3) << "no opening at the base";
     EXPECT_NEAR(SignedVolume(m), GetParam().volume, GetParam().volume * GetParam().tolerance);
 }
 
@@ -157,19 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"box",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
-             SquareBottomBoxVolume(1, 1, 1, meshes::BOX_BEVEL),
-             1e-4},
+             MitredSlabVolume(1, meshes::BOX_BEVEL),
+             1e-4,
+             true},
         Case{"block", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0, 1e-4},
         Case{"cylinder",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
              PolygonArea(meshes::CYLINDER_SEGMENTS, 0.5),
-             1e-4},
+             1e-4,
+             true},
         Case{"ring",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, meshes::RING_HEIGHT, 0.5f},
              RING_AREA* meshes::RING_HEIGHT,
-             1e-4},
+             1e-4,
+             true},
         Case{"arrow",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, meshes::ARROW_HEIGHT, 0.5f},
@@ -180,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
              {0.5f, 1.0f, 0.5f},
              FacetedSphereVolume(meshes::SPHERE_SLICES, meshes::SPHERE_STACKS),
              1e-4},
-        Case{"post", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, PolygonArea(meshes::POST_SEGMENTS, 0.5), 1e-4},
+        Case{"post",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             PolygonArea(meshes::POST_SEGMENTS, 0.5),
+             1e-4,
+             true},
         Case{"bead",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
@@ -190,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
         Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
         Case{"cross", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, CROSS_AREA, 1e-4},
-        Case{"frame", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, FRAME_AREA, 1e-4},
+        Case{"frame", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, FRAME_AREA, 1e-4, true},
         Case{"roller",
              {-0.5f, -OCTAGON_APOTHEM, -OCTAGON_APOTHEM},
              {0.5f, OCTAGON_APOTHEM, OCTAGON_APOTHEM},
@@ -252,6 +276,12 @@ TEST(Meshes, AReplacedBuiltinMeshIsUsedUntilPutBack) {
     EXPECT_NEAR(SignedVolume(all), ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4);
     meshes::ReplaceBuiltin("box", std::nullopt);
     EXPECT_EQ(meshes::Builtin("box")->TriangleCount(), builtIn);
+
+    // Asked for, the base closes a round part.
+    meshes::ReplaceBuiltin("cylinder", meshes::Cylinder(meshes::CYLINDER_SEGMENTS, /*withBase=*/true));
+    EXPECT_EQ(meshes::Builtin("cylinder")->TriangleCount(),
+              meshes::Cylinder().TriangleCount() + meshes::CYLINDER_SEGMENTS - 2);
+    meshes::ReplaceBuiltin("cylinder", std::nullopt);
 
     meshes::ReplaceBuiltin("teapot", meshes::Box());
     EXPECT_EQ(meshes::Builtin("teapot"), nullptr);

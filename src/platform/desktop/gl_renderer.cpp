@@ -186,6 +186,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     GpuMesh mesh;
+    mesh.name = name;
     mesh.indexCount = static_cast<int>(data->indices.size());
     mesh.ground = data->BoundsMax().y <= 1e-6f;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
@@ -357,7 +358,10 @@ void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>
                                 static_cast<GLsizei>(count));
         ++m_stats.drawCalls;
         m_stats.instances += static_cast<int>(count);
-        m_stats.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
+        const long long triangles =
+            static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
+        m_stats.triangles += triangles;
+        m_stats.trianglesByMesh[mesh.name] += triangles;
         offset += count;
     }
     glBindVertexArray(0);
@@ -372,7 +376,11 @@ void GlRenderer::Clear(Color color, int width, int height) {
 
 void GlRenderer::Render(World& world, const Camera& camera, int width, int height,
                         std::span<GameObject* const> roots) {
-    m_stats = {};
+    m_stats.drawCalls = 0;
+    m_stats.instances = 0;
+    m_stats.triangles = 0;
+    // Kept, not cleared: the names stay, their counts start again.
+    for (auto& [name, triangles] : m_stats.trianglesByMesh) triangles = 0;
     for (auto& bucket : m_opaque) bucket.clear();
     m_transparent.clear();
     m_particleRunCount = 0;

@@ -26,6 +26,9 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     long long triangles = 0;
+    // Triangles drawn per mesh (instances times the mesh's own), to tell
+    // which of them a frame's cost comes from.
+    std::map<std::string, long long, std::less<>> trianglesByMesh;
 };
 
 // Draws a World with OpenGL ES 3.0: every visible MeshRenderer of an active
@@ -60,6 +63,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        std::string name;
         bool ground = false;  // a ground piece: nothing of it rises above y = 0
         Vector3 boundsCentre{0.0f};
         float boundsRadius = 0.0f;

@@ -195,29 +195,43 @@ std::vector<Vector2> RegularOutline(int corners, float radius, float firstAngleD
 }  // namespace
 
 namespace {
-MeshData Slab(bool withSides) {
+// A block between lo and hi whose top edges are bevelled in mitres at the
+// corners, its upright edges square; with no sides, the top and bevel alone.
+MeshData Slab(Vector3 lo, Vector3 hi, float bevel, bool withSides, bool withBase) {
     Builder b;
-    const float o = 0.5f, i = 0.5f - TILE_BEVEL, shoulder = -TILE_BEVEL, y0 = -TILE_THICKNESS;
-    // Corners counter-clockwise from above, on the top, at the bevel's foot
-    // and on the bottom.
+    const Vector3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    const float shoulder = hi.y - bevel;
+    // Corners counter-clockwise from above.
     const std::array<Vector2, 4> corners{Vector2{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const auto at = [&](Vector2 c, float half, float y) { return Vector3(c.x * half, y, c.y * half); };
-    b.FlatPolygon({at(corners[0], i, 0), at(corners[1], i, 0), at(corners[2], i, 0), at(corners[3], i, 0)},
+    const auto at = [&](Vector2 k, float inset, float y) {
+        return Vector3(c.x + k.x * (h.x - inset), y, c.z + k.y * (h.z - inset));
+    };
+    b.FlatPolygon({at(corners[0], bevel, hi.y), at(corners[1], bevel, hi.y), at(corners[2], bevel, hi.y),
+                   at(corners[3], bevel, hi.y)},
                   {0, 1, 0});
-    if (withSides)
-        b.FlatPolygon(
-            {at(corners[0], o, y0), at(corners[1], o, y0), at(corners[2], o, y0), at(corners[3], o, y0)},
-            {0, -1, 0});
+    if (withSides && withBase)
+        b.FlatPolygon({at(corners[0], 0, lo.y), at(corners[1], 0, lo.y), at(corners[2], 0, lo.y),
+                       at(corners[3], 0, lo.y)},
+                      {0, -1, 0});
     for (std::size_t k = 0; k < 4; ++k) {
         const Vector2 p = corners[k], q = corners[(k + 1) % 4];
         const Vector2 side = (p + q) * 0.5f;
         const Vector3 out(side.x, 0.0f, side.y);
-        b.FlatPolygon({at(p, i, 0), at(q, i, 0), at(q, o, shoulder), at(p, o, shoulder)},
+        b.FlatPolygon({at(p, bevel, hi.y), at(q, bevel, hi.y), at(q, 0, shoulder), at(p, 0, shoulder)},
                       out + Vector3(0, 1, 0));
         if (withSides)
-            b.FlatPolygon({at(p, o, shoulder), at(q, o, shoulder), at(q, o, y0), at(p, o, y0)}, out);
+            b.FlatPolygon({at(p, 0, shoulder), at(q, 0, shoulder), at(q, 0, lo.y), at(p, 0, lo.y)}, out);
     }
     return b.Take();
+}
+
+MeshData Slab(bool withSides) {
+    return Slab({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, withSides,
+                /*withBase=*/true);
+}
+
+MeshData Slab(Vector3 lo, Vector3 hi, float bevel, bool withBase) {
+    return Slab(lo, hi, bevel, /*withSides=*/true, withBase);
 }
 }  // namespace
 
@@ -261,7 +275,7 @@ MeshData Hole() {
 }
 
 MeshData Box() {
-    return ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, /*squareBottom=*/true);
+    return Slab({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, /*withBase=*/false);
 }
 
 MeshData Block() {
@@ -270,7 +284,7 @@ MeshData Block() {
     return b.Take();
 }
 
-MeshData Cylinder(int segments) {
+MeshData Cylinder(int segments, bool withBase) {
     segments = std::max(segments, 3);
     Builder b;
     std::vector<Vector3> top, bottom;
@@ -288,11 +302,12 @@ MeshData Cylinder(int segments) {
         bottom.push_back(p0);
     }
     b.FlatPolygon(std::move(top), {0, 1, 0});
-    b.FlatPolygon(std::move(bottom), {0, -1, 0});
+    if (withBase)
+        b.FlatPolygon(std::move(bottom), {0, -1, 0});
     return b.Take();
 }
 
-MeshData Ring(int segments) {
+MeshData Ring(int segments, bool withBase) {
     segments = std::max(segments, 3);
     Builder b;
     const float R = 0.5f, r = RING_INNER_RADIUS, H = RING_HEIGHT;
@@ -300,8 +315,9 @@ MeshData Ring(int segments) {
         const float a0 = SegmentAngle(i, segments), a1 = SegmentAngle(i + 1, segments);
         b.FlatPolygon({OnCircle(R, a0, H), OnCircle(R, a1, H), OnCircle(r, a1, H), OnCircle(r, a0, H)},
                       {0, 1, 0});
-        b.FlatPolygon({OnCircle(R, a0, 0), OnCircle(R, a1, 0), OnCircle(r, a1, 0), OnCircle(r, a0, 0)},
-                      {0, -1, 0});
+        if (withBase)
+            b.FlatPolygon({OnCircle(R, a0, 0), OnCircle(R, a1, 0), OnCircle(r, a1, 0), OnCircle(r, a0, 0)},
+                          {0, -1, 0});
         // Walls with smooth normals: outwards on the outer side, inwards on the inner.
         for (const auto& [radius, sign] : {std::pair{R, 1.0f}, std::pair{r, -1.0f}}) {
             const Vector3 n0 = sign * Vector3(std::cos(a0), 0, std::sin(a0));
@@ -431,7 +447,7 @@ MeshData Cross() {
     return b.Take();
 }
 
-MeshData Frame() {
+MeshData Frame(bool withBase) {
     Builder b;
     const float o = 0.5f, r = FRAME_INNER_HALF_WIDTH;
     const std::array<Vector2, 4> outer{Vector2{-o, -o}, {o, -o}, {o, o}, {-o, o}};
@@ -440,8 +456,9 @@ MeshData Frame() {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t j = (i + 1) % 4;
         for (const float y : {0.0f, 1.0f})
-            b.FlatPolygon({at(outer[i], y), at(outer[j], y), at(inner[j], y), at(inner[i], y)},
-                          {0, y > 0 ? 1.0f : -1.0f, 0});
+            if (y > 0 || withBase)
+                b.FlatPolygon({at(outer[i], y), at(outer[j], y), at(inner[j], y), at(inner[i], y)},
+                              {0, y > 0 ? 1.0f : -1.0f, 0});
         const Vector2 side = (outer[i] + outer[j]) * 0.5f;
         b.FlatPolygon({at(outer[i], 0), at(outer[j], 0), at(outer[j], 1), at(outer[i], 1)}, at(side, 0));
         b.FlatPolygon({at(inner[i], 0), at(inner[j], 0), at(inner[j], 1), at(inner[i], 1)}, -at(side, 0));

@@ -28,8 +28,8 @@ struct MeshData {
 // pieces ("tile", "hole") have their top at y = 0 and go down; everything
 // that stands on the board ("box", "cylinder", "ring", "arrow", "sphere",
 // "quad", the symbols, "frame", "rough", "grid") has its base at y = 0 and
-// goes up ("post" and "bead" are a coarse "cylinder" and "sphere" for small
-// parts). So a board object placed at (x, 0, z) sits on its tile, and
+// goes up (and "box", "cylinder", "post", "ring" and "frame" are open there) ("post" and "bead" are a coarse
+// "cylinder" and "sphere" for small parts). So a board object placed at (x, 0, z) sits on its tile, and
 // scaling it keeps it on the ground. Parts that turn about their own axis
 // ("roller") are centred on the origin; "rope" runs from the origin along +z.
 namespace meshes {
@@ -75,8 +75,10 @@ MeshData Tile();
 MeshData TileTop();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
-// A unit cube with bevelled top and upright edges, y in [0, 1]; the bottom
-// edges, on the ground, are square.
+// A unit cube, y in [0, 1], with its top edges bevelled in mitres and its
+// upright edges square, open at its base: everything made of it stands on
+// the board or a part of the player and is seen from above, where its base
+// never shows and its upright edges are a pixel or two wide.
 MeshData Box();
 // A unit cube with square edges, y in [0, 1] ("block"): for details too
 // small for a bevel to show, such as a screw's slot.
@@ -84,10 +86,13 @@ MeshData Block();
 // A box between lo and hi with every edge cut by a 45-degree chamfer of width
 // bevel, or every edge but the bottom ones with squareBottom.
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom);
-// Radius 0.5, height 1, smooth sides and flat caps.
-MeshData Cylinder(int segments = CYLINDER_SEGMENTS);
-// A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high.
-MeshData Ring(int segments = RING_SEGMENTS);
+// Radius 0.5, height 1, smooth sides and a flat top. Round parts stand on
+// something and are seen from above, so the base is left out unless asked
+// for (pads and discs are mostly cap: a base would be a third of them).
+MeshData Cylinder(int segments = CYLINDER_SEGMENTS, bool withBase = false);
+// A flat ring lying on the ground: outer radius 0.5, RING_HEIGHT high, open
+// at its base unless asked for.
+MeshData Ring(int segments = RING_SEGMENTS, bool withBase = false);
 // A flat arrow lying on the ground, pointing to +z (the Up direction).
 MeshData Arrow();
 // Radius 0.5, resting on the ground: centre at y = 0.5.
@@ -102,8 +107,9 @@ MeshData Triangle();
 MeshData Diamond();
 MeshData Star();
 MeshData Cross();
-// A square ring 1 high with an opening of twice FRAME_INNER_HALF_WIDTH.
-MeshData Frame();
+// A square ring 1 high with an opening of twice FRAME_INNER_HALF_WIDTH,
+// open at its base unless asked for.
+MeshData Frame(bool withBase = false);
 // An octagonal roller along x, centred on the origin: radius 0.5, length 1.
 // Its flat faces catch the light differently as it turns.
 MeshData Roller();

@@ -85,8 +85,9 @@ public:
     ParticleSystem* subEmitterOnDeath = nullptr;
     int subEmitterBurstCount = 0;
     // Drawing: the mesh of one particle; the material's "_BaseColor", when it
-    // has one, multiplies every particle.
-    std::string mesh = "sphere";
+    // has one, multiplies every particle. Sparks are a few pixels wide: the
+    // coarse sphere looks as round there.
+    std::string mesh = "bead";
     std::shared_ptr<Material> material;
 
     void OnEnable() override;

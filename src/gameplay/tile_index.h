@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -28,6 +30,8 @@ public:
         // Also among the solids the tools hit (not a pass-through blocker).
         bool hitByTools = false;
         bool dirty = true;
+        // Filed on the list of far objects rather than in a cell.
+        bool far = false;
         engine::Vector3Int tile{};
     };
 
@@ -48,36 +52,59 @@ public:
     void ForEachNear(engine::Vector3Int tile, F&& f) {
         Refresh();
         for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                auto cell = m_cells.find(Key({tile.x + dx, 0, tile.z + dz}));
-                if (cell == m_cells.end())
-                    continue;
-                for (const Item* item : cell->second) f(*item);
-            }
+            for (int dx = -1; dx <= 1; ++dx)
+                if (const Cell* cell = CellAt(tile.x + dx, tile.z + dz))
+                    for (const Item* item : *cell) f(*item);
+        for (const Item* item : m_far)
+            if (std::llabs(static_cast<long long>(item->tile.x) - tile.x) <= 1 &&
+                std::llabs(static_cast<long long>(item->tile.z) - tile.z) <= 1)
+                f(*item);
     }
     // f(item) for every object filed at exactly this tile.
     template <class F>
     void ForEachAt(engine::Vector3Int tile, F&& f) {
         Refresh();
-        auto cell = m_cells.find(Key(tile));
-        if (cell == m_cells.end())
-            return;
-        for (const Item* item : cell->second) f(*item);
+        if (const Cell* cell = CellAt(tile.x, tile.z))
+            for (const Item* item : *cell) f(*item);
+        for (const Item* item : m_far)
+            if (item->tile.x == tile.x && item->tile.z == tile.z)
+                f(*item);
     }
 
     void TransformChanged(engine::Transform& transform) override;
 
 private:
-    static uint64_t Key(engine::Vector3Int tile) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(tile.x)) << 32) | static_cast<uint32_t>(tile.z);
+    using Cell = std::vector<const Item*>;
+
+    // The cells cover a rectangle of tiles that grows to take in every tile
+    // an object is filed at: a board's objects stay on or next to its few
+    // dozen tiles, where a flat grid costs one index per query instead of a
+    // hash. An object far away (one sent flying off the board) is kept on a
+    // short list of its own rather than stretching the grid to reach it.
+    const Cell* CellAt(int x, int z) const {
+        // Wraps to a huge value left of or below the grid.
+        const unsigned column = static_cast<unsigned>(x) - static_cast<unsigned>(m_minX);
+        const unsigned row = static_cast<unsigned>(z) - static_cast<unsigned>(m_minZ);
+        if (column >= m_width || row >= m_depth)
+            return nullptr;
+        return &m_cells[row * m_width + column];
     }
+    Cell* CellAt(int x, int z) { return const_cast<Cell*>(std::as_const(*this).CellAt(x, z)); }
+    // Widens the grid to take in the tile; false when that would make it too big.
+    bool Cover(engine::Vector3Int tile);
     void Refresh();
     void File(Item& item);
     void Unfile(const Item& item);
 
     std::unordered_map<const engine::GameObject*, Item> m_items;
-    std::unordered_map<const engine::Transform*, const engine::GameObject*> m_byTransform;
-    std::unordered_map<uint64_t, std::vector<const Item*>> m_cells;
+    // The items live in m_items, whose nodes never move.
+    std::unordered_map<const engine::Transform*, Item*> m_byTransform;
+    std::vector<Cell> m_cells;
+    int m_minX = 0;
+    int m_minZ = 0;
+    unsigned m_width = 0;
+    unsigned m_depth = 0;
+    std::vector<const Item*> m_far;
     std::vector<Item*> m_dirty;
 };
 

@@ -43,6 +43,9 @@ void KeyboardControls::Update(float /*dt*/) {
     // Asked every frame, so that a key pressed while input is ignored is not
     // kept for the first frame that asks afterwards.
     const bool control = Input::GetKey(Key::Control);
+    // Everything below answers a key going down; most frames have none.
+    if (!Input::AnyKeyDown())
+        return;
     if (!InputAllowed())
         return;
     if (GameManager::Instance != nullptr && GameManager::Instance->m_isEditingPuzzle)

@@ -20,6 +20,7 @@ struct Seen {
     bool keyDown, key, keyUp;
     Vector2 scroll;
     std::string text;
+    bool anyKeyDown;
 };
 
 class InputRecorder : public ComponentT<InputRecorder> {
@@ -30,7 +31,7 @@ public:
         frames->push_back({Input::PointerDown(), Input::PointerHeld(), Input::PointerUp(),
                            Input::PointerPosition(), Input::Touches(), Input::GetKeyDown(watched),
                            Input::GetKey(watched), Input::GetKeyUp(watched), Input::MouseScrollDelta(),
-                           Input::InputString()});
+                           Input::InputString(), Input::AnyKeyDown()});
     }
 };
 
@@ -186,6 +187,10 @@ TEST_F(InputTest, KeysTextAndWheelBelongToTheirFrame) {
     m_input.Frames(2);
     ASSERT_EQ(m_frames.size(), 4u);
     EXPECT_TRUE(m_frames[0].keyDown && m_frames[0].key);
+    // Only the frame in which a key went down has any key down; a held key
+    // or one let go has none.
+    EXPECT_TRUE(m_frames[0].anyKeyDown);
+    EXPECT_FALSE(m_frames[1].anyKeyDown || m_frames[2].anyKeyDown || m_frames[3].anyKeyDown);
     EXPECT_EQ(m_frames[0].scroll, Vector2(0, 3));
     EXPECT_EQ(m_frames[0].text, "ab");
     EXPECT_TRUE(!m_frames[1].keyDown && m_frames[1].key);
@@ -217,6 +222,7 @@ TEST_F(InputTest, UnknownButtonsKeysAndFingersAreHarmless) {
     m_input.Frames();
     EXPECT_FALSE(Input::GetMouseButton(7));
     EXPECT_FALSE(Input::GetKey(Key::Count));
+    EXPECT_FALSE(Input::AnyKeyDown());
     EXPECT_EQ(Input::TouchCount(), 0u);
     EXPECT_EQ(Input::GetTouch(5).fingerId, 0);
     EXPECT_FALSE(m_frames.back().held);

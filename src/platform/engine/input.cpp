@@ -34,6 +34,9 @@ struct InputState {
     Vector2 mousePosition{0.0f};
     Vector2 scroll{0.0f};
     std::array<Edges, KEY_COUNT> keys{};
+    // Whether any key has an edge this frame, and whether one went down.
+    bool keyEdges = false;
+    bool keyDown = false;
     std::string text;
     std::vector<Touch> touches;
 
@@ -61,7 +64,9 @@ Touch* FindTouch(InputState& s, int fingerId) {
 // Starts a new frame: the edges of the last one are gone.
 void Advance(InputState& s) {
     for (Edges& e : s.mouse) e.down = e.up = false;
-    for (Edges& e : s.keys) e.down = e.up = false;
+    if (s.keyEdges)
+        for (Edges& e : s.keys) e.down = e.up = false;
+    s.keyEdges = s.keyDown = false;
     s.scroll = Vector2(0.0f);
     s.text.clear();
     std::erase_if(s.touches, IsOver);
@@ -100,7 +105,11 @@ bool Apply(InputState& s, const QueuedEvent& ev) {
         case Type::Key:
             if (ev.code < 0 || ev.code >= static_cast<int>(KEY_COUNT))
                 return true;
-            return ApplyEdge(s.keys[static_cast<std::size_t>(ev.code)], ev.down);
+            if (!ApplyEdge(s.keys[static_cast<std::size_t>(ev.code)], ev.down))
+                return false;
+            s.keyEdges = true;
+            s.keyDown = s.keyDown || s.keys[static_cast<std::size_t>(ev.code)].down;
+            return true;
         case Type::Text:
             s.text += ev.text;
             return true;
@@ -143,6 +152,7 @@ bool Apply(InputState& s, const QueuedEvent& ev) {
                     t.phase = TouchPhase::Canceled;
             for (Edges& e : s.mouse) ApplyEdge(e, false);
             for (Edges& e : s.keys) ApplyEdge(e, false);
+            s.keyEdges = true;
             return true;
         }
     }
@@ -248,6 +258,9 @@ Vector2 Input::PointerPosition() {
 
 bool Input::GetKeyDown(Key key) {
     return KeyEdges(key).down;
+}
+bool Input::AnyKeyDown() {
+    return Synced().keyDown;
 }
 bool Input::GetKey(Key key) {
     return KeyEdges(key).held;

@@ -90,6 +90,9 @@ public:
     static bool GetKeyDown(Key key);
     static bool GetKey(Key key);
     static bool GetKeyUp(Key key);
+    // Whether any key went down this frame: code that only acts on presses
+    // asks once instead of key by key.
+    static bool AnyKeyDown();
     // Text typed during this frame (UTF-8).
     static const std::string& InputString();
 

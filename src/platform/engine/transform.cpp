@@ -19,8 +19,18 @@ const glm::mat4& Transform::CachedLocalToWorld() const {
                                 glm::mat4_cast(m_localRotation) * glm::scale(glm::mat4(1.0f), m_localScale);
         m_localToWorld = m_parent != nullptr ? m_parent->CachedLocalToWorld() * local : local;
         m_worldDirty = false;
+        m_inverseDirty = true;
     }
     return m_localToWorld;
+}
+
+const glm::mat4& Transform::CachedWorldToLocal() const {
+    const glm::mat4& localToWorld = CachedLocalToWorld();
+    if (m_inverseDirty) {
+        m_worldToLocal = glm::inverse(localToWorld);
+        m_inverseDirty = false;
+    }
+    return m_worldToLocal;
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
@@ -28,15 +38,15 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    return CachedWorldToLocal();
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
-    return Vector3(LocalToWorldMatrix() * glm::vec4(localPoint, 1.0f));
+    return Vector3(CachedLocalToWorld() * glm::vec4(localPoint, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
-    return Vector3(WorldToLocalMatrix() * glm::vec4(worldPoint, 1.0f));
+    return Vector3(CachedWorldToLocal() * glm::vec4(worldPoint, 1.0f));
 }
 
 Vector3 Transform::TransformDirection(Vector3 localDirection) const {

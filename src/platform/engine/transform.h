@@ -103,12 +103,17 @@ private:
         for (Transform* child : m_children) child->Invalidate();
     }
     const glm::mat4& CachedLocalToWorld() const;
+    // Its inverse, kept too: the children of a board set their world
+    // positions every frame of a slide, each through the parent's inverse.
+    const glm::mat4& CachedWorldToLocal() const;
 
     GameObject* m_gameObject;
     Transform* m_parent = nullptr;
     TransformListener* m_listener = nullptr;
     mutable glm::mat4 m_localToWorld{1.0f};
+    mutable glm::mat4 m_worldToLocal{1.0f};
     mutable bool m_worldDirty = true;
+    mutable bool m_inverseDirty = true;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{0.0f};
     Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -121,7 +121,10 @@ void RegisterScreens(engine::SceneManager& scenes) {
         // The editor's part, for a created puzzle.
         PuzzleEditorScreen::Build(*PuzzleScene::Build());
         PuzzleHud::Build();
-        TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::PUZZLE_SCENE));
+        // Scripted plays go straight to the board: a tutorial's texts would
+        // wait for taps and tool choices no script makes.
+        if (ScriptedPlays::Done())
+            TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::PUZZLE_SCENE));
         // A refused puzzle leads on to the built-in puzzles (the first one
         // after a puzzle given by string).
         RefusedPuzzlePrompt::Build([] { PuzzleOpener::LeavePuzzle(+1); });

@@ -20,7 +20,7 @@ void ThemeTemplateButton::SetTheme(std::shared_ptr<const sw::Theme> theme) {
     if (Theme == nullptr)
         return;
     if (_background != nullptr)
-        _background->SetColor(Theme->UiAccentColorWithTint());
+        _background->SetColor(Theme->UiButtonColorWithTint());
     if (_overlay != nullptr) {
         engine::Color c = Theme->UiContentColorWithTint();
         c.a = OVERLAY_ALPHA;

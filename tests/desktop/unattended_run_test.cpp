@@ -125,6 +125,15 @@ TEST_F(UnattendedRun, RunsThatSolveLeaveThePlayersProgressAlone) {
     EXPECT_TRUE(HomeIsEmpty());
 }
 
+TEST_F(UnattendedRun, PlaysOnTheFirstPuzzleAreNotHeldUpByItsTutorial) {
+    // A fresh data folder, where the first built-in puzzle would open with its
+    // tutorial, whose texts wait for taps and a tool chosen by hand.
+    const Outcome outcome =
+        Run("--report --puzzle 1 --plays 11 --data-dir " + Quote((m_dir / "data").string()), true);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "PlayerData_PlayedPuzzles")) << outcome.err;
+}
+
 TEST_F(UnattendedRun, PlaysThatCannotBeMadeEndTheRunWithTheReason) {
     const struct {
         std::string mode, puzzle, plays, reason;

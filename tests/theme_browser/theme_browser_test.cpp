@@ -131,13 +131,15 @@ TEST_F(ThemeBrowserTest, AnEmptyListGlidesToTheDefaultThemeWithNothingToBrowse) 
     EXPECT_EQ(MenusGame::WidgetOf(prompt, "ThemeTemplates/Current"), nullptr);
     EXPECT_NE(MenusGame::WidgetOf(prompt, "ThemeTemplates/Light"), nullptr);
     EXPECT_NE(MenusGame::WidgetOf(prompt, "ThemeTemplates/Dark"), nullptr);
-    // Each choice wears its own theme's colours, whatever the screen shows.
+    // Each choice wears its own theme's button, whatever the screen shows: the
+    // theme's content colour on its button colour, which keeps the label
+    // readable (its accent may not carry the content colour).
     const ui::Button* dark = ThemeSelectionManager::Instance->_templateButtons[3];
     EXPECT_TRUE(ThemeColorsMatch(dark->GetGameObject().GetComponent<ui::Image>()->GetColor(),
-                                 DefaultThemes::Dark()->UiAccentColorWithTint()));
+                                 DefaultThemes::Dark()->UiButtonColorWithTint()));
     const ui::Button* light = ThemeSelectionManager::Instance->_templateButtons[2];
     EXPECT_TRUE(ThemeColorsMatch(light->GetGameObject().GetComponent<ui::Image>()->GetColor(),
-                                 DefaultThemes::Light()->UiAccentColorWithTint()));
+                                 DefaultThemes::Light()->UiButtonColorWithTint()));
     for (const auto& [button, theme] :
          {std::pair{dark, DefaultThemes::Dark()}, std::pair{light, DefaultThemes::Light()}})
         EXPECT_TRUE(

@@ -12,6 +12,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "platform/engine/world.h"
@@ -365,6 +366,10 @@ void CameraController::LateUpdate(float dt) {
 }
 
 void CameraController::KeepPlayerInSight() {
+    // Nobody sees an unwatched board (the solver's), so nobody needs the
+    // player kept in view or taps where the camera looks: it stays put.
+    if (!engine::Runtime::CurrentIsWatched())
+        return;
     engine::GameObject* player = GetPlayer();
     if (player == nullptr)
         return;

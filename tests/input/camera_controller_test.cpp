@@ -22,6 +22,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/headless/headless_runtime.h"
@@ -382,6 +383,27 @@ TEST(CameraFollowTest, AOneFrameRequestBringsThePlayerBackOnceAndEnds) {
     const Vector3 after = CameraPosition();
     screen.Person().Frames(5);
     EXPECT_EQ(CameraPosition(), after);
+}
+
+// A board nobody watches (the solver's) leaves the camera where it stands
+// while the player slides out of view; watched again, the camera catches up.
+TEST(CameraFollowTest, AnUnwatchedBoardLeavesTheCameraWhereItIs) {
+    InputBoard screen(Rect(60, 3, 0, 1));
+    engine::Runtime& runtime = engine::Runtime::Current();
+    runtime.SetWatched(false);
+    const Vector3 placed = CameraPosition();
+    PlayerToolsManager::Instance->SelectMoveAction();
+    screen.ThePlayer().OnPlay(static_cast<int>(Direction::Right));
+    for (int frames = 0; screen.ThePlayer().IsPlayInProgress() && frames < 2000; ++frames)
+        screen.Person().Frames();
+    EXPECT_NEAR(PlayerGround(screen).x, 59.0f, 1e-3f);
+    EXPECT_EQ(CameraPosition(), placed);
+    ASSERT_FALSE(InBand(Viewport(PlayerGround(screen)), 0.2f, 0.8f, 0.15f, 0.85f));
+
+    runtime.SetWatched(true);
+    CameraController::Instance->SetKeepPlayerInSight(true, true);
+    screen.Person().Frames();
+    EXPECT_TRUE(InBand(Viewport(PlayerGround(screen)), 0.2f, 0.8f, 0.15f, 0.85f, 0.02f));
 }
 
 TEST(CameraFollowTest, PanningEndsFollowing) {

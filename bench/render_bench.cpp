@@ -33,15 +33,15 @@ using namespace sw::engine;
 
 // The meshes the board was drawn with before tiles, boxes, discs and rings
 // were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
-// cylinders and rings, every round part and frame closed underneath, screw
-// posts, studs, sparks and eyes as round as the rest, screw slots bevelled),
-// drawn on
-// the same board in the same run for the side-by-side figure.
+// cylinders and rings, every round part and frame closed underneath and as
+// round however small on screen, screw posts, studs, sparks and eyes as
+// round as the rest, screw slots bevelled, bevels modelled on every tile),
+// drawn on the same board in the same run for the side-by-side figure.
 void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
-        for (const char* name :
-             {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead", "frame"})
+        for (const char* name : {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead",
+                                 "frame", "sphere_small", "cylinder_small", "spark"})
             ReplaceBuiltin(name, std::nullopt);
         return;
     }
@@ -51,12 +51,15 @@ void UseEarlierMeshes(bool earlier) {
     for (const char* name : {"box", "block"})
         ReplaceBuiltin(name, ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
                                           /*squareBottom=*/false));
-    ReplaceBuiltin("cylinder", Cylinder(24, /*withBase=*/true));
+    // The same mesh at every size on screen.
+    for (const char* name : {"cylinder", "cylinder_small"})
+        ReplaceBuiltin(name, Cylinder(24, /*withBase=*/true));
+    ReplaceBuiltin("sphere_small", Sphere());
     ReplaceBuiltin("ring", Ring(24, /*withBase=*/true));
     ReplaceBuiltin("post", Cylinder(24, /*withBase=*/true));
     ReplaceBuiltin("frame", Frame(/*withBase=*/true));
     // Sparks and the player's eyes were spheres as round as the player.
-    ReplaceBuiltin("bead", Sphere());
+    for (const char* name : {"bead", "spark"}) ReplaceBuiltin(name, Sphere());
 }
 
 // One runtime at a time (one window, one GL context), kept while the sample

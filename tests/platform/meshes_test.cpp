@@ -155,6 +155,9 @@ const double STAR_AREA = 10 * 0.5 * 0.5 * (0.5 * meshes::STAR_INNER_RATIO) * std
 const double CROSS_AREA =
     4 * meshes::CROSS_HALF_WIDTH - 4 * meshes::CROSS_HALF_WIDTH * meshes::CROSS_HALF_WIDTH;
 const double FRAME_AREA = 1 - 4 * meshes::FRAME_INNER_HALF_WIDTH * meshes::FRAME_INNER_HALF_WIDTH;
+// A decagon with a corner on +x reaches 0.5 sin(72 degrees) along z.
+static_assert(meshes::SMALL_CYLINDER_SEGMENTS == 10);
+const float CYLINDER10_HALF_DEPTH = 0.5f * static_cast<float>(std::sin(2 * PI / 5));
 const float OCTAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 8));
 const float HEXAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 6));
 double HexagonArea(double radius) {
@@ -210,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
              {0.5f, 1.0f, 0.5f},
              FacetedSphereVolume(meshes::BEAD_SLICES, meshes::BEAD_STACKS),
              1e-4},
+        Case{"sphere_small",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             FacetedSphereVolume(meshes::SMALL_SPHERE_SLICES, meshes::SMALL_SPHERE_STACKS),
+             1e-4},
+        Case{"cylinder_small",
+             {-0.5f, 0.0f, -CYLINDER10_HALF_DEPTH},
+             {0.5f, 1.0f, CYLINDER10_HALF_DEPTH},
+             PolygonArea(meshes::SMALL_CYLINDER_SEGMENTS, 0.5),
+             1e-4,
+             true},
+        Case{"spark",
+             {-0.5f, 0.0f, -0.5f},
+             {0.5f, 1.0f, 0.5f},
+             FacetedSphereVolume(meshes::SPARK_SLICES, meshes::SPARK_STACKS),
+             1e-4},
         Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
         Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
         Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
@@ -224,28 +243,64 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rough", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ROUGH_VOLUME, 1e-4}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An enclosed tile is drawn with its top alone: it must be exactly the
-// upward-facing part of the tile, or the board would show seams or steps
-// between edge and inner tiles.
-TEST(Meshes, TileTopIsTheTilesUpwardFacingPart) {
-    const auto upward = [](const MeshData& m) {
-        std::multiset<std::array<Key3, 3>> faces;
-        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-            const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
-                          c = m.positions[m.indices[t + 2]];
-            if (glm::cross(b - a, c - a).y <= 1e-6f)
-                continue;
-            std::array<Key3, 3> face{Quantise(a), Quantise(b), Quantise(c)};
-            std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
-            faces.insert(face);
-        }
-        return faces;
-    };
+// An enclosed tile is drawn with its top alone, one square whose bevel is
+// shaded: it must cover the tile's outline (or the board would show seams
+// between edge and inner tiles) and shade the bevel as wide as the tile
+// models it, at the tile's 45 degrees, where the flat top ends.
+TEST(Meshes, TileTopCoversTheTileAndShadesItsBevel) {
     const MeshData& top = *meshes::Builtin("tile_top");
     const MeshData& tile = *meshes::Builtin("tile");
-    EXPECT_EQ(upward(top), upward(tile));
-    EXPECT_EQ(upward(top).size(), top.TriangleCount()) << "a triangle of the top does not face up";
-    EXPECT_LT(top.TriangleCount(), tile.TriangleCount());
+    EXPECT_EQ(top.TriangleCount(), 2u);
+    for (const Vector3& n : top.normals) EXPECT_EQ(n, Vector3(0, 1, 0));
+    EXPECT_EQ(top.BoundsMin(), Vector3(-0.5f, 0.0f, -0.5f));
+    EXPECT_EQ(top.BoundsMax(), Vector3(0.5f, 0.0f, 0.5f));
+    EXPECT_EQ(tile.shadedBevel, 0.0f) << "the tile models its bevel";
+    float flatEdge = 0.0f;
+    int slopes = 0;
+    for (std::size_t i = 0; i < tile.VertexCount(); ++i) {
+        const Vector3 n = tile.normals[i], p = tile.positions[i];
+        if (n == Vector3(0, 1, 0))
+            flatEdge = std::max({flatEdge, std::abs(p.x), std::abs(p.z)});
+        else if (n.y > 0.0f) {
+            EXPECT_NEAR(n.y, std::sqrt(0.5f), 1e-5f) << "a bevel that is not at 45 degrees";
+            EXPECT_GE(p.y, -top.shadedBevel - 1e-5f) << "a bevel deeper than it is wide";
+            ++slopes;
+        }
+    }
+    EXPECT_EQ(slopes, 4 * 4) << "four bevels, one quad each";
+    EXPECT_NEAR(top.shadedBevel, 0.5f - flatEdge, 1e-6f);
+    EXPECT_NEAR(top.shadedBevel, meshes::TILE_BEVEL, 1e-6f);
+}
+
+// Where a round part is small on screen the renderer draws a coarser mesh:
+// it must have fewer triangles, stand as high, and keep its outline within
+// two thirds of a pixel of round at the largest size it is drawn at.
+TEST(Meshes, CoarserRoundMeshesStayRoundWhereTheyAreDrawn) {
+    for (const auto& [name, sphere] : {std::pair{"sphere", true}, std::pair{"cylinder", false}}) {
+        SCOPED_TRACE(name);
+        const auto coarser = meshes::CoarserThan(name);
+        ASSERT_TRUE(coarser.has_value());
+        const MeshData* fine = meshes::Builtin(name);
+        const MeshData* coarse = meshes::Builtin(coarser->name);
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_LT(coarse->TriangleCount(), fine->TriangleCount());
+        EXPECT_EQ(coarse->BoundsMin().y, fine->BoundsMin().y);
+        EXPECT_EQ(coarse->BoundsMax().y, fine->BoundsMax().y);
+        float deepest = 0.0f;  // how far a face sinks below the round surface, in mesh units
+        for (std::size_t t = 0; t < coarse->indices.size(); t += 3) {
+            const Vector3 a = coarse->positions[coarse->indices[t]],
+                          b = coarse->positions[coarse->indices[t + 1]],
+                          c = coarse->positions[coarse->indices[t + 2]];
+            const Vector3 n = glm::normalize(glm::cross(b - a, c - a));
+            if (!sphere && std::abs(n.y) > 0.5f)
+                continue;  // a cylinder's cap is flat
+            const Vector3 centre = sphere ? Vector3(0.0f, 0.5f, 0.0f) : Vector3(0.0f, a.y, 0.0f);
+            deepest = std::max(deepest, 0.5f - glm::dot(n, a - centre));
+        }
+        // The mesh's radius of 0.5 is belowPixels pixels on screen at most.
+        EXPECT_LT(deepest / 0.5f * coarser->belowPixels, 2.0f / 3.0f);
+    }
+    EXPECT_FALSE(meshes::CoarserThan("box").has_value());
 }
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {

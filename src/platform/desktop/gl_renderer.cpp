@@ -25,8 +25,11 @@ namespace {
 
 // Lit per vertex: the faces are flat-shaded (each has its own vertices) and
 // the round ones are small, so it looks the same as per pixel, and on a
-// software renderer the pixels are what costs.
-constexpr const char* VERTEX_SHADER = R"(#version 300 es
+// software renderer the pixels are what costs. Built twice: as it is, and
+// with SHADED_BEVEL for flat tops whose bevel is lit per pixel instead of
+// modelled (the four slopes' colours are worked out per vertex and the
+// pixel only picks one).
+constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -40,34 +43,80 @@ uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    mat3 m = mat3(model);
-    // The cofactor matrix keeps normals perpendicular under non-uniform scale.
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vec3 n = normalize(cofactor * aNormal);
-    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef SHADED_BEVEL
+uniform vec3 uEye;  // the camera's position
+out vec2 vLocal;
+out vec2 vLean;  // how far along x and z the view moves per unit it rises
+flat out vec3 vEast, vWest, vNorth, vSouth;
+#endif
+mat3 cofactor;
+bool unshadowed;
+vec3 Lit(vec3 normal) {
     // No self-shadow: lit as a face turned to the sky, whatever its turn.
-    if (world.y < aEmission.a) n = vec3(0.0, 1.0, 0.0);
+    vec3 n = unshadowed ? vec3(0.0, 1.0, 0.0) : normalize(cofactor * normal);
     float diffuse = max(dot(n, uLightDirection), 0.0);
     // Brighter from the sky than from the ground, so that faces turned away
     // from the light keep their shape.
     float hemisphere = 0.8 + 0.2 * n.y;
-    vColor = vec4(aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + aEmission.rgb, aColor.a);
+    return aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + aEmission.rgb;
+}
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 m = mat3(model);
+    // The cofactor matrix keeps normals perpendicular under non-uniform scale.
+    cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec4 world = model * vec4(aPosition, 1.0);
+    unshadowed = world.y < aEmission.a;
+    vColor = vec4(Lit(aNormal), aColor.a);
+#ifdef SHADED_BEVEL
+    vLocal = aPosition.xz;
+    vec3 toEye = uEye - world.xyz;
+    vLean = toEye.xz / max(toEye.y, 1e-3);
+    vEast = Lit(vec3(1.0, 1.0, 0.0));
+    vWest = Lit(vec3(-1.0, 1.0, 0.0));
+    vNorth = Lit(vec3(0.0, 1.0, 1.0));
+    vSouth = Lit(vec3(0.0, 1.0, -1.0));
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
+constexpr const char* FRAGMENT_SHADER = R"(
 precision mediump float;
 in vec4 vColor;
+#ifdef SHADED_BEVEL
+uniform float uBevel;  // the slopes' width
+in vec2 vLocal;
+in vec2 vLean;
+flat in vec3 vEast, vWest, vNorth, vSouth;
+#endif
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+#ifdef SHADED_BEVEL
+    vec2 a = abs(vLocal);
+    float edge = 0.5 - max(a.x, a.y);  // how far in from the tile's edge
+    if (edge < uBevel) {
+        // The slopes meet on the diagonals, as mitred bevels do.
+        bool alongX = a.x > a.y;
+        bool outward = (alongX ? vLocal.x : vLocal.y) > 0.0;
+        // A slope turned from the eye looks narrower than it is wide, and
+        // the neighbour's slope turned to the eye shows in the rest of the
+        // groove between them: this tile's own opposite slope stands in.
+        float lean = (alongX ? vLean.x : vLean.y) * (outward ? 1.0 : -1.0);
+        if (edge < -uBevel * lean)
+            outward = !outward;
+        vec3 slope = alongX ? (outward ? vEast : vWest) : (outward ? vNorth : vSouth);
+        fragColor = vec4(slope, vColor.a);
+        return;
+    }
+#endif
+    fragColor = vColor;
+}
 )";
 
 // The background gradient: one triangle over the whole view, from the
 // vertex index alone, drawn first and behind everything.
-constexpr const char* GRADIENT_VERTEX_SHADER = R"(#version 300 es
+constexpr const char* GRADIENT_VERTEX_SHADER = R"(
 out float vHeight;  // 0 at the bottom of the view, 1 at its top
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -76,7 +125,7 @@ void main() {
 }
 )";
 
-constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(#version 300 es
+constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(
 precision mediump float;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -110,11 +159,13 @@ void CopyColor(float* out, Color c) {
     out[3] = c.a;
 }
 
-GLuint Link(const char* vertexSource, const char* fragmentSource) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
+// The sources after a version line and the given definitions.
+GLuint Link(const char* vertexSource, const char* fragmentSource, const std::string& defines = "") {
+    const std::string head = "#version 300 es\n" + defines;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, (head + vertexSource).c_str());
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+        fs = Compile(GL_FRAGMENT_SHADER, (head + fragmentSource).c_str());
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -139,20 +190,25 @@ GLuint Link(const char* vertexSource, const char* fragmentSource) {
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    m_program = Link(VERTEX_SHADER, FRAGMENT_SHADER);
+    m_lit[0].id = Link(VERTEX_SHADER, FRAGMENT_SHADER);
     try {
+        m_lit[1].id = Link(VERTEX_SHADER, FRAGMENT_SHADER, "#define SHADED_BEVEL 1\n");
         m_gradientProgram = Link(GRADIENT_VERTEX_SHADER, GRADIENT_FRAGMENT_SHADER);
     } catch (...) {
-        glDeleteProgram(m_program);
+        for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
         throw;
     }
     m_gradientTopLocation = glGetUniformLocation(m_gradientProgram, "uTop");
     m_gradientBottomLocation = glGetUniformLocation(m_gradientProgram, "uBottom");
     glGenVertexArrays(1, &m_emptyVao);
-    m_viewProjectionLocation = glGetUniformLocation(m_program, "uViewProjection");
-    m_lightDirectionLocation = glGetUniformLocation(m_program, "uLightDirection");
-    m_lightColorLocation = glGetUniformLocation(m_program, "uLightColor");
-    m_ambientLocation = glGetUniformLocation(m_program, "uAmbient");
+    for (LitProgram& program : m_lit) {
+        program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
+        program.lightDirection = glGetUniformLocation(program.id, "uLightDirection");
+        program.lightColor = glGetUniformLocation(program.id, "uLightColor");
+        program.ambient = glGetUniformLocation(program.id, "uAmbient");
+        program.bevel = glGetUniformLocation(program.id, "uBevel");
+        program.eye = glGetUniformLocation(program.id, "uEye");
+    }
     glGenBuffers(1, &m_instanceBuffer);
 }
 
@@ -165,7 +221,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m_instanceBuffer);
     glDeleteVertexArrays(1, &m_emptyVao);
     glDeleteProgram(m_gradientProgram);
-    glDeleteProgram(m_program);
+    for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
 }
 
 // Uploads a built-in mesh the first time it is asked for; SIZE_MAX for a name
@@ -188,6 +244,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     GpuMesh mesh;
     mesh.name = name;
     mesh.indexCount = static_cast<int>(data->indices.size());
+    mesh.shadedBevel = data->shadedBevel;
     mesh.ground = data->BoundsMax().y <= 1e-6f;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
     for (const Vector3& p : data->positions)
@@ -217,6 +274,11 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     m_opaque.emplace_back();
     const std::size_t index = m_meshes.size() - 1;
     m_meshByName.emplace(name, index);
+    if (const auto coarser = meshes::CoarserThan(name)) {
+        const std::size_t other = MeshIndex(std::string(coarser->name));
+        m_meshes[index].coarser = other;
+        m_meshes[index].coarserBelowPixels = coarser->belowPixels;
+    }
     return index;
 }
 
@@ -246,14 +308,22 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         auto* renderer = dynamic_cast<MeshRenderer*>(component);
         if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial)
             continue;
-        const std::size_t mesh = MeshIndex(renderer->mesh);
+        std::size_t mesh = MeshIndex(renderer->mesh);
         if (mesh == SIZE_MAX)
             continue;
         const GpuMesh& gpu = m_meshes[mesh];
         const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                       glm::length(glm::vec3(world[2]))});
-        if (!InView(Vector3(world * glm::vec4(gpu.boundsCentre, 1.0f)), gpu.boundsRadius * scale))
+        const Vector3 centre(world * glm::vec4(gpu.boundsCentre, 1.0f));
+        const float radius = gpu.boundsRadius * scale;
+        if (!InView(centre, radius))
             continue;
+        if (gpu.coarser != SIZE_MAX) {
+            const float distance =
+                m_perspective ? std::max(-(view * glm::vec4(centre, 1.0f)).z, 1e-3f) : 1.0f;
+            if (radius * m_pixelsPerUnit / distance < gpu.coarserBelowPixels)
+                mesh = gpu.coarser;
+        }
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
@@ -343,6 +413,13 @@ void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>
     std::size_t offset = firstInstance;
     for (const auto& [meshIndex, count] : runs) {
         const GpuMesh& mesh = m_meshes[meshIndex];
+        const LitProgram& program = m_lit[mesh.shadedBevel > 0.0f ? 1 : 0];
+        if (program.id != m_usedProgram) {
+            glUseProgram(program.id);
+            m_usedProgram = program.id;
+        }
+        if (mesh.shadedBevel > 0.0f)
+            glUniform1f(program.bevel, mesh.shadedBevel);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
         const std::size_t base = offset * sizeof(Instance);
@@ -395,6 +472,8 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                                  rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
     for (int i = 0; i < 6; ++i) m_frustum[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+    m_perspective = !camera.orthographic;
+    m_pixelsPerUnit = camera.ProjectionMatrix(aspect)[1][1] * 0.5f * static_cast<float>(std::max(height, 1));
     if (roots.empty()) {
         for (GameObject* root : world.RootObjects()) Collect(root->GetTransform(), glm::mat4(1.0f), view);
     } else {
@@ -490,18 +569,24 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    glUseProgram(m_program);
-    glUniformMatrix4fv(m_viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
     Vector3 toLight(0, 1, 0);
     Color lightColor{0, 0, 0, 1};
     if (const DirectionalLight* light = m_light) {
         toLight = -light->Direction();
         lightColor = light->color * light->intensity;
     }
-    glUniform3f(m_lightDirectionLocation, toLight.x, toLight.y, toLight.z);
-    glUniform3f(m_lightColorLocation, lightColor.r, lightColor.g, lightColor.b);
     const Color ambient = RenderSettings::ambientLight;
-    glUniform3f(m_ambientLocation, ambient.r, ambient.g, ambient.b);
+    const glm::vec3 eye = glm::inverse(view)[3];
+    for (const LitProgram& program : m_lit) {
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3f(program.lightDirection, toLight.x, toLight.y, toLight.z);
+        glUniform3f(program.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(program.ambient, ambient.r, ambient.g, ambient.b);
+        if (program.eye >= 0)
+            glUniform3f(program.eye, eye.x, eye.y, eye.z);
+    }
+    m_usedProgram = m_lit[m_lit.size() - 1].id;
 
     Upload(m_upload);
     DrawRuns(opaqueRuns, 0);

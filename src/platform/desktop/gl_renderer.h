@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <span>
@@ -64,6 +66,11 @@ private:
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
         std::string name;
+        float shadedBevel = 0.0f;  // drawn with the program that shades a bevel
+        // Drawn instead where this one's bounds are less than so many pixels
+        // in radius on screen.
+        std::size_t coarser = SIZE_MAX;
+        float coarserBelowPixels = 0.0f;
         bool ground = false;  // a ground piece: nothing of it rises above y = 0
         Vector3 boundsCentre{0.0f};
         float boundsRadius = 0.0f;
@@ -91,11 +98,15 @@ private:
     void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
     void Upload(const std::vector<Instance>& instances);
 
-    unsigned m_program = 0;
+    struct LitProgram {
+        unsigned id = 0;
+        int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, bevel = -1, eye = -1;
+    };
+    // Lit meshes, and flat tops with a shaded bevel.
+    std::array<LitProgram, 2> m_lit;
+    unsigned m_usedProgram = 0;
     unsigned m_gradientProgram = 0, m_emptyVao = 0;
     int m_gradientTopLocation = -1, m_gradientBottomLocation = -1;
-    int m_viewProjectionLocation = -1, m_lightDirectionLocation = -1, m_lightColorLocation = -1,
-        m_ambientLocation = -1;
     unsigned m_instanceBuffer = 0;
     std::size_t m_instanceCapacity = 0;
 
@@ -113,6 +124,9 @@ private:
     std::size_t m_particleRunCount = 0;
     const DirectionalLight* m_light = nullptr;
     glm::vec4 m_frustum[6];  // planes of the current view, facing in
+    // Pixels on screen per world unit, at a distance of 1 when perspective.
+    float m_pixelsPerUnit = 1.0f;
+    bool m_perspective = true;
     RenderStats m_stats;
 };
 

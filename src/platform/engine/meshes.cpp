@@ -240,7 +240,9 @@ MeshData Tile() {
 }
 
 MeshData TileTop() {
-    return Slab(false);
+    MeshData top = Quad();
+    top.shadedBevel = TILE_BEVEL;
+    return top;
 }
 
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom) {
@@ -539,8 +541,9 @@ MeshData Grid(int cells) {
 
 const std::vector<std::string>& BuiltinNames() {
     static const std::vector<std::string> names{
-        "tile", "hole",  "box",   "cylinder", "ring", "arrow", "sphere", "quad", "triangle", "diamond",
-        "star", "cross", "frame", "roller",   "rope", "rough", "grid",   "post", "bead"};
+        "tile",     "hole",    "box",  "cylinder", "ring",  "arrow",        "sphere",         "quad",
+        "triangle", "diamond", "star", "cross",    "frame", "roller",       "rope",           "rough",
+        "grid",     "post",    "bead", "tile_top", "block", "sphere_small", "cylinder_small", "spark"};
     return names;
 }
 
@@ -554,6 +557,17 @@ std::map<std::string, MeshData, std::less<>>& Replaced() {
     return replaced;
 }
 }  // namespace
+
+std::optional<Coarser> CoarserThan(std::string_view name) {
+    // While the coarser one stays within two thirds of a pixel of round: a
+    // face of a sides x stacks sphere sinks r (1 - cos(pi / sides) cos(pi /
+    // 2 stacks)) below it, a side of a cylinder r (1 - cos(pi / sides)).
+    if (name == "sphere")
+        return Coarser{"sphere_small", 12.0f};
+    if (name == "cylinder")
+        return Coarser{"cylinder_small", 12.0f};
+    return std::nullopt;
+}
 
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
@@ -577,7 +591,10 @@ const MeshData* Builtin(std::string_view name) {
         {"post", Cylinder(POST_SEGMENTS)},
         {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)},
         {"tile_top", TileTop()},
-        {"block", Block()}};
+        {"block", Block()},
+        {"sphere_small", Sphere(SMALL_SPHERE_SLICES, SMALL_SPHERE_STACKS)},
+        {"cylinder_small", Cylinder(SMALL_CYLINDER_SEGMENTS)},
+        {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

@@ -17,6 +17,10 @@ struct MeshData {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<std::uint32_t> indices;
+    // Above 0, a flat top whose bevel is shaded rather than modelled: the
+    // renderer lights a band this wide along the edges of the square x, z in
+    // [-0.5, 0.5] as 45-degree slopes down and out, mitred at the corners.
+    float shadedBevel = 0.0f;
 
     std::size_t VertexCount() const { return positions.size(); }
     std::size_t TriangleCount() const { return indices.size() / 3; }
@@ -70,8 +74,11 @@ inline constexpr int BEAD_STACKS = 4;
 // from above the board only the top's bevel shows, and tiles stand side by
 // side, so 20 triangles draw what a fully chamfered slab drew with 36.
 MeshData Tile();
-// The tile's top and bevel alone ("tile_top"): a tile with a tile on every
-// side shows no more of itself, its neighbours hide its upright sides.
+// The tile's top alone ("tile_top"): a tile with a tile on every side shows
+// no more of itself, its neighbours hide its upright sides. Its bevel lies
+// between two tiles of the same height, where no silhouette shows its shape,
+// so it is one square whose bevel the renderer shades (shadedBevel): two
+// triangles instead of ten.
 MeshData TileTop();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
@@ -121,6 +128,22 @@ MeshData Rough();
 // Lines around `cells` x `cells` cells centred on the origin, just above the
 // ground: the editor's grid overlay.
 MeshData Grid(int cells);
+
+// A coarser built-in mesh to draw instead of `name` where it is small on
+// screen, and below how many pixels of radius: a sphere as round as the
+// player on a small board is hundreds of triangles a few pixels wide on a
+// big one, where a coarser one has the same outline to the pixel.
+struct Coarser {
+    std::string_view name;
+    float belowPixels;
+};
+std::optional<Coarser> CoarserThan(std::string_view name);
+inline constexpr int SMALL_SPHERE_SLICES = 12;
+inline constexpr int SMALL_SPHERE_STACKS = 8;
+inline constexpr int SMALL_CYLINDER_SEGMENTS = 10;
+// Sparks ("spark") are a few pixels wide: an octahedron is as round there.
+inline constexpr int SPARK_SLICES = 4;
+inline constexpr int SPARK_STACKS = 2;
 
 // The cached built-in mesh of that name, or null for an unknown name.
 const MeshData* Builtin(std::string_view name);

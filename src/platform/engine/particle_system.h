@@ -86,8 +86,8 @@ public:
     int subEmitterBurstCount = 0;
     // Drawing: the mesh of one particle; the material's "_BaseColor", when it
     // has one, multiplies every particle. Sparks are a few pixels wide: the
-    // coarse sphere looks as round there.
-    std::string mesh = "bead";
+    // coarsest sphere looks as round there.
+    std::string mesh = "spark";
     std::shared_ptr<Material> material;
 
     void OnEnable() override;

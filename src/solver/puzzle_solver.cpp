@@ -53,48 +53,39 @@ struct PlayResult {
     ObjectStateList records;
 };
 
-// Every play from one state of the layer, in play order; stops after a
-// solving play (the search ends there) and at the deadline.
-struct Expansion {
-    PlayResult plays[PuzzleSolver::PLAY_COUNT];
-};
-
 bool Cancelled(const SolverLimits& limits) {
     return limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed);
 }
 
-void Expand(SolverBoard& board, const ObjectStateList& from, Expansion& out, Clock::time_point deadline,
-            const SolverLimits& limits) {
+// One play from one state; left NotRun past the deadline.
+void PlayOne(SolverBoard& board, const ObjectStateList& from, int play, PlayResult& r,
+             Clock::time_point deadline, const SolverLimits& limits) {
     thread_local StateKeyWriter key;
-    for (int i = 0; i < PuzzleSolver::PLAY_COUNT; ++i) {
-        PlayResult& r = out.plays[i];
-        if (Clock::now() >= deadline || Cancelled(limits))
-            return;
-        board.Restore(from);
-        const PlayOutcome outcome = board.Play(PuzzleSolver::PlayAt(i));
-        r.frames = outcome.frames;
-        if (outcome.kind != PlayOutcome::Kind::Rested) {
-            r.kind = PlayResult::Kind::Dead;
-            continue;
-        }
-        if (outcome.solved) {
-            r.kind = PlayResult::Kind::Solved;
-            return;
-        }
-        r.kind = PlayResult::Kind::Reached;
-        r.records = board.Capture();
-        key.Clear();
-        board.WriteKey(r.records, key);
-        r.key.assign(key.Bytes());
+    r.kind = PlayResult::Kind::NotRun;
+    r.frames = 0;
+    if (Clock::now() >= deadline || Cancelled(limits))
+        return;
+    board.Restore(from);
+    const PlayOutcome outcome = board.Play(PuzzleSolver::PlayAt(play));
+    r.frames = outcome.frames;
+    if (outcome.kind != PlayOutcome::Kind::Rested) {
+        r.kind = PlayResult::Kind::Dead;
+        return;
     }
+    if (outcome.solved) {
+        r.kind = PlayResult::Kind::Solved;
+        return;
+    }
+    r.kind = PlayResult::Kind::Reached;
+    r.records = board.Capture();
+    key.Clear();
+    board.WriteKey(r.records, key);
+    r.key.assign(key.Bytes());
 }
 
 // States of a layer played per round: enough to keep every thread busy,
 // few enough that the outcomes waiting to be merged stay small.
 constexpr std::size_t STATES_PER_THREAD_AND_ROUND = 16;
-// A layer this small is played on the calling thread alone: starting the
-// threads (a board each) costs more than it saves.
-constexpr std::size_t SMALLEST_SHARED_LAYER = 64;
 
 }  // namespace
 
@@ -148,6 +139,12 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
     boardOptions.framesPerSecond = framesPerSecond;
     boardOptions.maxPlaySeconds = maxPlaySeconds;
     boardOptions.keepHistory = false;
+    // The other threads build their boards while this one builds its own and
+    // plays the first layers; each joins in as soon as its board is ready.
+    const unsigned threads = ThreadsFor(limits.jobs);
+    std::optional<SearchWorkers> workers;
+    if (threads > 1)
+        workers.emplace(compactPuzzle, boardOptions, threads - 1);
     SolverBoard board(compactPuzzle, boardOptions);
 
     SolveResult result;
@@ -169,8 +166,6 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
     }
     // Frames of the plays merged so far (the same for any number of threads).
     long long frames = board.FrameCount();
-    const unsigned threads = ThreadsFor(limits.jobs);
-    std::optional<SearchWorkers> workers;
 
     auto finish = [&](SolveResult::Status status) {
         result.status = status;
@@ -188,64 +183,80 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
         return result;
     };
 
-    // The states of a round are played by the threads in any order; their
-    // outcomes are then taken in the order of the states and the plays, as a
-    // single thread playing them one after another would, so that the same
-    // states are stored with the same parents and the same solution wins.
-    std::vector<Expansion> expansions;
+    // The plays of a round (each state's every play) are played by the
+    // threads in any order; their outcomes are then taken in the order of the
+    // states and the plays, as a single thread playing them one after
+    // another would, so that the same states are stored with the same
+    // parents and the same solution wins.
+    std::vector<PlayResult> played;
     std::string parentKey;
-    const std::size_t round = threads > 1 ? threads * STATES_PER_THREAD_AND_ROUND : 64;
+    const std::size_t round = std::min(threads > 1 ? threads * STATES_PER_THREAD_AND_ROUND : 64,
+                                       SearchWorkers::MAX_ITEMS / PLAY_COUNT);
+    // The first solving play of the round: later plays need not run, the
+    // merge stops there.
+    std::atomic<std::size_t> solvedAt;
     while (!current.empty()) {
         // Every list of at most deepestLayer plays has been tried.
         if (limits.maxPlays > 0 && result.deepestLayer >= limits.maxPlays)
             return finish(SolveResult::Status::PlayLimit);
         for (std::size_t first = 0; first < current.size(); first += round) {
             const std::size_t count = std::min(round, current.size() - first);
-            expansions.clear();
-            expansions.resize(count);
-            const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t i) {
-                Expand(on, current[first + i].records, expansions[i], deadline, limits);
+            const std::size_t items = count * PLAY_COUNT;
+            if (played.size() < items)
+                played.resize(items);
+            solvedAt.store(items, std::memory_order_relaxed);
+            const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t item) {
+                PlayResult& r = played[item];
+                if (item > solvedAt.load(std::memory_order_relaxed)) {
+                    r.kind = PlayResult::Kind::NotRun;
+                    return;
+                }
+                PlayOne(on, current[first + item / PLAY_COUNT].records, static_cast<int>(item % PLAY_COUNT),
+                        r, deadline, limits);
+                if (r.kind == PlayResult::Kind::Solved) {
+                    std::size_t was = solvedAt.load(std::memory_order_relaxed);
+                    while (item < was &&
+                           !solvedAt.compare_exchange_weak(was, item, std::memory_order_relaxed)) {
+                    }
+                }
             };
-            if (threads > 1 && current.size() >= SMALLEST_SHARED_LAYER) {
-                if (!workers)
-                    workers.emplace(compactPuzzle, boardOptions, threads - 1);
-                workers->Run(board, count, work);
-            } else {
-                for (std::size_t i = 0; i < count; ++i) work(board, i);
-            }
+            if (workers)
+                workers->Run(board, items, work);
+            else
+                for (std::size_t i = 0; i < items; ++i) work(board, i);
             for (std::size_t e = 0; e < count; ++e) {
                 FrontierState& entry = current[first + e];
                 parentKey.assign(store.Key(entry.index));
                 ++result.statesExpanded;
                 for (int i = 0; i < PLAY_COUNT; ++i) {
-                    PlayResult& played = expansions[e].plays[i];
-                    if (played.kind == PlayResult::Kind::NotRun)
+                    PlayResult& outcome = played[e * PLAY_COUNT + i];
+                    if (outcome.kind == PlayResult::Kind::NotRun)
                         return finish(Cancelled(limits) ? SolveResult::Status::Cancelled
                                                         : SolveResult::Status::TimeLimit);
                     ++result.playsRun;
-                    frames += played.frames;
-                    if (played.kind == PlayResult::Kind::Dead) {
+                    frames += outcome.frames;
+                    if (outcome.kind == PlayResult::Kind::Dead) {
                         ++result.deadPlays;
                         continue;
                     }
-                    if (played.kind == PlayResult::Kind::Solved) {
+                    if (outcome.kind == PlayResult::Kind::Solved) {
                         // Breadth first: every shorter list of plays was tried before.
                         result.solution = PathTo(store, entry.index);
                         result.solution.push_back(PlayAt(i));
                         return finish(SolveResult::Status::Solved);
                     }
-                    if (played.key == parentKey) {
+                    if (outcome.key == parentKey) {
                         ++result.unchangedPlays;
                         continue;
                     }
-                    if (store.Contains(played.key))
+                    if (store.Contains(outcome.key))
                         continue;
-                    if (store.Count() >= limits.maxStates || store.IsFull(played.key.size()))
+                    if (store.Count() >= limits.maxStates || store.IsFull(outcome.key.size()))
                         return finish(SolveResult::Status::StateLimit);
                     const StateStore::Insertion inserted =
-                        store.Insert(played.key, entry.index, static_cast<uint8_t>(i));
-                    nextBytes += played.records.OwnBytes();
-                    next.push_back({inserted.index, std::move(played.records)});
+                        store.Insert(outcome.key, entry.index, static_cast<uint8_t>(i));
+                    nextBytes += outcome.records.OwnBytes();
+                    next.push_back({inserted.index, std::move(outcome.records)});
                     result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);
                 }
             }

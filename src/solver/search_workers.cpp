@@ -1,26 +1,41 @@
 #include "solver/search_workers.h"
 
+#include <chrono>
+#include <utility>
+
 namespace sw::solver {
 
 namespace {
 // As many as a board keeps.
 constexpr std::size_t MAX_KEPT_ERRORS = 8;
+// How long an idle thread watches for the next round before it sleeps: the
+// caller merges a round in well under this, so a busy search never pays for
+// a wake-up, and a finished one leaves the cores after this long.
+constexpr auto SPIN_TIME = std::chrono::microseconds(300);
+
+constexpr uint64_t Round(uint64_t word) {
+    return word >> 32;
+}
+constexpr uint64_t Count(uint64_t word) {
+    return (word >> 16) & 0xFFFF;
+}
+constexpr uint64_t Next(uint64_t word) {
+    return word & 0xFFFF;
+}
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 }  // namespace
 
 SearchWorkers::SearchWorkers(const std::string& compactPuzzle, SolverBoard::Options options,
                              unsigned threads) {
     for (unsigned i = 0; i < threads; ++i)
         _threads.emplace_back([this, compactPuzzle, options] { Loop(compactPuzzle, options); });
-    std::exception_ptr error;
-    {
-        std::unique_lock lock(_mutex);
-        _done.wait(lock, [this] { return _started == _threads.size(); });
-        error = _startError;
-    }
-    if (error) {
-        Stop();
-        std::rethrow_exception(error);
-    }
 }
 
 SearchWorkers::~SearchWorkers() {
@@ -30,7 +45,7 @@ SearchWorkers::~SearchWorkers() {
 void SearchWorkers::Stop() {
     {
         std::lock_guard lock(_mutex);
-        _stop = true;
+        _stop.store(true);
     }
     _wake.notify_all();
     for (std::thread& thread : _threads)
@@ -43,85 +58,100 @@ void SearchWorkers::Loop(const std::string& compactPuzzle, SolverBoard::Options 
     // The board is this thread's own, as is the runtime it runs on; both are
     // destroyed here, on this thread.
     std::unique_ptr<SolverBoard> board;
-    {
-        std::exception_ptr error;
-        try {
-            board = std::make_unique<SolverBoard>(compactPuzzle, options);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard lock(_mutex);
-        ++_started;
-        if (error && !_startError)
-            _startError = error;
-        _done.notify_all();
-        if (!board)
-            return;
+    try {
+        board = std::make_unique<SolverBoard>(compactPuzzle, options);
+    } catch (...) {
+        return;
     }
-    unsigned long seen = 0;
     std::size_t reported = 0;
-    for (;;) {
-        {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return _stop || _generation != seen; });
-            if (_stop)
-                break;
-            seen = _generation;
-        }
-        Drain(*board);
-        const std::vector<std::string>& errors = board->LoggedErrors();
-        std::lock_guard lock(_mutex);
-        for (; reported < errors.size(); ++reported)
-            if (_errors.size() < MAX_KEPT_ERRORS)
-                _errors.push_back(errors[reported]);
+    while (!_stop.load(std::memory_order_relaxed)) {
+        const uint64_t seen = _handOut.load(std::memory_order_acquire);
+        if (!TakeItems(*board, &reported))
+            WaitForChange(seen);
     }
 }
 
-void SearchWorkers::Drain(SolverBoard& board) {
+bool SearchWorkers::TakeItems(SolverBoard& board, std::size_t* reported) {
+    bool took = false;
+    uint64_t word = _handOut.load(std::memory_order_acquire);
     for (;;) {
-        std::size_t index;
-        const Work* work;
-        {
-            std::lock_guard lock(_mutex);
-            if (_next >= _count || _error)
-                break;
-            index = _next++;
-            work = _work;
-            ++_busy;
+        if (Next(word) >= Count(word))
+            return took;
+        // Taking the item also proves the round is still the one `word`
+        // names, so its work is the one set before the round was published.
+        if (!_handOut.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
+            continue;
+        took = true;
+        if (!_failed.load(std::memory_order_relaxed)) {
+            try {
+                (*_work)(board, static_cast<std::size_t>(Next(word)));
+            } catch (...) {
+                std::lock_guard lock(_mutex);
+                if (!_error)
+                    _error = std::current_exception();
+                _failed.store(true, std::memory_order_relaxed);
+            }
         }
-        std::exception_ptr error;
-        try {
-            (*work)(board, index);
-        } catch (...) {
-            error = std::current_exception();
+        if (reported != nullptr) {
+            // Passed on before the item counts as done, so that the caller
+            // sees them when the round ends.
+            const std::vector<std::string>& errors = board.LoggedErrors();
+            if (*reported < errors.size()) {
+                std::lock_guard lock(_mutex);
+                for (; *reported < errors.size(); ++*reported)
+                    if (_errors.size() < MAX_KEPT_ERRORS)
+                        _errors.push_back(errors[*reported]);
+            }
         }
-        std::lock_guard lock(_mutex);
-        --_busy;
-        if (error && !_error)
-            _error = error;
-        if (_busy == 0 && (_next >= _count || _error))
-            _done.notify_all();
+        _finished.fetch_add(1, std::memory_order_acq_rel);
+        word = _handOut.load(std::memory_order_acquire);
     }
+}
+
+void SearchWorkers::WaitForChange(uint64_t seen) {
+    const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+    for (unsigned spins = 0;; ++spins) {
+        if (_handOut.load(std::memory_order_acquire) != seen || _stop.load(std::memory_order_relaxed))
+            return;
+        if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until)
+            break;
+        Relax();
+    }
+    std::unique_lock lock(_mutex);
+    // Counted before the word is looked at again: a caller that publishes a
+    // round after this look sees the sleeper and wakes it.
+    _sleepers.fetch_add(1);
+    _wake.wait(lock, [&] { return _handOut.load() != seen || _stop.load(); });
+    _sleepers.fetch_sub(1);
 }
 
 void SearchWorkers::Run(SolverBoard& own, std::size_t count, const Work& work) {
-    {
-        std::lock_guard lock(_mutex);
-        _work = &work;
-        _count = count;
-        _next = 0;
-        _busy = 0;
-        _error = nullptr;
-        ++_generation;
+    if (count == 0)
+        return;
+    _work = &work;
+    _finished.store(0, std::memory_order_relaxed);
+    _failed.store(false, std::memory_order_relaxed);
+    _error = nullptr;
+    const uint64_t round = Round(_handOut.load(std::memory_order_relaxed)) + 1;
+    _handOut.store((round << 32) | (static_cast<uint64_t>(count) << 16));
+    if (_sleepers.load() > 0) {
+        // Taking the lock orders this publication against a thread between
+        // counting itself asleep and waiting.
+        { std::lock_guard lock(_mutex); }
+        _wake.notify_all();
     }
-    _wake.notify_all();
-    Drain(own);
-    std::unique_lock lock(_mutex);
-    _done.wait(lock, [this] { return _busy == 0 && (_next >= _count || _error); });
+    TakeItems(own, nullptr);
+    for (unsigned spins = 0; _finished.load(std::memory_order_acquire) < count; ++spins) {
+        if (spins < 4096)
+            Relax();
+        else
+            std::this_thread::yield();
+    }
     _work = nullptr;
-    _count = 0;
+    std::lock_guard lock(_mutex);
     if (_error)
-        std::rethrow_exception(_error);
+        std::rethrow_exception(std::exchange(_error, nullptr));
 }
 
 std::vector<std::string> SearchWorkers::LoggedErrors() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <latch>
 #include <string>
@@ -90,6 +92,41 @@ TEST(ParallelBoardsTest, VerifyingOnAWorkerWhileThisThreadSolves) {
     EXPECT_EQ(there.solvedAfter, alone.solvedAfter);
     EXPECT_EQ(there.frames, alone.frames);
     EXPECT_EQ(solvedHere, solvedAlone);
+}
+
+// Small searches end in a few layers of a few states, while the other
+// threads are still building their boards: whoever is ready plays, and the
+// answer and every count are those of one thread.
+TEST(ParallelBoardsTest, SmallSearchesOnManyThreadsMatchOneThread) {
+    auto solve = [](const std::string& compact, unsigned jobs) {
+        SolveOptions options;
+        options.limits.jobs = jobs;
+        const SolveResult r = PuzzleSolver::Solve(compact, options);
+        return Outcome{r.Codes(),  r.statesStored, r.statesExpanded,
+                       r.playsRun, r.frames,       r.recheckedAtReferenceRate};
+    };
+    for (const std::string& board : Boards()) {
+        const Outcome one = solve(board, 1);
+        ASSERT_FALSE(one.codes.empty());
+        for (unsigned jobs : {2u, 7u, 0u}) EXPECT_EQ(solve(board, jobs), one) << board << ", jobs " << jobs;
+    }
+}
+
+// A caller that gives up stops a search whose plays are shared out.
+TEST(ParallelBoardsTest, CancellingStopsASharedSearch) {
+    const std::string wide = Compact({"#......#", ".c..c..A", "..P.c...", ".#..1..B", "...c2..."});
+    std::atomic<bool> cancel = false;
+    SolveOptions options;
+    options.limits.jobs = 4;
+    options.limits.cancel = &cancel;
+    std::thread caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const SolveResult result = PuzzleSolver::Solve(wide, options);
+    caller.join();
+    EXPECT_EQ(result.status, SolveResult::Status::Cancelled);
+    EXPECT_EQ(result.Describe(), "search cancelled");
 }
 
 // A search shared out over threads stores the same states with the same

@@ -34,8 +34,19 @@ void Relax() {
 
 SearchWorkers::SearchWorkers(const std::string& compactPuzzle, SolverBoard::Options options,
                              unsigned threads) {
-    for (unsigned i = 0; i < threads; ++i)
-        _threads.emplace_back([this, compactPuzzle, options] { Loop(compactPuzzle, options); });
+    if (threads == 0)
+        return;
+    // Starting a thread takes the process's memory lock, which the threads
+    // already building boards keep busy: starting a dozen here costs the
+    // caller milliseconds before it plays at all. The first thread starts
+    // the others instead, and joins them when the pool stops.
+    _first = std::thread([this, compactPuzzle, options, threads] {
+        std::vector<std::thread> others;
+        for (unsigned i = 1; i < threads && !_stop.load(std::memory_order_relaxed); ++i)
+            others.emplace_back([this, compactPuzzle, options] { Loop(compactPuzzle, options); });
+        Loop(compactPuzzle, options);
+        for (std::thread& thread : others) thread.join();
+    });
 }
 
 SearchWorkers::~SearchWorkers() {
@@ -48,15 +59,15 @@ void SearchWorkers::Stop() {
         _stop.store(true);
     }
     _wake.notify_all();
-    for (std::thread& thread : _threads)
-        if (thread.joinable())
-            thread.join();
-    _threads.clear();
+    if (_first.joinable())
+        _first.join();
 }
 
 void SearchWorkers::Loop(const std::string& compactPuzzle, SolverBoard::Options options) {
     // The board is this thread's own, as is the runtime it runs on; both are
     // destroyed here, on this thread.
+    if (_stop.load(std::memory_order_relaxed))
+        return;
     std::unique_ptr<SolverBoard> board;
     try {
         board = std::make_unique<SolverBoard>(compactPuzzle, options);

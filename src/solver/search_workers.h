@@ -74,7 +74,8 @@ private:
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
-    std::vector<std::thread> _threads;
+    // Starts the other threads and joins them.
+    std::thread _first;
     std::vector<std::string> _errors;
     std::exception_ptr _error;
 };

@@ -32,41 +32,95 @@ void Relax() {
 }
 }  // namespace
 
-SearchWorkers::SearchWorkers(const std::string& compactPuzzle, SolverBoard::Options options,
-                             unsigned threads) {
+struct SearchWorkers::Pool {
+    void Loop(const std::string& compactPuzzle, SolverBoard::Options options);
+    // Takes items of the current round until none is left; false when the
+    // round had none to give. A worker passes on its board's new errors
+    // (`reported`: how many it has passed on so far).
+    bool TakeItems(SolverBoard& board, std::size_t* reported);
+    // Returns once the hand-out word differs from `seen` or the pool stops.
+    void WaitForChange(uint64_t seen);
+
+    // The round (high 32 bits), its item count (next 16) and the next item
+    // to hand out (low 16): one word, so that a thread still holding an old
+    // round can never take an item of a new one.
+    std::atomic<uint64_t> handOut{0};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> sleepers{0};
+    // Set by the first thread once every thread has ended.
+    std::atomic<bool> ended{false};
+    const Work* work = nullptr;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::string> errors;
+    std::exception_ptr error;
+};
+
+// Threads of stopped pools still tearing their boards down: joined as they
+// end, and all of them at exit. Made when the first pool stops, so after
+// what the first board set up, and so destroyed before it.
+class Retired {
+public:
+    // `ended` turns true once the thread is about to end.
+    static void Add(std::thread thread, std::shared_ptr<const std::atomic<bool>> ended) {
+        static Retired retired;
+        std::lock_guard lock(retired._mutex);
+        std::erase_if(retired._entries, [](Entry& entry) {
+            if (!entry.ended->load())
+                return false;
+            entry.thread.join();
+            return true;
+        });
+        retired._entries.push_back({std::move(thread), std::move(ended)});
+    }
+    ~Retired() {
+        for (Entry& entry : _entries) entry.thread.join();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<const std::atomic<bool>> ended;
+    };
+    std::mutex _mutex;
+    std::vector<Entry> _entries;
+};
+
+SearchWorkers::SearchWorkers(const std::string& compactPuzzle, SolverBoard::Options options, unsigned threads)
+    : _pool(std::make_shared<Pool>()) {
     if (threads == 0)
         return;
     // Starting a thread takes the process's memory lock, which the threads
     // already building boards keep busy: starting a dozen here costs the
     // caller milliseconds before it plays at all. The first thread starts
     // the others instead, and joins them when the pool stops.
-    _first = std::thread([this, compactPuzzle, options, threads] {
+    _first = std::thread([pool = _pool, compactPuzzle, options, threads] {
         std::vector<std::thread> others;
-        for (unsigned i = 1; i < threads && !_stop.load(std::memory_order_relaxed); ++i)
-            others.emplace_back([this, compactPuzzle, options] { Loop(compactPuzzle, options); });
-        Loop(compactPuzzle, options);
+        for (unsigned i = 1; i < threads && !pool->stop.load(std::memory_order_relaxed); ++i)
+            others.emplace_back([pool, compactPuzzle, options] { pool->Loop(compactPuzzle, options); });
+        pool->Loop(compactPuzzle, options);
         for (std::thread& thread : others) thread.join();
+        pool->ended.store(true);
     });
 }
 
 SearchWorkers::~SearchWorkers() {
-    Stop();
-}
-
-void SearchWorkers::Stop() {
     {
-        std::lock_guard lock(_mutex);
-        _stop.store(true);
+        std::lock_guard lock(_pool->mutex);
+        _pool->stop.store(true);
     }
-    _wake.notify_all();
+    _pool->wake.notify_all();
     if (_first.joinable())
-        _first.join();
+        Retired::Add(std::move(_first), std::shared_ptr<const std::atomic<bool>>(_pool, &_pool->ended));
 }
 
-void SearchWorkers::Loop(const std::string& compactPuzzle, SolverBoard::Options options) {
+void SearchWorkers::Pool::Loop(const std::string& compactPuzzle, SolverBoard::Options options) {
     // The board is this thread's own, as is the runtime it runs on; both are
     // destroyed here, on this thread.
-    if (_stop.load(std::memory_order_relaxed))
+    if (stop.load(std::memory_order_relaxed))
         return;
     std::unique_ptr<SolverBoard> board;
     try {
@@ -75,99 +129,99 @@ void SearchWorkers::Loop(const std::string& compactPuzzle, SolverBoard::Options 
         return;
     }
     std::size_t reported = 0;
-    while (!_stop.load(std::memory_order_relaxed)) {
-        const uint64_t seen = _handOut.load(std::memory_order_acquire);
+    while (!stop.load(std::memory_order_relaxed)) {
+        const uint64_t seen = handOut.load(std::memory_order_acquire);
         if (!TakeItems(*board, &reported))
             WaitForChange(seen);
     }
 }
 
-bool SearchWorkers::TakeItems(SolverBoard& board, std::size_t* reported) {
+bool SearchWorkers::Pool::TakeItems(SolverBoard& board, std::size_t* reported) {
     bool took = false;
-    uint64_t word = _handOut.load(std::memory_order_acquire);
+    uint64_t word = handOut.load(std::memory_order_acquire);
     for (;;) {
         if (Next(word) >= Count(word))
             return took;
         // Taking the item also proves the round is still the one `word`
         // names, so its work is the one set before the round was published.
-        if (!_handOut.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
+        if (!handOut.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                           std::memory_order_acquire))
             continue;
         took = true;
-        if (!_failed.load(std::memory_order_relaxed)) {
+        if (!failed.load(std::memory_order_relaxed)) {
             try {
-                (*_work)(board, static_cast<std::size_t>(Next(word)));
+                (*work)(board, static_cast<std::size_t>(Next(word)));
             } catch (...) {
-                std::lock_guard lock(_mutex);
-                if (!_error)
-                    _error = std::current_exception();
-                _failed.store(true, std::memory_order_relaxed);
+                std::lock_guard lock(mutex);
+                if (!error)
+                    error = std::current_exception();
+                failed.store(true, std::memory_order_relaxed);
             }
         }
         if (reported != nullptr) {
             // Passed on before the item counts as done, so that the caller
             // sees them when the round ends.
-            const std::vector<std::string>& errors = board.LoggedErrors();
-            if (*reported < errors.size()) {
-                std::lock_guard lock(_mutex);
-                for (; *reported < errors.size(); ++*reported)
-                    if (_errors.size() < MAX_KEPT_ERRORS)
-                        _errors.push_back(errors[*reported]);
+            const std::vector<std::string>& logged = board.LoggedErrors();
+            if (*reported < logged.size()) {
+                std::lock_guard lock(mutex);
+                for (; *reported < logged.size(); ++*reported)
+                    if (errors.size() < MAX_KEPT_ERRORS)
+                        errors.push_back(logged[*reported]);
             }
         }
-        _finished.fetch_add(1, std::memory_order_acq_rel);
-        word = _handOut.load(std::memory_order_acquire);
+        finished.fetch_add(1, std::memory_order_acq_rel);
+        word = handOut.load(std::memory_order_acquire);
     }
 }
 
-void SearchWorkers::WaitForChange(uint64_t seen) {
+void SearchWorkers::Pool::WaitForChange(uint64_t seen) {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
     for (unsigned spins = 0;; ++spins) {
-        if (_handOut.load(std::memory_order_acquire) != seen || _stop.load(std::memory_order_relaxed))
+        if (handOut.load(std::memory_order_acquire) != seen || stop.load(std::memory_order_relaxed))
             return;
         if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until)
             break;
         Relax();
     }
-    std::unique_lock lock(_mutex);
+    std::unique_lock lock(mutex);
     // Counted before the word is looked at again: a caller that publishes a
     // round after this look sees the sleeper and wakes it.
-    _sleepers.fetch_add(1);
-    _wake.wait(lock, [&] { return _handOut.load() != seen || _stop.load(); });
-    _sleepers.fetch_sub(1);
+    sleepers.fetch_add(1);
+    wake.wait(lock, [&] { return handOut.load() != seen || stop.load(); });
+    sleepers.fetch_sub(1);
 }
 
 void SearchWorkers::Run(SolverBoard& own, std::size_t count, const Work& work) {
     if (count == 0)
         return;
-    _work = &work;
-    _finished.store(0, std::memory_order_relaxed);
-    _failed.store(false, std::memory_order_relaxed);
-    _error = nullptr;
-    const uint64_t round = Round(_handOut.load(std::memory_order_relaxed)) + 1;
-    _handOut.store((round << 32) | (static_cast<uint64_t>(count) << 16));
-    if (_sleepers.load() > 0) {
+    _pool->work = &work;
+    _pool->finished.store(0, std::memory_order_relaxed);
+    _pool->failed.store(false, std::memory_order_relaxed);
+    _pool->error = nullptr;
+    const uint64_t round = Round(_pool->handOut.load(std::memory_order_relaxed)) + 1;
+    _pool->handOut.store((round << 32) | (static_cast<uint64_t>(count) << 16));
+    if (_pool->sleepers.load() > 0) {
         // Taking the lock orders this publication against a thread between
         // counting itself asleep and waiting.
-        { std::lock_guard lock(_mutex); }
-        _wake.notify_all();
+        { std::lock_guard lock(_pool->mutex); }
+        _pool->wake.notify_all();
     }
-    TakeItems(own, nullptr);
-    for (unsigned spins = 0; _finished.load(std::memory_order_acquire) < count; ++spins) {
+    _pool->TakeItems(own, nullptr);
+    for (unsigned spins = 0; _pool->finished.load(std::memory_order_acquire) < count; ++spins) {
         if (spins < 4096)
             Relax();
         else
             std::this_thread::yield();
     }
-    _work = nullptr;
-    std::lock_guard lock(_mutex);
-    if (_error)
-        std::rethrow_exception(std::exchange(_error, nullptr));
+    _pool->work = nullptr;
+    std::lock_guard lock(_pool->mutex);
+    if (_pool->error)
+        std::rethrow_exception(std::exchange(_pool->error, nullptr));
 }
 
 std::vector<std::string> SearchWorkers::LoggedErrors() const {
-    std::lock_guard lock(_mutex);
-    return _errors;
+    std::lock_guard lock(_pool->mutex);
+    return _pool->errors;
 }
 
 }  // namespace sw::solver

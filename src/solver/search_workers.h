@@ -38,6 +38,9 @@ public:
     // Starts `threads` threads (none for 0) and returns at once; a thread
     // whose board cannot be built stays out of the work (the caller's own
     // board, built from the same string, reports the fault).
+    // Destroying the pool stops the threads without waiting for them to tear
+    // their boards down: that happens in the background, and at exit at the
+    // latest.
     SearchWorkers(const std::string& compactPuzzle, SolverBoard::Options options, unsigned threads);
     ~SearchWorkers();
     SearchWorkers(const SearchWorkers&) = delete;
@@ -53,31 +56,11 @@ public:
     std::vector<std::string> LoggedErrors() const;
 
 private:
-    void Loop(const std::string& compactPuzzle, SolverBoard::Options options);
-    // Takes items of the current round until none is left; false when the
-    // round had none to give. A worker passes on its board's new errors
-    // (`reported`: how many it has passed on so far).
-    bool TakeItems(SolverBoard& board, std::size_t* reported);
-    // Returns once the hand-out word differs from `seen` or the pool stops.
-    void WaitForChange(uint64_t seen);
-    void Stop();
-
-    // The round (high 32 bits), its item count (next 16) and the next item
-    // to hand out (low 16): one word, so that a thread still holding an old
-    // round can never take an item of a new one.
-    std::atomic<uint64_t> _handOut{0};
-    std::atomic<std::size_t> _finished{0};
-    std::atomic<bool> _failed{false};
-    std::atomic<bool> _stop{false};
-    std::atomic<unsigned> _sleepers{0};
-    const Work* _work = nullptr;
-
-    mutable std::mutex _mutex;
-    std::condition_variable _wake;
+    // What the threads share; they hold it, so it outlives this handle.
+    struct Pool;
+    std::shared_ptr<Pool> _pool;
     // Starts the other threads and joins them.
     std::thread _first;
-    std::vector<std::string> _errors;
-    std::exception_ptr _error;
 };
 
 }  // namespace sw::solver

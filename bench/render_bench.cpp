@@ -33,22 +33,25 @@ using namespace sw::engine;
 
 // The meshes the board was drawn with before tiles, boxes, discs and rings
 // were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
-// cylinders and rings, every round part and frame closed underneath and as
+// cylinders and rings, every part on the board closed underneath, and as
 // round however small on screen, screw posts, studs, sparks and eyes as
-// round as the rest, screw slots bevelled, bevels modelled on every tile),
+// round as the rest, octagonal rollers, screw slots bevelled, bevels
+// modelled on every tile and box however small),
 // drawn on the same board in the same run for the side-by-side figure.
 void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
-        for (const char* name : {"tile", "tile_top", "box", "block", "cylinder", "ring", "post", "bead",
-                                 "frame", "sphere_small", "cylinder_small", "spark"})
+        for (const char* name :
+             {"tile",   "tile_top", "box",          "block",          "cylinder", "ring",       "post",
+              "bead",   "frame",    "sphere_small", "cylinder_small", "spark",    "tile_small", "box_small",
+              "roller", "arrow",    "triangle",     "diamond",        "star",     "cross"})
             ReplaceBuiltin(name, std::nullopt);
         return;
     }
-    for (const char* name : {"tile", "tile_top"})
+    for (const char* name : {"tile", "tile_top", "tile_small"})
         ReplaceBuiltin(name, ChamferedBox({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL,
                                           /*squareBottom=*/true));
-    for (const char* name : {"box", "block"})
+    for (const char* name : {"box", "block", "box_small"})
         ReplaceBuiltin(name, ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
                                           /*squareBottom=*/false));
     // The same mesh at every size on screen.
@@ -58,6 +61,12 @@ void UseEarlierMeshes(bool earlier) {
     ReplaceBuiltin("ring", Ring(24, /*withBase=*/true));
     ReplaceBuiltin("post", Cylinder(24, /*withBase=*/true));
     ReplaceBuiltin("frame", Frame(/*withBase=*/true));
+    ReplaceBuiltin("roller", Roller(8));
+    ReplaceBuiltin("arrow", Arrow(/*withBase=*/true));
+    ReplaceBuiltin("triangle", Triangle(/*withBase=*/true));
+    ReplaceBuiltin("diamond", Diamond(/*withBase=*/true));
+    ReplaceBuiltin("star", Star(/*withBase=*/true));
+    ReplaceBuiltin("cross", Cross(/*withBase=*/true));
     // Sparks and the player's eyes were spheres as round as the player.
     for (const char* name : {"bead", "spark"}) ReplaceBuiltin(name, Sphere());
 }

@@ -158,7 +158,7 @@ const double FRAME_AREA = 1 - 4 * meshes::FRAME_INNER_HALF_WIDTH * meshes::FRAME
 // A decagon with a corner on +x reaches 0.5 sin(72 degrees) along z.
 static_assert(meshes::SMALL_CYLINDER_SEGMENTS == 10);
 const float CYLINDER10_HALF_DEPTH = 0.5f * static_cast<float>(std::sin(2 * PI / 5));
-const float OCTAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 8));
+static_assert(meshes::ROLLER_SIDES == 6 && meshes::POST_SEGMENTS == 6);
 const float HEXAGON_APOTHEM = 0.5f * static_cast<float>(std::cos(PI / 6));
 double HexagonArea(double radius) {
     return 1.5 * std::sqrt(3.0) * radius * radius;
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
              MitredSlabVolume(1, meshes::BOX_BEVEL),
              1e-4,
              true},
-        Case{"block", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0, 1e-4},
+        Case{"block", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0, 1e-4, true},
         Case{"cylinder",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
@@ -196,15 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
              {-0.5f, 0.0f, -0.5f},
              {0.5f, meshes::ARROW_HEIGHT, 0.5f},
              ARROW_AREA* meshes::ARROW_HEIGHT,
-             1e-4},
+             1e-4,
+             true},
         Case{"sphere",
              {-0.5f, 0.0f, -0.5f},
              {0.5f, 1.0f, 0.5f},
              FacetedSphereVolume(meshes::SPHERE_SLICES, meshes::SPHERE_STACKS),
              1e-4},
         Case{"post",
-             {-0.5f, 0.0f, -0.5f},
-             {0.5f, 1.0f, 0.5f},
+             {-0.5f, 0.0f, -HEXAGON_APOTHEM},
+             {0.5f, 1.0f, HEXAGON_APOTHEM},
              PolygonArea(meshes::POST_SEGMENTS, 0.5),
              1e-4,
              true},
@@ -229,16 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
              {0.5f, 1.0f, 0.5f},
              FacetedSphereVolume(meshes::SPARK_SLICES, meshes::SPARK_STACKS),
              1e-4},
-        Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
-        Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4},
-        Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4},
-        Case{"cross", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, CROSS_AREA, 1e-4},
+        Case{"triangle", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4, true},
+        Case{"diamond", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 0.5, 1e-4, true},
+        Case{"star", {-STAR_X, 0.0f, -STAR_Z}, {STAR_X, 1.0f, STAR_Z}, STAR_AREA, 1e-4, true},
+        Case{"cross", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, CROSS_AREA, 1e-4, true},
         Case{"frame", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, FRAME_AREA, 1e-4, true},
         Case{"roller",
-             {-0.5f, -OCTAGON_APOTHEM, -OCTAGON_APOTHEM},
-             {0.5f, OCTAGON_APOTHEM, OCTAGON_APOTHEM},
-             2.0 * std::sqrt(2.0) * 0.25,
+             {-0.5f, -HEXAGON_APOTHEM, -0.5f},
+             {0.5f, HEXAGON_APOTHEM, 0.5f},
+             HexagonArea(0.5),
              1e-4},
+        Case{"tile_small", {-0.5f, -T, -0.5f}, {0.5f, 0.0f, 0.5f}, T, 1e-4},
+        Case{"box_small", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0, 1e-4, true},
         Case{"rope", {-0.5f, -HEXAGON_APOTHEM, 0.0f}, {0.5f, HEXAGON_APOTHEM, 1.0f}, HexagonArea(0.5), 1e-4},
         Case{"rough", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, ROUGH_VOLUME, 1e-4}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -276,7 +279,8 @@ TEST(Meshes, TileTopCoversTheTileAndShadesItsBevel) {
 // it must have fewer triangles, stand as high, and keep its outline within
 // two thirds of a pixel of round at the largest size it is drawn at.
 TEST(Meshes, CoarserRoundMeshesStayRoundWhereTheyAreDrawn) {
-    for (const auto& [name, sphere] : {std::pair{"sphere", true}, std::pair{"cylinder", false}}) {
+    for (const auto& [name, sphere] :
+         {std::pair{"sphere", true}, std::pair{"cylinder", false}, std::pair{"bead", true}}) {
         SCOPED_TRACE(name);
         const auto coarser = meshes::CoarserThan(name);
         ASSERT_TRUE(coarser.has_value());
@@ -300,7 +304,38 @@ TEST(Meshes, CoarserRoundMeshesStayRoundWhereTheyAreDrawn) {
         // The mesh's radius of 0.5 is belowPixels pixels on screen at most.
         EXPECT_LT(deepest / 0.5f * coarser->belowPixels, 2.0f / 3.0f);
     }
-    EXPECT_FALSE(meshes::CoarserThan("box").has_value());
+    EXPECT_FALSE(meshes::CoarserThan("quad").has_value());
+}
+
+// Where a tile or a box is small on screen its bevel is shaded instead: the
+// stand-in fills the same block, shades the bevel the fine mesh models, and
+// takes over only while that bevel is at most two pixels wide.
+TEST(Meshes, ShadedBevelsStandInOnlyWhereTheBevelIsAFewPixelsWide) {
+    for (const auto& [name, bevel] :
+         {std::pair{"tile", meshes::TILE_BEVEL}, std::pair{"box", meshes::BOX_BEVEL}}) {
+        SCOPED_TRACE(name);
+        const auto coarser = meshes::CoarserThan(name);
+        ASSERT_TRUE(coarser.has_value());
+        const MeshData& fine = *meshes::Builtin(name);
+        const MeshData* coarse = meshes::Builtin(coarser->name);
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_LT(coarse->TriangleCount(), fine.TriangleCount());
+        EXPECT_EQ(coarse->BoundsMin(), fine.BoundsMin());
+        EXPECT_EQ(coarse->BoundsMax(), fine.BoundsMax());
+        float flatEdge = 0.0f;  // where the fine mesh's flat top ends
+        for (std::size_t i = 0; i < fine.VertexCount(); ++i)
+            if (fine.normals[i].y > 0.9999f)
+                flatEdge = std::max({flatEdge, std::abs(fine.positions[i].x), std::abs(fine.positions[i].z)});
+        EXPECT_NEAR(0.5f - flatEdge, bevel, 1e-6f);
+        EXPECT_NEAR(coarse->shadedBevel, bevel, 1e-6f);
+        // The renderer measures a mesh by the sphere around its bounds.
+        const float radius = glm::length(fine.BoundsMax() - fine.BoundsMin()) * 0.5f;
+        EXPECT_LE(bevel / radius * coarser->belowPixels, 2.0f);
+    }
+    // Tiles stand side by side; boxes stand alone.
+    EXPECT_TRUE(meshes::Builtin("tile_small")->bevelBesideNeighbours);
+    EXPECT_TRUE(meshes::Builtin("tile_top")->bevelBesideNeighbours);
+    EXPECT_FALSE(meshes::Builtin("box_small")->bevelBesideNeighbours);
 }
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {

@@ -45,9 +45,11 @@ uniform vec3 uAmbient;
 out vec4 vColor;
 #ifdef SHADED_BEVEL
 uniform vec3 uEye;  // the camera's position
+uniform float uBevel;
 out vec2 vLocal;
-out vec2 vLean;  // how far along x and z the view moves per unit it rises
+out vec2 vLean;  // how far along the mesh's x and z the view moves per unit it rises
 flat out vec3 vEast, vWest, vNorth, vSouth;
+flat out float vFootUnshadowed;  // 1 where the slopes' foot is lit as the top
 #endif
 mat3 cofactor;
 bool unshadowed;
@@ -69,13 +71,17 @@ void main() {
     unshadowed = world.y < aEmission.a;
     vColor = vec4(Lit(aNormal), aColor.a);
 #ifdef SHADED_BEVEL
-    vLocal = aPosition.xz;
-    vec3 toEye = uEye - world.xyz;
+    // Only the top is bevelled; the sides keep their own colour.
+    vLocal = aNormal.y > 0.99 ? aPosition.xz : vec2(0.0);
+    // In the mesh's own axes, where its bevel lies (the transposed cofactor
+    // is the inverse times a positive determinant).
+    vec3 toEye = transpose(cofactor) * (uEye - world.xyz);
     vLean = toEye.xz / max(toEye.y, 1e-3);
     vEast = Lit(vec3(1.0, 1.0, 0.0));
     vWest = Lit(vec3(-1.0, 1.0, 0.0));
     vNorth = Lit(vec3(0.0, 1.0, 1.0));
     vSouth = Lit(vec3(0.0, 1.0, -1.0));
+    vFootUnshadowed = (model * vec4(aPosition - vec3(0.0, uBevel, 0.0), 1.0)).y < aEmission.a ? 1.0 : 0.0;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -85,10 +91,12 @@ constexpr const char* FRAGMENT_SHADER = R"(
 precision mediump float;
 in vec4 vColor;
 #ifdef SHADED_BEVEL
-uniform float uBevel;  // the slopes' width
+uniform highp float uBevel;  // the slopes' width
+uniform float uBesideNeighbours;  // 1 where the bevel always meets a neighbour's
 in vec2 vLocal;
 in vec2 vLean;
 flat in vec3 vEast, vWest, vNorth, vSouth;
+flat in float vFootUnshadowed;
 #endif
 out vec4 fragColor;
 void main() {
@@ -102,11 +110,19 @@ void main() {
         // A slope turned from the eye looks narrower than it is wide, and
         // the neighbour's slope turned to the eye shows in the rest of the
         // groove between them: this tile's own opposite slope stands in.
-        float lean = (alongX ? vLean.x : vLean.y) * (outward ? 1.0 : -1.0);
-        if (edge < -uBevel * lean)
+        float lean = (alongX ? vLean.x : vLean.y) * (outward ? 1.0 : -1.0) * uBesideNeighbours;
+        // How far down its slope the eye meets the bevel here, 0 at the top
+        // and 1 at the foot: a modelled bevel's colour runs from the
+        // slope's to the top's where its foot is lit as the top.
+        float down;
+        if (edge < -uBevel * lean) {
             outward = !outward;
+            down = (uBevel + edge) / (uBevel * (1.0 - lean));
+        } else {
+            down = (uBevel - edge) / (uBevel * max(1.0 + lean, 1e-3));
+        }
         vec3 slope = alongX ? (outward ? vEast : vWest) : (outward ? vNorth : vSouth);
-        fragColor = vec4(slope, vColor.a);
+        fragColor = vec4(mix(slope, vColor.rgb, clamp(down, 0.0, 1.0) * vFootUnshadowed), vColor.a);
         return;
     }
 #endif
@@ -208,6 +224,7 @@ GlRenderer::GlRenderer() {
         program.ambient = glGetUniformLocation(program.id, "uAmbient");
         program.bevel = glGetUniformLocation(program.id, "uBevel");
         program.eye = glGetUniformLocation(program.id, "uEye");
+        program.besideNeighbours = glGetUniformLocation(program.id, "uBesideNeighbours");
     }
     glGenBuffers(1, &m_instanceBuffer);
 }
@@ -245,6 +262,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     mesh.name = name;
     mesh.indexCount = static_cast<int>(data->indices.size());
     mesh.shadedBevel = data->shadedBevel;
+    mesh.bevelBesideNeighbours = data->bevelBesideNeighbours;
     mesh.ground = data->BoundsMax().y <= 1e-6f;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
     for (const Vector3& p : data->positions)
@@ -418,8 +436,10 @@ void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>
             glUseProgram(program.id);
             m_usedProgram = program.id;
         }
-        if (mesh.shadedBevel > 0.0f)
+        if (mesh.shadedBevel > 0.0f) {
             glUniform1f(program.bevel, mesh.shadedBevel);
+            glUniform1f(program.besideNeighbours, mesh.bevelBesideNeighbours ? 1.0f : 0.0f);
+        }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
         const std::size_t base = offset * sizeof(Instance);

@@ -67,6 +67,7 @@ private:
         int indexCount = 0;
         std::string name;
         float shadedBevel = 0.0f;  // drawn with the program that shades a bevel
+        bool bevelBesideNeighbours = false;
         // Drawn instead where this one's bounds are less than so many pixels
         // in radius on screen.
         std::size_t coarser = SIZE_MAX;
@@ -100,7 +101,8 @@ private:
 
     struct LitProgram {
         unsigned id = 0;
-        int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, bevel = -1, eye = -1;
+        int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, bevel = -1, eye = -1,
+            besideNeighbours = -1;
     };
     // Lit meshes, and flat tops with a shaded bevel.
     std::array<LitProgram, 2> m_lit;

@@ -154,7 +154,7 @@ float SegmentAngle(int i, int segments) {
 // be seen from there). The caps are fanned from the centre, so concave
 // outlines such as a star or a cross work.
 void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1,
-           Vector2 centre = Vector2(0.0f), bool convex = false) {
+           Vector2 centre = Vector2(0.0f), bool convex = false, bool withBase = true) {
     const std::size_t n = outline.size();
     const auto at = [&](Vector2 p, float y) { return Vector3(p.x, y, p.y); };
     if (convex) {
@@ -165,13 +165,15 @@ void Prism(Builder& b, const std::vector<Vector2>& outline, float y0, float y1,
             bottom.push_back(at(p, y0));
         }
         b.FlatPolygon(std::move(top), {0, 1, 0});
-        b.FlatPolygon(std::move(bottom), {0, -1, 0});
+        if (withBase)
+            b.FlatPolygon(std::move(bottom), {0, -1, 0});
     }
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 p = outline[i], q = outline[(i + 1) % n];
         if (!convex) {
             b.FlatPolygon({at(centre, y1), at(p, y1), at(q, y1)}, {0, 1, 0});
-            b.FlatPolygon({at(centre, y0), at(p, y0), at(q, y0)}, {0, -1, 0});
+            if (withBase)
+                b.FlatPolygon({at(centre, y0), at(p, y0), at(q, y0)}, {0, -1, 0});
         }
         // The side faces away from the centre.
         const Vector2 mid = (p + q) * 0.5f - centre;
@@ -242,7 +244,41 @@ MeshData Tile() {
 MeshData TileTop() {
     MeshData top = Quad();
     top.shadedBevel = TILE_BEVEL;
+    top.bevelBesideNeighbours = true;
     return top;
+}
+
+namespace {
+// A block between lo and hi with square edges and a shaded bevel on top.
+MeshData ShadedBlock(Vector3 lo, Vector3 hi, float bevel, bool withBase) {
+    Builder b;
+    const std::array<Vector2, 4> corners{Vector2{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const auto at = [&](Vector2 k, float y) { return Vector3(k.x * 0.5f, y, k.y * 0.5f); };
+    b.FlatPolygon({at(corners[0], hi.y), at(corners[1], hi.y), at(corners[2], hi.y), at(corners[3], hi.y)},
+                  {0, 1, 0});
+    if (withBase)
+        b.FlatPolygon(
+            {at(corners[0], lo.y), at(corners[1], lo.y), at(corners[2], lo.y), at(corners[3], lo.y)},
+            {0, -1, 0});
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vector2 p = corners[k], q = corners[(k + 1) % 4];
+        const Vector2 side = (p + q) * 0.5f;
+        b.FlatPolygon({at(p, hi.y), at(q, hi.y), at(q, lo.y), at(p, lo.y)}, Vector3(side.x, 0.0f, side.y));
+    }
+    MeshData mesh = b.Take();
+    mesh.shadedBevel = bevel;
+    return mesh;
+}
+}  // namespace
+
+MeshData ShadedTile() {
+    MeshData tile = ShadedBlock({-0.5f, -TILE_THICKNESS, -0.5f}, {0.5f, 0.0f, 0.5f}, TILE_BEVEL, true);
+    tile.bevelBesideNeighbours = true;
+    return tile;
+}
+
+MeshData ShadedBox() {
+    return ShadedBlock({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, false);
 }
 
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom) {
@@ -280,9 +316,9 @@ MeshData Box() {
     return Slab({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL, /*withBase=*/false);
 }
 
-MeshData Block() {
+MeshData Block(bool withBase) {
     Builder b;
-    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, 1.0f, {}, true);
+    Prism(b, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0.0f, 1.0f, {}, true, withBase);
     return b.Take();
 }
 
@@ -340,7 +376,7 @@ MeshData Ring(int segments, bool withBase) {
     return b.Take();
 }
 
-MeshData Arrow() {
+MeshData Arrow(bool withBase) {
     Builder b;
     const float shaft = 0.18f, neck = 0.0f, H = ARROW_HEIGHT;
     // The outline counter-clockwise seen from above (x right, z away).
@@ -348,6 +384,8 @@ MeshData Arrow() {
                                          {0.0f, 0.5f},           {-0.5f, neck},  {-shaft, neck}};
     const auto at = [&](std::size_t i, float y) { return Vector3(outline[i].x, y, outline[i].y); };
     for (const float y : {0.0f, H}) {
+        if (y == 0.0f && !withBase)
+            continue;
         const Vector3 face(0, y > 0 ? 1.0f : -1.0f, 0);
         b.FlatPolygon({at(0, y), at(1, y), at(2, y), at(6, y)}, face);
         b.FlatPolygon({at(4, y), at(5, y), at(6, y), at(2, y), at(3, y)}, face);  // fanned from the tip
@@ -396,22 +434,22 @@ MeshData Quad() {
     return b.Take();
 }
 
-MeshData Triangle() {
+MeshData Triangle(bool withBase) {
     // Pointing to +z; the centroid of an equilateral triangle whose tip is at
     // z = 0.5 and whose base is at z = -0.5 would sit off centre, so the
     // outline is centred on its bounding box instead.
     Builder b;
-    Prism(b, {{0.0f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}}, 0.0f, 1.0f, {0.0f, -0.1667f}, true);
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}}, 0.0f, 1.0f, {0.0f, -0.1667f}, true, withBase);
     return b.Take();
 }
 
-MeshData Diamond() {
+MeshData Diamond(bool withBase) {
     Builder b;
-    Prism(b, {{0.0f, 0.5f}, {-0.5f, 0.0f}, {0.0f, -0.5f}, {0.5f, 0.0f}}, 0.0f, 1.0f, {}, true);
+    Prism(b, {{0.0f, 0.5f}, {-0.5f, 0.0f}, {0.0f, -0.5f}, {0.5f, 0.0f}}, 0.0f, 1.0f, {}, true, withBase);
     return b.Take();
 }
 
-MeshData Star() {
+MeshData Star(bool withBase) {
     Builder b;
     std::vector<Vector2> outline;
     for (int i = 0; i < 10; ++i) {
@@ -425,11 +463,11 @@ MeshData Star() {
     const float low = 0.5f * std::sin(glm::radians(90.0f + 144.0f));
     const float shift = -(0.5f + low) * 0.5f;
     for (Vector2& p : outline) p.y += shift;
-    Prism(b, outline, 0.0f, 1.0f, {0.0f, shift});
+    Prism(b, outline, 0.0f, 1.0f, {0.0f, shift}, false, withBase);
     return b.Take();
 }
 
-MeshData Cross() {
+MeshData Cross(bool withBase) {
     Builder b;
     const float w = CROSS_HALF_WIDTH;
     Prism(b,
@@ -445,7 +483,7 @@ MeshData Cross() {
            {0.5f, -w},
            {0.5f, w},
            {w, w}},
-          0.0f, 1.0f);
+          0.0f, 1.0f, {}, false, withBase);
     return b.Take();
 }
 
@@ -487,12 +525,15 @@ MeshData TurnedPrism(const std::vector<Vector2>& section, float y0, float y1, Tu
     return b.Take();
 }
 
-MeshData Roller() {
-    // Octagonal: a smooth roller would look still while it turns. Its axis is
-    // x: (x, y, z) -> (y, -x, z).
-    return TurnedPrism(RegularOutline(8, 0.5f, 22.5f), -0.5f, 0.5f, [](Vector3 p) {
-        return Vector3{p.y, -p.x, p.z};
-    });
+MeshData Roller(int sides) {
+    // Faceted: a smooth roller would look still while it turns. Its axis is
+    // x: (x, y, z) -> (y, -x, z); the first corner half a face from +x puts
+    // a face under and over it.
+    sides = std::max(sides, 3);
+    return TurnedPrism(RegularOutline(sides, 0.5f, 180.0f / static_cast<float>(sides)), -0.5f, 0.5f,
+                       [](Vector3 p) {
+                           return Vector3{p.y, -p.x, p.z};
+                       });
 }
 
 MeshData Rope() {
@@ -541,9 +582,10 @@ MeshData Grid(int cells) {
 
 const std::vector<std::string>& BuiltinNames() {
     static const std::vector<std::string> names{
-        "tile",     "hole",    "box",  "cylinder", "ring",  "arrow",        "sphere",         "quad",
-        "triangle", "diamond", "star", "cross",    "frame", "roller",       "rope",           "rough",
-        "grid",     "post",    "bead", "tile_top", "block", "sphere_small", "cylinder_small", "spark"};
+        "tile",         "hole",           "box",     "cylinder",   "ring",     "arrow",    "sphere",
+        "quad",         "triangle",       "diamond", "star",       "cross",    "frame",    "roller",
+        "rope",         "rough",          "grid",    "post",       "bead",     "tile_top", "block",
+        "sphere_small", "cylinder_small", "spark",   "tile_small", "box_small"};
     return names;
 }
 
@@ -566,6 +608,15 @@ std::optional<Coarser> CoarserThan(std::string_view name) {
         return Coarser{"sphere_small", 12.0f};
     if (name == "cylinder")
         return Coarser{"cylinder_small", 12.0f};
+    // An octahedron's faces sink 0.21 of the radius in.
+    if (name == "bead")
+        return Coarser{"spark", 1.5f};
+    // While the bevel is at most two pixels wide: a tile's bounds reach
+    // 0.72 from its centre, a box's 0.87.
+    if (name == "tile")
+        return Coarser{"tile_small", 28.0f};
+    if (name == "box")
+        return Coarser{"box_small", 21.0f};
     return std::nullopt;
 }
 
@@ -594,7 +645,9 @@ const MeshData* Builtin(std::string_view name) {
         {"block", Block()},
         {"sphere_small", Sphere(SMALL_SPHERE_SLICES, SMALL_SPHERE_STACKS)},
         {"cylinder_small", Cylinder(SMALL_CYLINDER_SEGMENTS)},
-        {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)}};
+        {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)},
+        {"tile_small", ShadedTile()},
+        {"box_small", ShadedBox()}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

@@ -21,6 +21,10 @@ struct MeshData {
     // renderer lights a band this wide along the edges of the square x, z in
     // [-0.5, 0.5] as 45-degree slopes down and out, mitred at the corners.
     float shadedBevel = 0.0f;
+    // Whether that bevel always meets a neighbour's at the same height, as an
+    // enclosed tile's does: where the slope turns from the eye, the rest of
+    // the groove shows the neighbour's slope turned to it.
+    bool bevelBesideNeighbours = false;
 
     std::size_t VertexCount() const { return positions.size(); }
     std::size_t TriangleCount() const { return indices.size() / 3; }
@@ -32,7 +36,7 @@ struct MeshData {
 // pieces ("tile", "hole") have their top at y = 0 and go down; everything
 // that stands on the board ("box", "cylinder", "ring", "arrow", "sphere",
 // "quad", the symbols, "frame", "rough", "grid") has its base at y = 0 and
-// goes up (and "box", "cylinder", "post", "ring" and "frame" are open there) ("post" and "bead" are a coarse
+// goes up (and all but "sphere", "bead", "rough" and "grid" are open there) ("post" and "bead" are a coarse
 // "cylinder" and "sphere" for small parts). So a board object placed at (x, 0, z) sits on its tile, and
 // scaling it keeps it on the ground. Parts that turn about their own axis
 // ("roller") are centred on the origin; "rope" runs from the origin along +z.
@@ -64,8 +68,8 @@ inline constexpr int RING_SEGMENTS = 16;
 inline constexpr int SPHERE_SLICES = 16;
 inline constexpr int SPHERE_STACKS = 10;
 // Parts a few pixels wide (screw posts, studs) repeat many times on a big
-// board; at that size 8 sides still read as round.
-inline constexpr int POST_SEGMENTS = 8;
+// board; at that size 6 sides still read as round.
+inline constexpr int POST_SEGMENTS = 6;
 inline constexpr int BEAD_SLICES = 8;
 inline constexpr int BEAD_STACKS = 4;
 
@@ -80,6 +84,11 @@ MeshData Tile();
 // so it is one square whose bevel the renderer shades (shadedBevel): two
 // triangles instead of ten.
 MeshData TileTop();
+// The tile and the box drawn where their bevel is at most a couple of pixels
+// wide on screen ("tile_small", "box_small"): the square block with its
+// top's bevel shaded, since no silhouette that small shows the bevel's shape.
+MeshData ShadedTile();
+MeshData ShadedBox();
 // A tile with a square pit HOLE_DEPTH deep in its top.
 MeshData Hole();
 // A unit cube, y in [0, 1], with its top edges bevelled in mitres and its
@@ -88,8 +97,10 @@ MeshData Hole();
 // never shows and its upright edges are a pixel or two wide.
 MeshData Box();
 // A unit cube with square edges, y in [0, 1] ("block"): for details too
-// small for a bevel to show, such as a screw's slot.
-MeshData Block();
+// small for a bevel to show, such as a screw's slot. Like the flat symbols
+// and the arrow, it lies on something and is open at its base unless asked
+// for.
+MeshData Block(bool withBase = false);
 // A box between lo and hi with every edge cut by a 45-degree chamfer of width
 // bevel, or every edge but the bottom ones with squareBottom.
 MeshData ChamferedBox(Vector3 lo, Vector3 hi, float bevel, bool squareBottom);
@@ -101,7 +112,7 @@ MeshData Cylinder(int segments = CYLINDER_SEGMENTS, bool withBase = false);
 // at its base unless asked for.
 MeshData Ring(int segments = RING_SEGMENTS, bool withBase = false);
 // A flat arrow lying on the ground, pointing to +z (the Up direction).
-MeshData Arrow();
+MeshData Arrow(bool withBase = false);
 // Radius 0.5, resting on the ground: centre at y = 0.5.
 MeshData Sphere(int slices = SPHERE_SLICES, int stacks = SPHERE_STACKS);
 // A square on the ground facing up.
@@ -110,16 +121,18 @@ MeshData Quad();
 // Flat symbols (prisms 1 high, scaled down where used) that tell the
 // objective colours apart without colour: "triangle" and "star" point to +z.
 // The circle is the "cylinder".
-MeshData Triangle();
-MeshData Diamond();
-MeshData Star();
-MeshData Cross();
+MeshData Triangle(bool withBase = false);
+MeshData Diamond(bool withBase = false);
+MeshData Star(bool withBase = false);
+MeshData Cross(bool withBase = false);
 // A square ring 1 high with an opening of twice FRAME_INNER_HALF_WIDTH,
 // open at its base unless asked for.
 MeshData Frame(bool withBase = false);
-// An octagonal roller along x, centred on the origin: radius 0.5, length 1.
-// Its flat faces catch the light differently as it turns.
-MeshData Roller();
+// A roller of `sides` flat faces along x, centred on the origin, a face on
+// top and underneath: radius 0.5, length 1. Its flat faces catch the light
+// differently as it turns.
+inline constexpr int ROLLER_SIDES = 6;
+MeshData Roller(int sides = ROLLER_SIDES);
 // A hexagonal strand from the origin to z = 1, 1 thick: stretched along z
 // to reach from the player to its tool.
 MeshData Rope();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "audio/sound_manager.h"
 #include "data/game_manager.h"
@@ -159,8 +160,15 @@ void PhysicsManager::SortMovableObjects() {
         const int key2 = (d.z > 0) ? -rounded.z : rounded.z;
         return std::make_tuple(key1, key2, p.y);
     };
-    std::sort(_movableObjects.begin(), _movableObjects.end(),
-              [&keys](const MovableObject* a, const MovableObject* b) { return keys(a) < keys(b); });
+    // Each object's key is worked out once instead of at every comparison.
+    // The sort sees the same comparisons, so it leaves the objects in the
+    // same order as one comparing the objects themselves.
+    using Keyed = std::pair<decltype(keys(nullptr)), MovableObject*>;
+    thread_local std::vector<Keyed> keyed;
+    keyed.clear();
+    for (MovableObject* o : _movableObjects) keyed.emplace_back(keys(o), o);
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) _movableObjects[i] = keyed[i].second;
 }
 
 void PhysicsManager::RegisterCollidingObject(engine::GameObject* object) {

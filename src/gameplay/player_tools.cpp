@@ -5,6 +5,7 @@
 #include "gameplay/play_history.h"
 #include "gameplay/puzzle_screen.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/tween_shortcuts.h"
 #include "ui/ui_contexts_manager.h"
@@ -185,7 +186,9 @@ void PlayerTools::OnMainContextChanged(const UIContext* /*previousContext*/, con
 }
 
 void PlayerTools::StartIdlePulse() {
-    if (_root == nullptr)
+    // The pulse is look only; a board nobody watches (the solver's, between
+    // two plays) would make and kill it at every play.
+    if (_root == nullptr || !engine::Runtime::CurrentIsWatched())
         return;
     _idleTween = engine::DOScale(*_root, _rootScale * _animationMaxScale, _animationHalfDuration)
                      .SetEase(engine::Ease::InOutSine)

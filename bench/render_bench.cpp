@@ -34,7 +34,7 @@ using namespace sw::engine;
 // The meshes the board was drawn with before tiles, boxes, discs and rings
 // were thinned out (36 triangles a tile, enclosed or not, 44 a box, 24-sided
 // cylinders and rings, every part on the board closed underneath, and as
-// round however small on screen, screw posts, studs, sparks and eyes as
+// round however small or thin on screen, screw posts, studs, sparks and eyes as
 // round as the rest, octagonal rollers, screw slots bevelled, bevels
 // modelled on every tile and box however small),
 // drawn on the same board in the same run for the side-by-side figure.
@@ -42,9 +42,10 @@ void UseEarlierMeshes(bool earlier) {
     using namespace sw::engine::meshes;
     if (!earlier) {
         for (const char* name :
-             {"tile",   "tile_top", "box",          "block",          "cylinder", "ring",       "post",
-              "bead",   "frame",    "sphere_small", "cylinder_small", "spark",    "tile_small", "box_small",
-              "roller", "arrow",    "triangle",     "diamond",        "star",     "cross"})
+             {"tile",       "tile_top",  "box",    "block",        "cylinder",       "ring",
+              "post",       "bead",      "frame",  "sphere_small", "cylinder_small", "spark",
+              "tile_small", "box_small", "roller", "arrow",        "triangle",       "diamond",
+              "star",       "cross",     "disc",   "disc_small",   "frame_top"})
             ReplaceBuiltin(name, std::nullopt);
         return;
     }
@@ -55,12 +56,12 @@ void UseEarlierMeshes(bool earlier) {
         ReplaceBuiltin(name, ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, BOX_BEVEL,
                                           /*squareBottom=*/false));
     // The same mesh at every size on screen.
-    for (const char* name : {"cylinder", "cylinder_small"})
+    for (const char* name : {"cylinder", "cylinder_small", "disc", "disc_small"})
         ReplaceBuiltin(name, Cylinder(24, /*withBase=*/true));
     ReplaceBuiltin("sphere_small", Sphere());
     ReplaceBuiltin("ring", Ring(24, /*withBase=*/true));
     ReplaceBuiltin("post", Cylinder(24, /*withBase=*/true));
-    ReplaceBuiltin("frame", Frame(/*withBase=*/true));
+    for (const char* name : {"frame", "frame_top"}) ReplaceBuiltin(name, Frame(/*withBase=*/true));
     ReplaceBuiltin("roller", Roller(8));
     ReplaceBuiltin("arrow", Arrow(/*withBase=*/true));
     ReplaceBuiltin("triangle", Triangle(/*withBase=*/true));

@@ -338,6 +338,36 @@ TEST(Meshes, ShadedBevelsStandInOnlyWhereTheBevelIsAFewPixelsWide) {
     EXPECT_FALSE(meshes::Builtin("box_small")->bevelBesideNeighbours);
 }
 
+// Where a pad, disc or lid is thinner than a pixel on screen its sides are
+// left out: what is drawn instead is exactly the top of the mesh it stands
+// in for, at its height.
+TEST(Meshes, FlatterMeshesAreTheTopsOfTheirMeshes) {
+    for (const char* name : {"cylinder", "cylinder_small", "frame"}) {
+        SCOPED_TRACE(name);
+        const auto flatter = meshes::FlatterThan(name);
+        ASSERT_TRUE(flatter.has_value());
+        EXPECT_LE(flatter->belowPixels, 1.0f);
+        const MeshData& full = *meshes::Builtin(name);
+        const MeshData* top = meshes::Builtin(flatter->name);
+        ASSERT_NE(top, nullptr);
+        EXPECT_LT(top->TriangleCount(), full.TriangleCount());
+        EXPECT_EQ(top->BoundsMin().y, full.BoundsMax().y);
+        EXPECT_EQ(top->BoundsMax().y, full.BoundsMax().y);
+        EXPECT_EQ(top->BoundsMin().x, full.BoundsMin().x);
+        EXPECT_EQ(top->BoundsMax().z, full.BoundsMax().z);
+        // Every triangle of the full mesh that faces up is kept, and nothing else.
+        std::size_t up = 0;
+        for (std::size_t t = 0; t < full.indices.size(); t += 3) {
+            const Vector3 a = full.positions[full.indices[t]], b = full.positions[full.indices[t + 1]],
+                          c = full.positions[full.indices[t + 2]];
+            if (glm::normalize(glm::cross(b - a, c - a)).y > 0.999f)
+                ++up;
+        }
+        EXPECT_EQ(top->TriangleCount(), up);
+    }
+    EXPECT_FALSE(meshes::FlatterThan("box").has_value());
+}
+
 TEST(Meshes, QuadIsOneUpFacingSquare) {
     const MeshData& q = *meshes::Builtin("quad");
     EXPECT_EQ(q.TriangleCount(), 2u);

@@ -264,6 +264,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     mesh.shadedBevel = data->shadedBevel;
     mesh.bevelBesideNeighbours = data->bevelBesideNeighbours;
     mesh.ground = data->BoundsMax().y <= 1e-6f;
+    mesh.height = data->BoundsMax().y - data->BoundsMin().y;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
     for (const Vector3& p : data->positions)
         mesh.boundsRadius = std::max(mesh.boundsRadius, glm::length(p - mesh.boundsCentre));
@@ -296,6 +297,11 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
         const std::size_t other = MeshIndex(std::string(coarser->name));
         m_meshes[index].coarser = other;
         m_meshes[index].coarserBelowPixels = coarser->belowPixels;
+    }
+    if (const auto flatter = meshes::FlatterThan(name)) {
+        const std::size_t other = MeshIndex(std::string(flatter->name));
+        m_meshes[index].flatter = other;
+        m_meshes[index].flatterBelowPixels = flatter->belowPixels;
     }
     return index;
 }
@@ -336,11 +342,16 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         const float radius = gpu.boundsRadius * scale;
         if (!InView(centre, radius))
             continue;
-        if (gpu.coarser != SIZE_MAX) {
+        if (gpu.coarser != SIZE_MAX || gpu.flatter != SIZE_MAX) {
             const float distance =
                 m_perspective ? std::max(-(view * glm::vec4(centre, 1.0f)).z, 1e-3f) : 1.0f;
-            if (radius * m_pixelsPerUnit / distance < gpu.coarserBelowPixels)
+            const float pixelsPerUnit = m_pixelsPerUnit / distance;
+            if (gpu.coarser != SIZE_MAX && radius * pixelsPerUnit < gpu.coarserBelowPixels)
                 mesh = gpu.coarser;
+            const GpuMesh& chosen = m_meshes[mesh];
+            if (chosen.flatter != SIZE_MAX &&
+                chosen.height * glm::length(glm::vec3(world[1])) * pixelsPerUnit < chosen.flatterBelowPixels)
+                mesh = chosen.flatter;
         }
         const Material& material = *renderer->sharedMaterial;
         Instance instance;

@@ -72,6 +72,10 @@ private:
         // in radius on screen.
         std::size_t coarser = SIZE_MAX;
         float coarserBelowPixels = 0.0f;
+        // And where it is less than so many pixels high.
+        std::size_t flatter = SIZE_MAX;
+        float flatterBelowPixels = 0.0f;
+        float height = 0.0f;
         bool ground = false;  // a ground piece: nothing of it rises above y = 0
         Vector3 boundsCentre{0.0f};
         float boundsRadius = 0.0f;

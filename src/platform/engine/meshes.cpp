@@ -582,10 +582,11 @@ MeshData Grid(int cells) {
 
 const std::vector<std::string>& BuiltinNames() {
     static const std::vector<std::string> names{
-        "tile",         "hole",           "box",     "cylinder",   "ring",     "arrow",    "sphere",
-        "quad",         "triangle",       "diamond", "star",       "cross",    "frame",    "roller",
-        "rope",         "rough",          "grid",    "post",       "bead",     "tile_top", "block",
-        "sphere_small", "cylinder_small", "spark",   "tile_small", "box_small"};
+        "tile",       "hole",      "box",      "cylinder",     "ring",           "arrow",
+        "sphere",     "quad",      "triangle", "diamond",      "star",           "cross",
+        "frame",      "roller",    "rope",     "rough",        "grid",           "post",
+        "bead",       "tile_top",  "block",    "sphere_small", "cylinder_small", "spark",
+        "tile_small", "box_small", "disc",     "disc_small",   "frame_top"};
     return names;
 }
 
@@ -620,6 +621,38 @@ std::optional<Coarser> CoarserThan(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<Coarser> FlatterThan(std::string_view name) {
+    if (name == "cylinder")
+        return Coarser{"disc", 0.5f};
+    if (name == "cylinder_small")
+        return Coarser{"disc_small", 0.5f};
+    if (name == "frame")
+        return Coarser{"frame_top", 0.5f};
+    return std::nullopt;
+}
+
+MeshData TopOf(const MeshData& mesh) {
+    MeshData top;
+    std::map<std::uint32_t, std::uint32_t> kept;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                      c = mesh.positions[mesh.indices[t + 2]];
+        const Vector3 g = glm::cross(b - a, c - a);
+        if (g.y <= 0.999f * glm::length(g))
+            continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t i = mesh.indices[t + k];
+            const auto [it, added] = kept.emplace(i, static_cast<std::uint32_t>(top.positions.size()));
+            if (added) {
+                top.positions.push_back(mesh.positions[i]);
+                top.normals.push_back(mesh.normals[i]);
+            }
+            top.indices.push_back(it->second);
+        }
+    }
+    return top;
+}
+
 const MeshData* Builtin(std::string_view name) {
     static const std::map<std::string, MeshData, std::less<>> cache{
         {"tile", Tile()},
@@ -647,7 +680,10 @@ const MeshData* Builtin(std::string_view name) {
         {"cylinder_small", Cylinder(SMALL_CYLINDER_SEGMENTS)},
         {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)},
         {"tile_small", ShadedTile()},
-        {"box_small", ShadedBox()}};
+        {"box_small", ShadedBox()},
+        {"disc", TopOf(Cylinder())},
+        {"disc_small", TopOf(Cylinder(SMALL_CYLINDER_SEGMENTS))},
+        {"frame_top", TopOf(Frame())}};
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

@@ -158,6 +158,14 @@ inline constexpr int SMALL_CYLINDER_SEGMENTS = 10;
 inline constexpr int SPARK_SLICES = 4;
 inline constexpr int SPARK_STACKS = 2;
 
+// The tops alone of a mesh, to draw instead of `name` where it is less than
+// belowPixels high on screen ("disc", "disc_small", "frame_top"): the sides
+// of a thin pad, disc or lid are thinner than a pixel there.
+std::optional<Coarser> FlatterThan(std::string_view name);
+// The upward faces of a mesh (its top, where the mesh is a flat-topped
+// prism or cylinder).
+MeshData TopOf(const MeshData& mesh);
+
 // The cached built-in mesh of that name, or null for an unknown name.
 const MeshData* Builtin(std::string_view name);
 // Draws the built-in mesh `name` as `mesh` in renderers made from now on

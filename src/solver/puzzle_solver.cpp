@@ -1,8 +1,10 @@
 #include "solver/puzzle_solver.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +26,10 @@ using Clock = std::chrono::steady_clock;
 struct FrontierState {
     uint32_t index;
     ObjectStateList records;
+    // The frames each play took from the parent (none for the start): a
+    // play that ran long there, above all one that never came to rest,
+    // likely runs long here too.
+    std::array<int, PuzzleSolver::PLAY_COUNT> parentFrames{};
 };
 
 std::string States(std::size_t n) {
@@ -195,6 +201,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
     // The first solving play of the round: later plays need not run, the
     // merge stops there.
     std::atomic<std::size_t> solvedAt;
+    // The order the plays of a round are handed out in (with threads).
+    std::vector<uint32_t> order;
     while (!current.empty()) {
         // Every list of at most deepestLayer plays has been tried.
         if (limits.maxPlays > 0 && result.deepestLayer >= limits.maxPlays)
@@ -205,7 +213,22 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
             if (played.size() < items)
                 played.resize(items);
             solvedAt.store(items, std::memory_order_relaxed);
-            const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t item) {
+            if (workers) {
+                // The round lasts as long as its slowest play: the plays
+                // likely to be long are handed out first, so that the short
+                // ones fill the other threads meanwhile.
+                order.resize(items);
+                std::iota(order.begin(), order.end(), 0u);
+                auto cost = [&](uint32_t at) {
+                    return current[first + at / PLAY_COUNT].parentFrames[at % PLAY_COUNT];
+                };
+                std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                    const int ca = cost(a), cb = cost(b);
+                    return ca != cb ? ca > cb : a < b;
+                });
+            }
+            const SearchWorkers::Work work = [&](SolverBoard& on, std::size_t taken) {
+                const std::size_t item = workers ? order[taken] : taken;
                 PlayResult& r = played[item];
                 if (item > solvedAt.load(std::memory_order_relaxed)) {
                     r.kind = PlayResult::Kind::NotRun;
@@ -256,7 +279,9 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
                     const StateStore::Insertion inserted =
                         store.Insert(outcome.key, entry.index, static_cast<uint8_t>(i));
                     nextBytes += outcome.records.OwnBytes();
-                    next.push_back({inserted.index, std::move(outcome.records)});
+                    FrontierState& reached = next.emplace_back(inserted.index, std::move(outcome.records));
+                    for (int k = 0; k < PLAY_COUNT; ++k)
+                        reached.parentFrames[k] = played[e * PLAY_COUNT + k].frames;
                     result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);
                 }
             }

@@ -196,7 +196,11 @@ TEST_F(BackgroundFileWriterTest, FailuresAreLoggedOnTheFrameThread) {
     auto frameThread = std::make_shared<MainThreadQueue>();
     LogCapture log;
     BackgroundFileWriter writer(frameThread);
+    // Held, the write fails only after Write has returned: Write itself logs
+    // what failed before it, on the thread that calls it.
+    HoldWorker(writer);
     writer.Write(m_root / "missing" / "a", Noting("a", "x"), "File a could not be saved");
+    Release();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (frameThread->PendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

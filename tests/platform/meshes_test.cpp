@@ -95,8 +95,9 @@ TEST_P(BuiltinMesh, IsClosedAndConsistentlyWound) {
         ++open;
     }
     for (const auto& [point, degree] : openDegree) EXPECT_EQ(degree, 0) << "the opening is not a loop";
-    if (GetParam().openBase)
+    if (GetParam().openBase) {
         EXPECT_GE(open, 3) << "no opening at the base";
+    }
     EXPECT_NEAR(SignedVolume(m), GetParam().volume, GetParam().volume * GetParam().tolerance);
 }
 

@@ -223,6 +223,8 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     if (camera == nullptr)
         return _worldFocusPoint;
 
+    _framedWidth = engine::Display::Width();
+    _framedHeight = engine::Display::Height();
     const bool creating = IsCreatingPuzzle();
     const Transform& view = camera->GetTransform();
     _worldFocusPoint += view.Right() * (creating ? -0.2f : 0.1f);
@@ -303,9 +305,12 @@ Vector3 CameraController::CalculateStartPosition(const PuzzleDescription& puzzle
     return PlacementFor(*camera, _worldFocusPoint, _cameraDistance);
 }
 
-void CameraController::Reframe() {
+void CameraController::Reframe(bool glide) {
     if (_doingIntroduction || _isShaking || _keepPlayerInSight)
         return;
+    // Tried once per change, framed or not.
+    _framedWidth = engine::Display::Width();
+    _framedHeight = engine::Display::Height();
     const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
     Camera* camera = GetCamera();
     if (data == nullptr || data->m_size <= 0 || camera == nullptr)
@@ -318,12 +323,13 @@ void CameraController::Reframe() {
     }
     if (description == nullptr || description->m_tileDescriptions.empty())
         return;
-    // Framing measures by placing the camera; the view itself glides there.
+    // Framing measures by placing the camera; a glide puts it back to start from.
     Transform& view = camera->GetTransform();
     const Vector3 from = view.Position();
     _cameraTargetPosition = CalculateStartPosition(*description);
-    view.SetPosition(from);
-    _cameraAtTarget = from == _cameraTargetPosition;
+    if (glide)
+        view.SetPosition(from);
+    _cameraAtTarget = !glide || from == _cameraTargetPosition;
 }
 
 // --- Every frame -------------------------------------------------------------
@@ -345,6 +351,9 @@ void CameraController::LateUpdate(float dt) {
         KeepPlayerInSight();
         return;
     }
+    if (_framedWidth != 0 &&
+        (_framedWidth != engine::Display::Width() || _framedHeight != engine::Display::Height()))
+        Reframe(/*glide=*/false);
     // Looking the camera up costs a walk over the scene's objects: only when
     // there is a way to go.
     if (_doingIntroduction || _cameraAtTarget)

@@ -96,11 +96,13 @@ public:
     // Frames the puzzle (its hull, with the player in view) and returns the
     // camera position for it. Leaves the camera there.
     engine::Vector3 CalculateStartPosition(const PuzzleDescription& puzzleDescription);
-    // The screen's covered edges changed under an open puzzle (the on-screen
-    // pad came or went): the camera glides to the framing a puzzle opening
-    // now would get, so no part of the board stays under the controls. Does
-    // nothing during the opening move, a shake or while following a play.
-    void Reframe();
+    // The screen's covered edges or its size changed under an open puzzle
+    // (the on-screen pad came or went, the window was resized): the camera glides to the framing a puzzle
+    // opening now would get, so no part of the board stays under the controls. Does nothing during the
+    // opening move, a shake or while following a play.
+    // `glide` false puts it there at once (a resized window shows the new
+    // framing in its first frame).
+    void Reframe(bool glide = true);
     void Shake() override;
 
     bool IsKeepingPlayerInSight() const { return _keepPlayerInSight; }
@@ -148,6 +150,9 @@ private:
     bool _initialized = false;
     // Known to stand at its target (nothing to do between gestures and plays).
     bool _cameraAtTarget = true;
+    // The screen's size when the puzzle was last framed: a window resized or
+    // a phone turned frames it again.
+    int _framedWidth = 0, _framedHeight = 0;
     // What the last follow saw, to skip frames in which nothing moved.
     bool _hasFollowed = false;
     engine::Vector3 _lastFollowedPlayerPosition{0.0f};

@@ -283,6 +283,24 @@ TEST(CameraFramingTest, ThePadChosenDuringAPuzzleMovesTheBoardOutFromUnderIt) {
     EXPECT_TRUE(InBand(player, 0.0f, 1.0f - PAD, 0.0f, 1.0f));
 }
 
+// A window resized (or a phone turned) under an open puzzle: the board is
+// framed again for the new shape, wholly in view.
+TEST(CameraFramingTest, AResizedScreenFramesTheBoardAgain) {
+    const ScreenSize size(1280, 720);
+    InputBoard screen(Rect(9, 3, 0, 1));
+    engine::Display::SetScreenSize(540, 960);
+    screen.Board().RunFrames(1);
+    const Vector3 focus = CameraController::Instance->WorldFocusPoint();
+    const auto hull = PuzzleGeometryUtils::GetPuzzleHull(*screen.Board().Board().CurrentPuzzleDescription());
+    for (const engine::Vector3Int& p : hull.m_hullPoints) {
+        const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
+                             0.0f,
+                             static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
+        const Vector3 v = Viewport(corner);
+        EXPECT_TRUE(InBand(v, 0.0f, 1.0f, 0.0f, 1.0f)) << "corner of " << p.x << "," << p.z << " at " << v.x;
+    }
+}
+
 // --- The opening move ---------------------------------------------------------------
 
 TEST(CameraOpeningTest, TheCameraComesInAlongItsAxisWhileInputWaits) {

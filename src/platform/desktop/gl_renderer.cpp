@@ -46,9 +46,13 @@ out vec4 vColor;
 #ifdef SHADED_BEVEL
 uniform vec3 uEye;  // the camera's position
 uniform float uBevel;
+uniform float uBesideNeighbours;
 out vec2 vLocal;
-out vec2 vLean;  // how far along the mesh's x and z the view moves per unit it rises
 flat out vec3 vEast, vWest, vNorth, vSouth;
+// Per slope (east, west, north, south): how far in from the edge the eye
+// sees the opposite slope instead, and per unit in from the edge how far
+// down its slope it meets this slope and the opposite one.
+flat out vec4 vFlipBelow, vNearRate, vFarRate;
 flat out float vFootUnshadowed;  // 1 where the slopes' foot is lit as the top
 #endif
 mat3 cofactor;
@@ -75,8 +79,18 @@ void main() {
     vLocal = aNormal.y > 0.99 ? aPosition.xz : vec2(0.0);
     // In the mesh's own axes, where its bevel lies (the transposed cofactor
     // is the inverse times a positive determinant).
-    vec3 toEye = transpose(cofactor) * (uEye - world.xyz);
-    vLean = toEye.xz / max(toEye.y, 1e-3);
+    // A small tile's view hardly turns across its top, so the eye's lean is
+    // taken once, at the top's centre, and the pixels only pick a slope.
+    vec3 centre = (model * vec4(0.0, aPosition.y, 0.0, 1.0)).xyz;
+    vec3 toEye = transpose(cofactor) * (uEye - centre);
+    vec2 lean = toEye.xz / max(toEye.y, 1e-3) * uBesideNeighbours;
+    // A slope turned from the eye looks narrower than it is wide, and the
+    // neighbour's slope turned to the eye shows in the rest of the groove
+    // between them: this tile's own opposite slope stands in.
+    vec4 leans = vec4(lean.x, -lean.x, lean.y, -lean.y);
+    vFlipBelow = -uBevel * leans;
+    vNearRate = 1.0 / (uBevel * max(1.0 + leans, 1e-3));
+    vFarRate = 1.0 / (uBevel * max(1.0 - leans, 1e-3));
     vEast = Lit(vec3(1.0, 1.0, 0.0));
     vWest = Lit(vec3(-1.0, 1.0, 0.0));
     vNorth = Lit(vec3(0.0, 1.0, 1.0));
@@ -92,41 +106,39 @@ precision mediump float;
 in vec4 vColor;
 #ifdef SHADED_BEVEL
 uniform highp float uBevel;  // the slopes' width
-uniform float uBesideNeighbours;  // 1 where the bevel always meets a neighbour's
 in vec2 vLocal;
-in vec2 vLean;
 flat in vec3 vEast, vWest, vNorth, vSouth;
+flat in vec4 vFlipBelow, vNearRate, vFarRate;
 flat in float vFootUnshadowed;
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADED_BEVEL
+    // Without branches: a software renderer runs both sides of a branch for
+    // a block of pixels anyway, so selects are cheaper than jumps.
     vec2 a = abs(vLocal);
+    // The slopes meet on the diagonals, as mitred bevels do.
+    bool alongX = a.x > a.y;
     float edge = 0.5 - max(a.x, a.y);  // how far in from the tile's edge
-    if (edge < uBevel) {
-        // The slopes meet on the diagonals, as mitred bevels do.
-        bool alongX = a.x > a.y;
-        bool outward = (alongX ? vLocal.x : vLocal.y) > 0.0;
-        // A slope turned from the eye looks narrower than it is wide, and
-        // the neighbour's slope turned to the eye shows in the rest of the
-        // groove between them: this tile's own opposite slope stands in.
-        float lean = (alongX ? vLean.x : vLean.y) * (outward ? 1.0 : -1.0) * uBesideNeighbours;
-        // How far down its slope the eye meets the bevel here, 0 at the top
-        // and 1 at the foot: a modelled bevel's colour runs from the
-        // slope's to the top's where its foot is lit as the top.
-        float down;
-        if (edge < -uBevel * lean) {
-            outward = !outward;
-            down = (uBevel + edge) / (uBevel * (1.0 - lean));
-        } else {
-            down = (uBevel - edge) / (uBevel * max(1.0 + lean, 1e-3));
-        }
-        vec3 slope = alongX ? (outward ? vEast : vWest) : (outward ? vNorth : vSouth);
-        fragColor = vec4(mix(slope, vColor.rgb, clamp(down, 0.0, 1.0) * vFootUnshadowed), vColor.a);
-        return;
-    }
-#endif
+    bool outward = (alongX ? vLocal.x : vLocal.y) > 0.0;
+    vec3 rates = alongX ? (outward ? vec3(vFlipBelow.x, vNearRate.x, vFarRate.x)
+                                   : vec3(vFlipBelow.y, vNearRate.y, vFarRate.y))
+                        : (outward ? vec3(vFlipBelow.z, vNearRate.z, vFarRate.z)
+                                   : vec3(vFlipBelow.w, vNearRate.w, vFarRate.w));
+    bool opposite = edge < rates.x;
+    // How far down its slope the eye meets the bevel here, 0 at the top and
+    // 1 at the foot: a modelled bevel's colour runs from the slope's to the
+    // top's where its foot is lit as the top.
+    float down = opposite ? (uBevel + edge) * rates.z : (uBevel - edge) * rates.y;
+    bool east = alongX && (outward != opposite);
+    bool west = alongX && (outward == opposite);
+    bool north = !alongX && (outward != opposite);
+    vec3 slope = east ? vEast : west ? vWest : north ? vNorth : vSouth;
+    vec3 shaded = mix(slope, vColor.rgb, clamp(down, 0.0, 1.0) * vFootUnshadowed);
+    fragColor = vec4(edge < uBevel ? shaded : vColor.rgb, vColor.a);
+#else
     fragColor = vColor;
+#endif
 }
 )";
 
@@ -576,20 +588,6 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
                      camera.backgroundColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (const Material* gradient = camera.backgroundGradient.get();
-        gradient != nullptr && gradient->HasColor("TopColor") && gradient->HasColor("BottomColor")) {
-        const Color top = gradient->GetColor("TopColor"), bottom = gradient->GetColor("BottomColor");
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glUseProgram(m_gradientProgram);
-        glUniform3f(m_gradientTopLocation, top.r, top.g, top.b);
-        glUniform3f(m_gradientBottomLocation, bottom.r, bottom.g, bottom.b);
-        glBindVertexArray(m_emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        ++m_stats.drawCalls;
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -621,6 +619,27 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
 
     Upload(m_upload);
     DrawRuns(opaqueRuns, 0);
+    // The background after the opaque meshes, on the far plane: the depth
+    // test leaves out the pixels they cover before shading them, which on a
+    // software renderer is most of a full board's view.
+    if (const Material* gradient = camera.backgroundGradient.get();
+        gradient != nullptr && gradient->HasColor("TopColor") && gradient->HasColor("BottomColor")) {
+        const Color top = gradient->GetColor("TopColor"), bottom = gradient->GetColor("BottomColor");
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_gradientProgram);
+        m_usedProgram = m_gradientProgram;
+        glUniform3f(m_gradientTopLocation, top.r, top.g, top.b);
+        glUniform3f(m_gradientBottomLocation, bottom.r, bottom.g, bottom.b);
+        glBindVertexArray(m_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++m_stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+    }
     if (!transparentRuns.empty()) {
         glEnable(GL_BLEND);
         // The picture stays opaque where something transparent lies over it.

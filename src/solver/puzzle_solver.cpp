@@ -279,7 +279,8 @@ SolveResult PuzzleSolver::Search(const std::string& compactPuzzle, float framesP
                     const StateStore::Insertion inserted =
                         store.Insert(outcome.key, entry.index, static_cast<uint8_t>(i));
                     nextBytes += outcome.records.OwnBytes();
-                    FrontierState& reached = next.emplace_back(inserted.index, std::move(outcome.records));
+                    FrontierState& reached =
+                        next.emplace_back(FrontierState{inserted.index, std::move(outcome.records), {}});
                     for (int k = 0; k < PLAY_COUNT; ++k)
                         reached.parentFrames[k] = played[e * PLAY_COUNT + k].frames;
                     result.peakFrontierBytes = std::max(result.peakFrontierBytes, currentBytes + nextBytes);

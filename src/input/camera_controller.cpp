@@ -311,16 +311,13 @@ void CameraController::Reframe(bool glide) {
     // Tried once per change, framed or not.
     _framedWidth = engine::Display::Width();
     _framedHeight = engine::Display::Height();
-    const std::shared_ptr<PuzzleData>& data = PuzzleManager::CurrentPuzzleData;
+    // The board's own description: the puzzle as it stands, read once when
+    // the board was built (none for a puzzle the board refused).
+    const PuzzleManager* board = PuzzleManager::Instance;
     Camera* camera = GetCamera();
-    if (data == nullptr || data->m_size <= 0 || camera == nullptr)
+    if (board == nullptr || camera == nullptr)
         return;
-    std::shared_ptr<PuzzleDescription> description;
-    try {
-        description = PuzzleSerializer::FromZippedShortPuzzleDescription(data->m_guid, data->m_jsonZipped);
-    } catch (const FormatError&) {
-        return;  // the opening already said why it could not frame this puzzle
-    }
+    const std::shared_ptr<PuzzleDescription>& description = board->CurrentPuzzleDescription();
     if (description == nullptr || description->m_tileDescriptions.empty())
         return;
     // Framing measures by placing the camera; a glide puts it back to start from.

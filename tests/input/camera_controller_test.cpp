@@ -61,6 +61,13 @@ bool InBand(Vector3 v, float xMin, float xMax, float yMin, float yMax, float eps
     return v.x >= xMin - eps && v.x <= xMax + eps && v.y >= yMin - eps && v.y <= yMax + eps;
 }
 
+// A hull cell's outer corner as seen from the focus: the one a framing must
+// keep in view.
+Vector3 OuterCorner(const engine::Vector3Int& p, Vector3 focus) {
+    return {static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f), 0.0f,
+            static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f)};
+}
+
 std::vector<std::string> Rect(int width, int depth, int px, int pz) {
     std::vector<std::string> rows;
     for (int z = depth - 1; z >= 0; --z) {
@@ -132,10 +139,7 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
     const Vector3 focus = camera.WorldFocusPoint();
     const auto hull = PuzzleGeometryUtils::GetPuzzleHull(*screen.Board().Board().CurrentPuzzleDescription());
     for (const engine::Vector3Int& p : hull.m_hullPoints) {
-        const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
-                             0.0f,
-                             static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
-        const Vector3 v = Viewport(corner);
+        const Vector3 v = Viewport(OuterCorner(p, focus));
         EXPECT_TRUE(InBand(v, 0.0f, 0.95f, 0.075f, 0.95f))
             << "corner of " << p.x << "," << p.z << " at " << v.x << ", " << v.y;
     }
@@ -148,10 +152,7 @@ TEST_P(CameraFramingBoardsTest, EveryHullCellFitsTheMarginsAndThePlayerIsWellInV
         MainCamera().GetTransform().SetPosition(focus - Forward() * (distance - step));
         bool someOut = false;
         for (const engine::Vector3Int& p : hull.m_hullPoints) {
-            const Vector3 corner(
-                static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f), 0.0f,
-                static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
-            someOut = someOut || !InBand(Viewport(corner), 0.0f, 0.95f, 0.075f, 0.95f, 0.0f);
+            someOut = someOut || !InBand(Viewport(OuterCorner(p, focus)), 0.0f, 0.95f, 0.075f, 0.95f, 0.0f);
         }
         EXPECT_TRUE(someOut);
     }
@@ -293,10 +294,7 @@ TEST(CameraFramingTest, AResizedScreenFramesTheBoardAgain) {
     const Vector3 focus = CameraController::Instance->WorldFocusPoint();
     const auto hull = PuzzleGeometryUtils::GetPuzzleHull(*screen.Board().Board().CurrentPuzzleDescription());
     for (const engine::Vector3Int& p : hull.m_hullPoints) {
-        const Vector3 corner(static_cast<float>(p.x) + (focus.x < static_cast<float>(p.x) ? 0.5f : -0.5f),
-                             0.0f,
-                             static_cast<float>(p.z) + (focus.z < static_cast<float>(p.z) ? 0.5f : -0.5f));
-        const Vector3 v = Viewport(corner);
+        const Vector3 v = Viewport(OuterCorner(p, focus));
         EXPECT_TRUE(InBand(v, 0.0f, 1.0f, 0.0f, 1.0f)) << "corner of " << p.x << "," << p.z << " at " << v.x;
     }
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gameplay/board_materials.h"
 #include "gameplay/puzzle_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/meshes.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "themes/theme_manager.h"
@@ -29,7 +31,7 @@ using Area = ThemeSceneFocusArea::AreaType;
 constexpr float CAMERA_PITCH = 55.0f;
 constexpr float OVERVIEW_DISTANCE = 13.0f;
 constexpr float AREA_DISTANCE = 5.5f;
-constexpr float FIELD_OF_VIEW = 40.0f;
+constexpr float FIELD_OF_VIEW = ThemeModelScene::FIELD_OF_VIEW;
 // Half the width the camera must see: the whole scene, or one area and its edges.
 constexpr float SCENE_HALF_WIDTH = 4.2f;
 constexpr float AREA_HALF_WIDTH = 1.4f;
@@ -72,6 +74,43 @@ float ThemeModelScene::DistanceToSee(float distance, float halfWidth) {
     const float aspect = h > 0 ? w / h : 1.0f;
     const float halfTan = std::tan(FIELD_OF_VIEW / 2 * 3.14159265f / 180.0f) * aspect;
     return std::max(distance, halfWidth / halfTan);
+}
+
+Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float distance, float bottom,
+                                        float top) {
+    const Vector3 forward = rotation * Vector3{0, 0, 1}, up = rotation * Vector3{0, 1, 0},
+                  right = rotation * Vector3{1, 0, 0};
+    const float w = static_cast<float>(engine::Display::Width()),
+                h = static_cast<float>(engine::Display::Height());
+    const float halfTan = std::tan(FIELD_OF_VIEW / 2 * 3.14159265f / 180.0f);
+    const float halfTanAcross = halfTan * (h > 0 ? w / h : 1.0f);
+    // The band's edges as slopes from the view's axis.
+    const float low = (2 * bottom - 1) * halfTan, high = (2 * top - 1) * halfTan;
+    if (!(high > low))
+        return -forward * distance;
+    std::vector<Vector3> corners;
+    for (const float x : {-HALF_EXTENT, HALF_EXTENT})
+        for (const float y : {-engine::meshes::TILE_THICKNESS, MODEL_HEIGHT})
+            for (const float z : {-HALF_EXTENT, HALF_EXTENT}) corners.push_back({x, y, z});
+    // Seen from up * s - forward * d, a corner q stands in the band when
+    //   low <= (q.up - s) / (q.forward + d) <= high,
+    // that is when q.up - high (q.forward + d) <= s <= q.up - low (q.forward + d).
+    // The band holds the whole scene once every corner's lower bound is under
+    // every corner's upper one: each pair meets at one distance, and parts
+    // beyond it. Across, the camera stays centred and only backs away.
+    for (const Vector3& a : corners) {
+        distance = std::max(distance, std::abs(glm::dot(a, right)) / halfTanAcross - glm::dot(a, forward));
+        for (const Vector3& b : corners)
+            distance = std::max(distance, (glm::dot(a, up) - glm::dot(b, up) - high * glm::dot(a, forward) +
+                                           low * glm::dot(b, forward)) /
+                                              (high - low));
+    }
+    float lowest = -1e9f, highest = 1e9f;
+    for (const Vector3& q : corners) {
+        lowest = std::max(lowest, glm::dot(q, up) - high * (glm::dot(q, forward) + distance));
+        highest = std::min(highest, glm::dot(q, up) - low * (glm::dot(q, forward) + distance));
+    }
+    return up * ((lowest + highest) / 2) - forward * distance;
 }
 
 ThemeModelScene ThemeModelScene::Build() {

@@ -26,6 +26,12 @@ class ThemeSceneFocusArea;
 struct ThemeModelScene {
     // Areas are 2 x 2 cells, three by three, centred on the origin.
     static constexpr float AREA_SIZE = 2.0f;
+    // The floor reaches this far from the origin on every side; no look of
+    // the scene stands taller than a cell over it (its slabs reach under it).
+    static constexpr float HALF_EXTENT = AREA_SIZE * 1.5f;
+    static constexpr float MODEL_HEIGHT = 1.0f;
+    // Vertical, in degrees, as every camera of the theme screens sees.
+    static constexpr float FIELD_OF_VIEW = 40.0f;
 
     ThemeManager* themeManager = nullptr;
     engine::Camera* camera = nullptr;
@@ -45,6 +51,13 @@ struct ThemeModelScene {
     // How far a camera stands to see halfWidth on each side on this screen
     // (at least distance).
     static float DistanceToSee(float distance, float halfWidth);
+    // Where a camera turned by `rotation` stands on this screen to see the
+    // whole scene, looks and slabs, between the viewport heights `bottom` and
+    // `top` (fractions of the height from the bottom edge, the part the
+    // screen's bars leave free) and between the sides, centred in that band,
+    // and no closer than `distance`.
+    static engine::Vector3 FramedPosition(engine::Quaternion rotation, float distance, float bottom,
+                                          float top);
 
     // A copy of a template's look at a point under parent, showing only the
     // named parts (all of them when none is named): a template carries every

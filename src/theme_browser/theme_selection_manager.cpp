@@ -39,6 +39,8 @@ namespace {
 constexpr float CAMERA_PITCH = 40.0f;
 constexpr float CAMERA_DISTANCE = 15.0f;
 constexpr float SCENE_HALF_WIDTH = 4.5f;
+// Between the scene and a bar, as a fraction of the screen's height.
+constexpr float BAR_GAP = 0.01f;
 constexpr float CAMERA_SECONDS = 0.5f;
 constexpr float OUTRO_DURATION = 0.25f;
 constexpr float REFRESH_STEP = 0.125f;
@@ -61,11 +63,15 @@ engine::Quaternion ThemeSelectionManager::CameraRotation() {
 }
 
 engine::Vector3 ThemeSelectionManager::CameraPosition() {
-    // Back from the origin along the view, a little lower than the editor's
-    // overview so the cards stand in front of the scene.
-    const engine::Vector3 forward = CameraRotation() * engine::Vector3{0, 0, 1};
-    return -forward * ThemeModelScene::DistanceToSee(CAMERA_DISTANCE, SCENE_HALF_WIDTH) +
-           engine::Vector3{0, -2.0f, 0};
+    // The bars' canvas units in pixels, as the screen's canvas (a default
+    // one) scales them.
+    const float w = static_cast<float>(engine::Display::Width()),
+                h = static_cast<float>(std::max(engine::Display::Height(), 1));
+    const float scale = ui::CanvasScaler{}.ScaleFactor({w, h});
+    const float bottom = (ARROWS_GAP + ARROWS_HEIGHT) * scale / h + BAR_GAP;
+    const float top = 1.0f - (HEADER_GAP + HEADER_HEIGHT) * scale / h - BAR_GAP;
+    return ThemeModelScene::FramedPosition(
+        CameraRotation(), ThemeModelScene::DistanceToSee(CAMERA_DISTANCE, SCENE_HALF_WIDTH), bottom, top);
 }
 
 void ThemeSelectionManager::Awake() {

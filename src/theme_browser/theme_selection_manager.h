@@ -67,6 +67,13 @@ public:
     static constexpr float AWAY_OFFSET = 1000;
     static constexpr float TEMPLATE_BLEND_SECONDS = 0.25f;
     static constexpr float TEMPLATE_BLEND_STEP = 0.3f;
+    // The screen's bars, in canvas units: the header hangs HEADER_GAP under
+    // the top edge, the arrows' bar stands ARROWS_GAP over the bottom one.
+    // The model scene is framed in the band they leave free.
+    static constexpr float HEADER_HEIGHT = 180;
+    static constexpr float HEADER_GAP = 20;
+    static constexpr float ARROWS_HEIGHT = 170;
+    static constexpr float ARROWS_GAP = 40;
 
     static inline thread_local ThemeSelectionManager* Instance = nullptr;
     // The selected (or edited) record and the last one that was not transient;
@@ -89,7 +96,8 @@ public:
     // Replaces the gateway for every browser made from now on (tests, tools).
     static inline thread_local GetCreatedThemes s_getCreatedThemes;
 
-    // Where the browser's camera stands (the editor's intro starts there).
+    // Where the browser's camera stands on this screen (the editor's intro
+    // starts there): the whole model scene in view, clear of the bars.
     static engine::Vector3 CameraPosition();
     static engine::Quaternion CameraRotation();
 

@@ -222,8 +222,8 @@ void ThemeScreens::BuildThemeSelection() {
     engine::GameObject& header = ui::CreateWidget(root, "Header");
     Rt(header).Stretch({0, 1}, {1, 1});
     Rt(header).pivot = {0.5f, 1};
-    Rt(header).sizeDelta = {-40, 180};
-    Rt(header).SetAnchoredPosition({0, -20});
+    Rt(header).sizeDelta = {-2 * ThemeSelectionManager::HEADER_GAP, ThemeSelectionManager::HEADER_HEIGHT};
+    Rt(header).SetAnchoredPosition({0, -ThemeSelectionManager::HEADER_GAP});
     ui::AddImage(header, "Rounded", menu_widgets::PANEL, true);
     Themed(header, ThemeColor::Background, true, 0.94f);
     ui::Button& exit =
@@ -279,8 +279,8 @@ void ThemeScreens::BuildThemeSelection() {
     engine::GameObject& arrows = ui::CreateWidget(root, "Arrows");
     Rt(arrows).Stretch({0, 0}, {1, 0});
     Rt(arrows).pivot = {0.5f, 0};
-    Rt(arrows).sizeDelta = {-40, 170};
-    Rt(arrows).SetAnchoredPosition({0, 40});
+    Rt(arrows).sizeDelta = {-40, ThemeSelectionManager::ARROWS_HEIGHT};
+    Rt(arrows).SetAnchoredPosition({0, ThemeSelectionManager::ARROWS_GAP});
     m->_previousButton =
         &menu_widgets::ArrowButton(arrows.GetTransform(), "Previous", "ThemeSelection/Previous", false);
     Rt(m->_previousButton->GetGameObject()).Pin({0.5f, 0.5f}, {-160, 0}, {150, 150});

@@ -12,6 +12,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/meshes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -23,6 +24,7 @@
 #include "theme_browser/generate_theme_preview.h"
 #include "theme_browser/online_theme_info_ui.h"
 #include "theme_browser/online_theme_search_ui.h"
+#include "theme_browser/theme_model_scene.h"
 #include "theme_browser/theme_preview_ui.h"
 #include "theme_browser/theme_screens.h"
 #include "theme_browser/theme_selection_manager.h"
@@ -703,6 +705,49 @@ TEST_F(ThemeBrowserTest, TheSearchPromptRunsItsQueryAndTellsWhatTheListIs) {
     EXPECT_EQ(queries[2]["where"][0]["field"], "creatorName");
     EXPECT_EQ(m->_descriptionText->GetText(), LocalizationManager::Text("UI/Themes by", {"Mika"}));
     ThemeSelectionManager::s_getCreatedThemes = nullptr;
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// With no card in front of it (an empty list), the model scene stands wholly
+// between the header and the arrows, on a wide screen and an upright one:
+// every corner of its floor, from the slabs' underside to the top of its
+// tallest look, is seen below the one and above the other.
+TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryScreenShape) {
+    struct ScreenReset {
+        ~ScreenReset() { engine::Display::Reset(); }
+    } reset;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Display::SetScreenSize(width, height);
+        ThemesGame g(m_folder.Path());
+        const json browser = g.OpenCreatedThemes();
+        ASSERT_EQ(ThemeSelectionManager::Instance->ThemeCount(), 0u);
+        const json* header = MenusGame::WidgetOf(browser, "ThemeSelection/Header");
+        const json* previous = MenusGame::WidgetOf(browser, "ThemeSelection/Previous");
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(previous, nullptr);
+        // Pixels from the top, as the dump measures.
+        const float headerBottom =
+            (*header)["rect"]["y"].get<float>() + (*header)["rect"]["height"].get<float>();
+        const float arrowsTop = (*previous)["rect"]["y"];
+        const engine::Camera& camera = *engine::Camera::Main();
+        constexpr float H = ThemeModelScene::HALF_EXTENT;
+        for (const float x : {-H, H})
+            for (const float y : {-engine::meshes::TILE_THICKNESS, ThemeModelScene::MODEL_HEIGHT})
+                for (const float z : {-H, H}) {
+                    const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
+                    const float fromTop = static_cast<float>(height) - p.y;
+                    EXPECT_GT(fromTop, headerBottom) << "corner " << x << "," << y << "," << z;
+                    EXPECT_LT(fromTop, arrowsTop) << "corner " << x << "," << y << "," << z;
+                    EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
+                    EXPECT_LT(p.x, static_cast<float>(width)) << "corner " << x << "," << y << "," << z;
+                }
+    }
 }
 
 }  // namespace

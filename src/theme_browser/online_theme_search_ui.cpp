@@ -35,8 +35,6 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     engine::GameObject& kind = ui::CreateWidget(what.GetTransform(), "IdOrUsername");
     Rt(kind).Stretch({0, 0}, {0.42f, 1}, {0, 0}, {10, 0});
     s->_themeIdOrUsernameDropdown = &menu_widgets::FieldDropdown(kind, KIND_ID);
-    s->_themeIdOrUsernameDropdown->options = {LocalizationManager::Text("UI/Theme id"),
-                                              LocalizationManager::Text("UI/Creator name")};
     s->_themeIdOrUsernameDropdown->SetValue(0, false);
     s->_themeIdOrUsernameDropdown->onValueChanged.Subscribe([s](int value) {
         s->_themeIdOrUsername = value == 1 ? SearchKind::Username : SearchKind::ThemeId;
@@ -71,8 +69,6 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     engine::GameObject& orderChoice = ui::CreateWidget(order.GetTransform(), "Choice");
     Rt(orderChoice).Stretch({0, 0}, {0.78f, 1}, {0, 0}, {10, 0});
     s->_orderByDropdown = &menu_widgets::FieldDropdown(orderChoice, ORDER_ID);
-    s->_orderByDropdown->options = {LocalizationManager::Text("UI/Date"),
-                                    LocalizationManager::Text("UI/Popularity")};
     s->_orderByDropdown->SetValue(0, false);
     s->_orderByDropdown->onValueChanged.Subscribe(
         [s](int value) { s->_orderBy = value == 1 ? OrderBy::Popularity : OrderBy::Date; });
@@ -89,7 +85,30 @@ OnlineThemeSearchUI& OnlineThemeSearchUI::Build(PopupPrompt& popup) {
     popup._interactableElements.push_back(s->_orderByDropdown);
     popup._interactableElements.push_back(&direction);
     s->_orderDirectionIcon->GetTransform().SetLocalRotation(engine::Euler(0, 0, s->_orderDirectionIconAngle));
+    s->RefreshTexts();
     return *s;
+}
+
+void OnlineThemeSearchUI::Awake() {
+    _languageSubscription = LocalizationManager::OnLanguageChanged.Subscribe([this] { RefreshTexts(); });
+}
+
+void OnlineThemeSearchUI::OnDestroy() {
+    LocalizationManager::OnLanguageChanged.Unsubscribe(_languageSubscription);
+}
+
+void OnlineThemeSearchUI::RefreshTexts() {
+    // The shown choice's caption is written again from the new names.
+    if (_themeIdOrUsernameDropdown != nullptr) {
+        _themeIdOrUsernameDropdown->options = {LocalizationManager::Text("UI/Theme id"),
+                                               LocalizationManager::Text("UI/Creator name")};
+        _themeIdOrUsernameDropdown->SetValue(_themeIdOrUsernameDropdown->Value(), false);
+    }
+    if (_orderByDropdown != nullptr) {
+        _orderByDropdown->options = {LocalizationManager::Text("UI/Date"),
+                                     LocalizationManager::Text("UI/Popularity")};
+        _orderByDropdown->SetValue(_orderByDropdown->Value(), false);
+    }
 }
 
 void OnlineThemeSearchUI::ToggleOrderDirection() {
@@ -132,6 +151,16 @@ bool OnlineThemeSearchUI::IsDefaultQuery(const nlohmann::json& query) {
     return query == DefaultQuery();
 }
 
+std::string OnlineThemeSearchUI::Description(const nlohmann::json& query) {
+    if (IsDefaultQuery(query))
+        return LocalizationManager::Text("UI/Latest themes");
+    if (const auto where = query.find("where"); where != query.end() && where->is_array())
+        for (const nlohmann::json& condition : *where)
+            if (condition.is_object() && condition.value("field", "") == "creatorName")
+                return LocalizationManager::Text("UI/Themes by", {condition.value("value", "")});
+    return LocalizationManager::Text("UI/Search results");
+}
+
 nlohmann::json OnlineThemeSearchUI::GetQuery(std::string& filterText) {
     nlohmann::json query = {{"collection", COLLECTION}, {"limit", THEMES_PER_QUERY}};
     const std::string input = _themeIdInputField;
@@ -142,7 +171,7 @@ nlohmann::json OnlineThemeSearchUI::GetQuery(std::string& filterText) {
     }
     if (_themeIdOrUsername == SearchKind::Username) {
         query["where"] = nlohmann::json::array({{{"field", "creatorName"}, {"op", "=="}, {"value", input}}});
-        filterText = LocalizationManager::Text("UI/Themes by", {input});
+        filterText = Description(query);
     } else {
         query["where"] =
             nlohmann::json::array({{{"field", "shortGuid"}, {"op", "=="}, {"value", "#" + input}}});

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 
 namespace sw::ui {
 class Dropdown;
@@ -55,6 +56,10 @@ public:
     // The search prompt's content in the popup; accepting it is the
     // browser's business (NewOnlineThemeSearchQuery).
     static OnlineThemeSearchUI& Build(PopupPrompt& popup);
+    // The choices' names follow the language, as every label does.
+    void Awake() override;
+    void OnDestroy() override;
+    void RefreshTexts();
 
     void ToggleOrderDirection();
     void OnThemeIdOrUsernameDropdownValueChanged();
@@ -68,6 +73,12 @@ public:
     // The newest published themes first: what the browser opens on.
     static nlohmann::json DefaultQuery();
     static bool IsDefaultQuery(const nlohmann::json& query);
+    // What the list a query finds is, in the current language: the latest
+    // themes, one creator's, or a search's results.
+    static std::string Description(const nlohmann::json& query);
+
+private:
+    engine::SubscriptionId _languageSubscription = 0;
 };
 
 }  // namespace sw

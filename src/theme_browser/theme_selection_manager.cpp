@@ -110,10 +110,12 @@ void ThemeSelectionManager::Awake() {
     const std::size_t poolSize = _themePreviewsPool.size();
     _indexDistanceToLoadNewThemes = static_cast<int>(poolSize) / 2 + 1;
     _appliedSubscription = ThemeManager::OnThemeApplied.Subscribe([this] { ChangeCurrentTheme(false); });
+    _languageSubscription = LocalizationManager::OnLanguageChanged.Subscribe([this] { RefreshTexts(); });
 }
 
 void ThemeSelectionManager::OnDestroy() {
     ThemeManager::OnThemeApplied.Unsubscribe(_appliedSubscription);
+    LocalizationManager::OnLanguageChanged.Unsubscribe(_languageSubscription);
     for (engine::Tween& tween : _tweens) tween.Kill();
     if (Instance == this)
         Instance = nullptr;
@@ -135,10 +137,8 @@ void ThemeSelectionManager::Start() {
         Play("Validation");
     } else {
         Intro();
-        if (_mode == Mode::OnlineThemes) {
-            _filterText = LocalizationManager::Text("UI/Latest themes");
+        if (_mode == Mode::OnlineThemes)
             _currentQuery = OnlineThemeSearchUI::DefaultQuery();
-        }
     }
     // From here every blend writes into this copy, which the editor then
     // takes over: no stored, cached or default theme is ever written.
@@ -201,33 +201,17 @@ engine::Routine ThemeSelectionManager::RefreshAll(bool firstTime) {
         co_await engine::WaitForSeconds{REFRESH_STEP};
     }
 
-    const char* description = "UI/Created themes";
-    bool showToggle = false;
-    switch (_mode) {
-        case Mode::SubmittedThemes:
-            description = "UI/Submitted themes";
-            showToggle = true;
-            break;
-        case Mode::ThemesLibrary:
-            description = "UI/My library";
-            break;
-        case Mode::OnlineThemes:
-            description = nullptr;
-            break;
-        default:
-            showToggle = PlayerDataManager::Instance != nullptr &&
-                         !PlayerDataManager::Instance->m_submittedThemesData.GetData().m_themes.empty();
-            break;
-    }
+    bool showToggle = _mode == Mode::SubmittedThemes;
+    if (_mode == Mode::CreatedThemes)
+        showToggle = PlayerDataManager::Instance != nullptr &&
+                     !PlayerDataManager::Instance->m_submittedThemesData.GetData().m_themes.empty();
     if (_actionButton != nullptr)
         _actionButton->GetGameObject().SetActive(_mode == Mode::CreatedThemes || _mode == Mode::OnlineThemes);
     if (_onlineCountText != nullptr)
         _onlineCountText->GetGameObject().SetActive(_mode == Mode::OnlineThemes);
     if (_subcategoryButton != nullptr)
         _subcategoryButton->GetGameObject().SetActive(showToggle);
-    if (_descriptionText != nullptr)
-        _descriptionText->SetText(description != nullptr ? LocalizationManager::Text(description)
-                                                         : _filterText);
+    RefreshTexts();
 
     if (_mode == Mode::OnlineThemes) {
         _onlineThemes.clear();
@@ -297,6 +281,25 @@ engine::Routine ThemeSelectionManager::RefreshAll(bool firstTime) {
         _themePreviewsPanelPreviousX = StripOffset();
     }
     _doingContextIntro = false;
+}
+
+void ThemeSelectionManager::RefreshTexts() {
+    if (_descriptionText == nullptr)
+        return;
+    switch (_mode) {
+        case Mode::SubmittedThemes:
+            _descriptionText->SetText(LocalizationManager::Text("UI/Submitted themes"));
+            break;
+        case Mode::ThemesLibrary:
+            _descriptionText->SetText(LocalizationManager::Text("UI/My library"));
+            break;
+        case Mode::OnlineThemes:
+            _descriptionText->SetText(OnlineThemeSearchUI::Description(_currentQuery));
+            break;
+        default:
+            _descriptionText->SetText(LocalizationManager::Text("UI/Created themes"));
+            break;
+    }
 }
 
 void ThemeSelectionManager::ReturnToPool(ThemePreviewUI& card) {
@@ -846,16 +849,10 @@ void ThemeSelectionManager::ToggleThemesSubcategoryMode() {
 void ThemeSelectionManager::NewOnlineThemeSearchQuery() {
     if (_onlineThemesSearch == nullptr || IsBusy())
         return;
-    std::string filter = _filterText;
-    const bool usernameSearch =
-        _onlineThemesSearch->_themeIdOrUsername == OnlineThemeSearchUI::SearchKind::Username &&
-        !_onlineThemesSearch->_themeIdInputField.empty();
+    // The header tells what the list is from the query itself, in whichever
+    // language is chosen when it is shown.
+    std::string filter;
     _currentQuery = _onlineThemesSearch->GetQuery(filter);
-    if (usernameSearch)
-        _filterText = filter;
-    else
-        _filterText = LocalizationManager::Text(
-            OnlineThemeSearchUI::IsDefaultQuery(_currentQuery) ? "UI/Latest themes" : "UI/Search results");
     CurrentThemeData = LastValidThemeData = nullptr;
     _noMoreThemes = false;
     engine::StartRoutine(this, RefreshAll(false));

@@ -168,7 +168,6 @@ public:
         return i < _themePreviews.size() ? _themePreviews[i] : nullptr;
     }
     const Query& CurrentQuery() const { return _currentQuery; }
-    const std::string& FilterText() const { return _filterText; }
     int IndexDistanceToLoadNewThemes() const { return _indexDistanceToLoadNewThemes; }
     float Movement() const { return _movement; }
 
@@ -181,6 +180,8 @@ private:
     void BuildCards();
     void ChangeCurrentTheme(bool instantTweens);
     void RefreshCounter();
+    // The header's words, in the current language (what the list is).
+    void RefreshTexts();
     void RecycleCards(float moved);
     void PlaceCard(ThemePreviewUI& card, std::size_t slot);
     void ReturnToPool(ThemePreviewUI& card);
@@ -221,9 +222,9 @@ private:
     bool _noMoreThemes = false;
     std::string _lastThemeDocumentSnapshot;
     Query _currentQuery;
-    std::string _filterText;
     Mode _mode = Mode::CreatedThemes;
     engine::SubscriptionId _appliedSubscription = 0;
+    engine::SubscriptionId _languageSubscription = 0;
     std::vector<engine::Tween> _tweens;
 };
 

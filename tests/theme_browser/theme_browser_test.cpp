@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -747,6 +749,68 @@ TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryS
                     EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
                     EXPECT_LT(p.x, static_cast<float>(width)) << "corner " << x << "," << y << "," << z;
                 }
+    }
+}
+
+// Every text with words the browser shows, the header, an open card menu and
+// the search prompt behind it among them, is in Japanese as soon as the
+// language changes, as on the other screens.
+TEST_F(ThemeBrowserTest, EveryTextWithWordsFollowsALanguageChangeAtOnce) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::string script;        // from the open browser to what is compared
+        std::string creator = {};  // typed in the search prompt the script opened, then accepted
+    };
+    const Case cases[] = {
+        {"created themes, none yet", Mode::CreatedThemes, ""},
+        {"a card's menu in the library", Mode::ThemesLibrary, "tap ThemeSelection/Menu\nwait 0.5\n"},
+        {"the latest published themes", Mode::OnlineThemes, ""},
+        {"the search prompt", Mode::OnlineThemes, "tap ThemeSelection/Create\nwait 0.5\n"},
+        {"a search's results", Mode::OnlineThemes,
+         "tap ThemeSelection/Create\nwait 0.5\ntap ThemeSearch/Direction\ntap ThemeSearch/Accept\nwait "
+         "1.5\n"},
+        {"a creator's themes", Mode::OnlineThemes, "tap ThemeSelection/Create\nwait 0.5\n", "Mika"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemesGame g(m_folder.Path());
+        ThemeSelectionManager::s_getCreatedThemes = [](const json&, auto onSuccess, auto) {
+            onSuccess({Record(*DefaultThemes::Light())}, "");
+        };
+        auto& library = PlayerDataManager::Instance->m_libraryThemesData.GetData().m_themes;
+        library.assign({Record(*DefaultThemes::Dark())});
+        GameManager::Instance->m_currentGameMode = c.mode;
+        SceneLoader::Instance->LoadScene(SceneLoader::THEME_SELECTION_SCENE);
+        g.Drive("wait 1.5\n");
+        json english = g.Drive(c.script);
+        if (!c.creator.empty()) {
+            OnlineThemeSearchUI& search = *ThemeSelectionManager::Instance->_onlineThemesSearch;
+            search._themeIdOrUsernameDropdown->SetValue(1);
+            search._themeIdInput->SetText(c.creator);
+            english = g.Drive("tap ThemeSearch/Accept\nwait 1.5\n");
+        }
+        const json japanese = g.Drive("language Japanese\nframes 1\n");
+        int compared = 0;
+        for (const json& w : english["widgets"]) {
+            const auto found = w.find("text");
+            if (w["kind"] != "Text" || found == w.end() || !found->is_string())
+                continue;
+            const std::string text = *found;
+            const bool words = std::any_of(text.begin(), text.end(), [](char ch) {
+                return std::isalpha(static_cast<unsigned char>(ch));
+            });
+            // A theme's short id, an example of what to type, and "OK", which
+            // Japanese writes as English does.
+            const std::string id = w["id"];
+            if (!words || text.starts_with("#") || id.ends_with("/Placeholder") || text == "OK")
+                continue;
+            ++compared;
+            EXPECT_NE(MenusGame::TextOf(japanese, id), text) << id << " kept its English text";
+        }
+        EXPECT_GT(compared, 0);
+        g.Drive("language English\nframes 1\n");
+        library.clear();
     }
 }
 

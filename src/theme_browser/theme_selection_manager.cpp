@@ -124,6 +124,9 @@ void ThemeSelectionManager::OnDestroy() {
 void ThemeSelectionManager::Start() {
     if (_canvas != nullptr)
         _scaleFactor = std::max(_canvas->ScaleFactor(), 0.0001f);
+    // The screen's builder placed the camera for the screen as it is now.
+    _framedWidth = engine::Display::Width();
+    _framedHeight = engine::Display::Height();
     if (CurrentThemeData != nullptr && _camera != nullptr && _cameraForEditionTransform != nullptr) {
         // Back from the editor: the camera returns from where the editor's stood.
         const engine::Vector3 position = _camera->Position();
@@ -463,6 +466,15 @@ void ThemeSelectionManager::BlendBetween(const Theme& a, const Theme& b, float t
 void ThemeSelectionManager::Update(float deltaTime) {
     if (_doingContextIntro || _doingContextOutro)
         return;
+    // A resized window (or a turned phone) frames the scene again for its
+    // new shape at once. (The camera's glide back from the editor lasts as
+    // long as the intro, which is over.)
+    if (_camera != nullptr &&
+        (_framedWidth != engine::Display::Width() || _framedHeight != engine::Display::Height())) {
+        _framedWidth = engine::Display::Width();
+        _framedHeight = engine::Display::Height();
+        _camera->SetPosition(CameraPosition());
+    }
     StepStrip(deltaTime);
 }
 

@@ -217,6 +217,8 @@ private:
     float _themePreviewsPanelPreviousX = 0;
     int _indexDistanceToLoadNewThemes = 1;
     bool _doingContextIntro = false;
+    // The screen's size the camera was last placed for.
+    int _framedWidth = 0, _framedHeight = 0;
     bool _doingContextOutro = false;
     bool _fetchingThemes = false;
     bool _noMoreThemes = false;

@@ -716,19 +716,33 @@ namespace sw {
 namespace {
 
 // With no card in front of it (an empty list), the model scene stands wholly
-// between the header and the arrows, on a wide screen and an upright one:
-// every corner of its floor, from the slabs' underside to the top of its
-// tallest look, is seen below the one and above the other.
+// between the header and the arrows, on a wide screen and an upright one, and
+// on a window resized under it: every corner of its floor, from the slabs'
+// underside to the top of its tallest look, is seen below the one and above
+// the other.
 TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryScreenShape) {
     struct ScreenReset {
         ~ScreenReset() { engine::Display::Reset(); }
     } reset;
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        engine::Display::SetScreenSize(width, height);
+    struct Case {
+        const char* name;
+        int openedWidth, openedHeight;  // when the browser opened
+        int width, height;              // when it is looked at
+    };
+    const Case cases[] = {
+        {"wide", 1280, 720, 1280, 720},
+        {"upright", 720, 1280, 720, 1280},
+        {"turned upright", 1280, 720, 720, 1280},
+        {"turned wide", 720, 1280, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Display::SetScreenSize(c.openedWidth, c.openedHeight);
         ThemesGame g(m_folder.Path());
-        const json browser = g.OpenCreatedThemes();
+        g.OpenCreatedThemes();
         ASSERT_EQ(ThemeSelectionManager::Instance->ThemeCount(), 0u);
+        engine::Display::SetScreenSize(c.width, c.height);
+        const json browser = g.Drive("frames 1\n");
         const json* header = MenusGame::WidgetOf(browser, "ThemeSelection/Header");
         const json* previous = MenusGame::WidgetOf(browser, "ThemeSelection/Previous");
         ASSERT_NE(header, nullptr);
@@ -743,11 +757,11 @@ TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryS
             for (const float y : {-engine::meshes::TILE_THICKNESS, ThemeModelScene::MODEL_HEIGHT})
                 for (const float z : {-H, H}) {
                     const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
-                    const float fromTop = static_cast<float>(height) - p.y;
+                    const float fromTop = static_cast<float>(c.height) - p.y;
                     EXPECT_GT(fromTop, headerBottom) << "corner " << x << "," << y << "," << z;
                     EXPECT_LT(fromTop, arrowsTop) << "corner " << x << "," << y << "," << z;
                     EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
-                    EXPECT_LT(p.x, static_cast<float>(width)) << "corner " << x << "," << y << "," << z;
+                    EXPECT_LT(p.x, static_cast<float>(c.width)) << "corner " << x << "," << y << "," << z;
                 }
     }
 }

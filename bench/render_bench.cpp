@@ -174,7 +174,9 @@ std::map<std::pair<int, int>, double> earlierFrameSeconds;
 // 20 x 20 board has 60 obstacles and 20 crates; the 5 x 5 board holds one
 // obstacle of every kind and a crate of every colour, so that both draw every
 // mesh the board uses. Goal on 20 x 20 without multisampling: at most 12k
-// triangles, a frame at most 0.6 times the earlier meshes' (ratio_to_earlier).
+// triangles, a frame at most 0.6 times the earlier meshes' (ratio_to_earlier;
+// BM_PuzzleScreenFrameSideBySide takes it with both sides in turn, which a
+// shared machine's changing load disturbs less).
 void BM_PuzzleScreenFrame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const int samples = static_cast<int>(state.range(1));
@@ -228,6 +230,60 @@ BENCHMARK(BM_PuzzleScreenFrame)
     ->Args({5, 4, 0})
     ->Args({20, 4, 1})
     ->Args({20, 4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same board drawn with the earlier meshes and today's in turn, a few
+// frames each, so that both sides see the same moments of a busy machine:
+// the runs above measure one side after the other, a second or more apart,
+// and a shared machine's load changes within that. The first frame after
+// each change uploads the meshes and is not counted. Counters: both sides'
+// frame times and ratio_to_earlier, today's over the earlier's.
+void BM_PuzzleScreenFrameSideBySide(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int samples = static_cast<int>(state.range(1));
+    constexpr int FRAMES_PER_TURN = 8;
+    std::string error;
+    desktop::DesktopRuntime* game = RuntimeWith(samples, 0, error);
+    if (game == nullptr) {
+        state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
+        return;
+    }
+    const bool big = size >= 20;
+    if (!OpenBoard(*game, size, big ? 60 : 16, big ? 20 : 5, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double seconds[2] = {0.0, 0.0};
+    long long triangles[2] = {0, 0};
+    for (auto _ : state) {
+        for (const int earlier : {1, 0}) {
+            UseEarlierMeshes(earlier != 0);
+            game->Step();
+            game->WaitForGpu();
+            const auto start = std::chrono::steady_clock::now();
+            for (int frame = 0; frame < FRAMES_PER_TURN; ++frame) {
+                game->Step();
+                game->WaitForGpu();
+            }
+            seconds[earlier] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            triangles[earlier] = game->LastStats().triangles;
+        }
+    }
+    // The runtime was made for today's meshes, which it draws again.
+    UseEarlierMeshes(false);
+    const double frames = static_cast<double>(state.iterations()) * FRAMES_PER_TURN;
+    state.counters["earlier_ms"] = 1e3 * seconds[1] / frames;
+    state.counters["today_ms"] = 1e3 * seconds[0] / frames;
+    state.counters["ratio_to_earlier"] = seconds[0] / seconds[1];
+    state.counters["earlier_triangles"] = static_cast<double>(triangles[1]);
+    state.counters["triangles"] = static_cast<double>(triangles[0]);
+}
+BENCHMARK(BM_PuzzleScreenFrameSideBySide)
+    ->ArgNames({"board", "msaa"})
+    ->Args({20, 0})
+    ->Args({5, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -386,12 +386,15 @@ TEST(Meshes, ArrowPointsUp) {
         }
 }
 
-// A replaced mesh is what renderers get by that name until it is put back;
-// a name that is no built-in mesh stays unknown.
+// A replaced mesh is what renderers get by that name until it is put back
+// (each replacement tells them their uploads are out of date); a name that
+// is no built-in mesh stays unknown.
 TEST(Meshes, AReplacedBuiltinMeshIsUsedUntilPutBack) {
     const std::size_t builtIn = meshes::Builtin("box")->TriangleCount();
+    const std::uint64_t version = meshes::BuiltinVersion();
     meshes::ReplaceBuiltin("box", meshes::ChamferedBox({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f},
                                                        meshes::BOX_BEVEL, /*squareBottom=*/false));
+    EXPECT_NE(meshes::BuiltinVersion(), version);
     const MeshData& all = *meshes::Builtin("box");
     EXPECT_EQ(all.TriangleCount(), 6u * 2 + 12u * 2 + 8u);
     EXPECT_NEAR(SignedVolume(all), ChamferedBoxVolume(1, 1, 1, meshes::BOX_BEVEL), 1e-4);

@@ -101,11 +101,15 @@ void main() {
 }
 )";
 
+// Full precision: a desktop GPU computes in full precision whatever the
+// shader asks, and the software renderer runs mediump as half floats that it
+// converts at every step, which made the shaded bevel's pixels cost half as
+// much again as the rest of the frame's.
 constexpr const char* FRAGMENT_SHADER = R"(
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 #ifdef SHADED_BEVEL
-uniform highp float uBevel;  // the slopes' width
+uniform float uBevel;  // the slopes' width
 in vec2 vLocal;
 flat in vec3 vEast, vWest, vNorth, vSouth;
 flat in vec4 vFlipBelow, vNearRate, vFarRate;
@@ -154,7 +158,7 @@ void main() {
 )";
 
 constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(
-precision mediump float;
+precision highp float;  // as the meshes', for the same reason
 uniform vec3 uTop;
 uniform vec3 uBottom;
 in float vHeight;
@@ -242,15 +246,23 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    ForgetMeshes();
+    glDeleteBuffers(1, &m_instanceBuffer);
+    glDeleteVertexArrays(1, &m_emptyVao);
+    glDeleteProgram(m_gradientProgram);
+    for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
+}
+
+void GlRenderer::ForgetMeshes() {
     for (const GpuMesh& mesh : m_meshes) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vertexBuffer);
         glDeleteBuffers(1, &mesh.indexBuffer);
     }
-    glDeleteBuffers(1, &m_instanceBuffer);
-    glDeleteVertexArrays(1, &m_emptyVao);
-    glDeleteProgram(m_gradientProgram);
-    for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
+    m_meshes.clear();
+    m_meshByName.clear();
+    m_unknownMeshes.clear();
+    m_opaque.clear();
 }
 
 // Uploads a built-in mesh the first time it is asked for; SIZE_MAX for a name
@@ -496,6 +508,11 @@ void GlRenderer::Clear(Color color, int width, int height) {
 
 void GlRenderer::Render(World& world, const Camera& camera, int width, int height,
                         std::span<GameObject* const> roots) {
+    // The built-in meshes were replaced: what was uploaded is out of date.
+    if (const std::uint64_t version = meshes::BuiltinVersion(); version != m_builtinVersion) {
+        ForgetMeshes();
+        m_builtinVersion = version;
+    }
     m_stats.drawCalls = 0;
     m_stats.instances = 0;
     m_stats.triangles = 0;

@@ -100,6 +100,8 @@ private:
     bool InView(Vector3 centre, float radius) const;
     void CollectParticles(const ParticleSystem& system);
     std::size_t MeshIndex(const std::string& name);
+    // Drops every uploaded mesh, to upload each again when next asked for.
+    void ForgetMeshes();
     void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
     void Upload(const std::vector<Instance>& instances);
 
@@ -119,6 +121,7 @@ private:
     std::vector<GpuMesh> m_meshes;
     std::map<std::string, std::size_t, std::less<>> m_meshByName;
     std::set<std::string, std::less<>> m_unknownMeshes;
+    std::uint64_t m_builtinVersion = 0;  // of the built-in meshes uploaded
 
     // Per frame, kept to reuse their memory.
     std::vector<std::vector<Instance>> m_opaque;  // by mesh

@@ -28,9 +28,10 @@ void main() {
 )";
 
 // The pages hold coverage: the widget's colour shows where it is covered.
-// A picture holds colour, which the widget's colour tints.
+// A picture holds colour, which the widget's colour tints. Full precision,
+// as the scene's shaders: the software renderer emulates mediump at a cost.
 constexpr const char* FRAGMENT_SHADER = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uPage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -693,14 +694,23 @@ const MeshData* Builtin(std::string_view name) {
     return other != replaced.end() ? &other->second : &it->second;
 }
 
+namespace {
+std::atomic<std::uint64_t> builtinVersion{0};
+}
+
 void ReplaceBuiltin(std::string_view name, std::optional<MeshData> mesh) {
     std::lock_guard lock(ReplacedMutex());
+    builtinVersion.fetch_add(1);
     auto& replaced = Replaced();
     const auto it = replaced.find(name);
     if (it != replaced.end())
         replaced.erase(it);
     if (mesh)
         replaced.emplace(std::string(name), std::move(*mesh));
+}
+
+std::uint64_t BuiltinVersion() {
+    return builtinVersion.load();
 }
 
 }  // namespace meshes

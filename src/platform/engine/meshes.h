@@ -168,11 +168,14 @@ MeshData TopOf(const MeshData& mesh);
 
 // The cached built-in mesh of that name, or null for an unknown name.
 const MeshData* Builtin(std::string_view name);
-// Draws the built-in mesh `name` as `mesh` in renderers made from now on
-// (no mesh puts the built-in one back): looks are compared side by side on
+// Draws the built-in mesh `name` as `mesh` from every renderer's next frame
+// on (no mesh puts the built-in one back): looks are compared side by side on
 // the same board, as the render benchmark does with the earlier meshes. A
 // pointer Builtin gave for that name before is no longer valid.
 void ReplaceBuiltin(std::string_view name, std::optional<MeshData> mesh);
+// Counts the replacements, so that a renderer knows when the meshes it
+// uploaded are out of date.
+std::uint64_t BuiltinVersion();
 const std::vector<std::string>& BuiltinNames();
 
 }  // namespace meshes

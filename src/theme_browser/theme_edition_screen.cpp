@@ -128,6 +128,10 @@ void ThemeScreens::BuildThemeEdition() {
     browserView->GetTransform().SetPosition(ThemeSelectionManager::CameraPosition());
     browserView->GetTransform().SetRotation(ThemeSelectionManager::CameraRotation());
     editor->_cameraForSelectionTransform = &browserView->GetTransform();
+    editor->_frameViews = [scene, browserView] {
+        scene.FrameViews();
+        browserView->GetTransform().SetPosition(ThemeSelectionManager::CameraPosition());
+    };
 
     // What leaving does: the record, the created-themes file, the browser.
     editor->_themeData = ThemeSelectionManager::CurrentThemeData;

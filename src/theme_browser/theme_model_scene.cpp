@@ -123,18 +123,13 @@ ThemeModelScene ThemeModelScene::Build() {
     cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
     scene.camera = cameraObject->AddComponent<engine::Camera>();
     scene.camera->fieldOfView = FIELD_OF_VIEW;
-    const float overviewDistance = DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH);
-    const float areaDistance = DistanceToSee(AREA_DISTANCE, AREA_HALF_WIDTH);
     scene.camera->farClipPlane = 100.0f;
     scene.camera->backgroundGradient = BoardMaterials::Get().background;
     const engine::Quaternion down = engine::Euler(CAMERA_PITCH, 0.0f, 0.0f);
     cameraObject->GetTransform().SetRotation(down);
-    cameraObject->GetTransform().SetPosition(-cameraObject->GetTransform().Forward() * overviewDistance);
-    const Vector3 back = -cameraObject->GetTransform().Forward();
 
     GameObject* overview = engine::CreateGameObject("OverviewView");
     overview->GetTransform().SetRotation(down);
-    overview->GetTransform().SetPosition(back * overviewDistance);
     scene.overview = &overview->GetTransform();
     GameObject* environment = engine::CreateGameObject("EnvironmentView");
     environment->GetTransform().SetRotation(engine::Euler(20.0f, 0.0f, 0.0f));
@@ -215,11 +210,27 @@ ThemeModelScene ThemeModelScene::Build() {
         area->_topRight = {x0 + AREA_SIZE, z0 + AREA_SIZE};
         // The area's transform is where the camera stands to look at it.
         areaObject->GetTransform().SetRotation(down);
-        areaObject->GetTransform().SetPosition(centre + back * areaDistance);
         areaObject->SetActive(true);
         scene.areas.push_back(area);
     }
+    scene.FrameViews();
+    cameraObject->GetTransform().SetPosition(scene.overview->Position());
     return scene;
+}
+
+void ThemeModelScene::FrameViews() const {
+    // How far back the camera stands depends on the screen's shape: an
+    // upright screen sees less across.
+    const Vector3 back = -(engine::Euler(CAMERA_PITCH, 0.0f, 0.0f) * Vector3{0, 0, 1});
+    if (overview != nullptr)
+        overview->SetPosition(back * DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH));
+    const float areaDistance = DistanceToSee(AREA_DISTANCE, AREA_HALF_WIDTH);
+    for (ThemeSceneFocusArea* area : areas) {
+        if (area == nullptr)
+            continue;
+        const engine::Vector2 centre = (area->_bottomLeft + area->_topRight) * 0.5f;
+        area->GetTransform().SetPosition(Vector3{centre.x, 0.0f, centre.y} + back * areaDistance);
+    }
 }
 
 }  // namespace sw

@@ -48,6 +48,9 @@ struct ThemeModelScene {
     // Builds the scene in the current world: the theme manager first (its
     // start colours the materials before anything reads them).
     static ThemeModelScene Build();
+    // Places the overview and each area's view for the screen as it is now
+    // (Build does it once; a resized screen needs it again).
+    void FrameViews() const;
     // How far a camera stands to see halfWidth on each side on this screen
     // (at least distance).
     static float DistanceToSee(float distance, float halfWidth);

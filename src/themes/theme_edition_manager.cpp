@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "platform/engine/display.h"
 #include "platform/engine/ease.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
@@ -56,6 +57,10 @@ void ThemeEditionManager::Start() {
         _cameraTransform->SetRotation(_cameraForSelectionTransform->Rotation());
         MoveCamera(position, rotation, CAMERA_SECONDS, true);
     }
+    // The screen's builder placed the views for the screen as it is now.
+    _cameraTarget = _cameraInitialPositionTransform;
+    _framedWidth = engine::Display::Width();
+    _framedHeight = engine::Display::Height();
     Play(_enteredEditionSound);
     // The scene's effects start under way, not empty.
     for (engine::ParticleSystem* particles : _particleSystems)
@@ -67,6 +72,8 @@ void ThemeEditionManager::Start() {
 }
 
 void ThemeEditionManager::Update(float) {
+    if (_framedWidth != engine::Display::Width() || _framedHeight != engine::Display::Height())
+        Reframe();
     if (!engine::Input::PointerDown())
         return;
     const Vector2 p = engine::Input::PointerPosition();
@@ -169,7 +176,23 @@ void ThemeEditionManager::FocusCameraOnTransform(const engine::Transform& target
         for (ThemeSceneFocusArea* area : _themeSceneFocusAreas)
             if (area != nullptr)
                 area->Show();
+    _cameraTarget = &target;
     MoveCamera(target.Position(), target.Rotation(), CAMERA_SECONDS, false);
+}
+
+void ThemeEditionManager::Reframe() {
+    _framedWidth = engine::Display::Width();
+    _framedHeight = engine::Display::Height();
+    if (_frameViews)
+        _frameViews();
+    if (_cameraTransform == nullptr || _cameraTarget == nullptr)
+        return;
+    // A glide under way ends where it was going (the intro's end still tells
+    // the tutorials), and the camera stands in the new framing at once.
+    _cameraMovementSequence.Complete(true);
+    _cameraMovementSequence.Kill();
+    _cameraTransform->SetPosition(_cameraTarget->Position());
+    _cameraTransform->SetRotation(_cameraTarget->Rotation());
 }
 
 void ThemeEditionManager::MoveCamera(Vector3 position, engine::Quaternion rotation, float seconds,

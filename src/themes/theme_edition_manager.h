@@ -73,6 +73,10 @@ public:
     engine::Transform* _cameraTransform = nullptr;
     engine::Camera* _camera = nullptr;
     std::vector<engine::ParticleSystem*> _particleSystems;
+    // Places the camera's views (the overview, each area's, the browser's)
+    // for the screen as it is now; the screen's builder knows how. Unset, a
+    // resized screen keeps them.
+    std::function<void()> _frameViews;
     std::string _enteredEditionSound = "EditPuzzle";
 
     // Screen contexts.
@@ -138,6 +142,8 @@ private:
     bool IsInMainContext() const;
     void RefreshSelfShadowButtons(bool noSelfShadow);
     void MoveCamera(engine::Vector3 position, engine::Quaternion rotation, float seconds, bool intro);
+    // The views placed again for a resized screen, the camera on its own.
+    void Reframe();
     static void Play(const std::string& sound);
 
     engine::Plane _puzzlePlane;
@@ -147,6 +153,11 @@ private:
     ThemeColorButton* _activeColorButton = nullptr;
     ElementsType _elementsType = ElementsType::Gameplay;
     engine::Tween _cameraMovementSequence;
+    // Where the camera stands, or is on its way to: a resized screen puts it
+    // there again at once, framed anew.
+    const engine::Transform* _cameraTarget = nullptr;
+    // The screen's size the views were last placed for.
+    int _framedWidth = 0, _framedHeight = 0;
     bool _exited = false;
     // The context when the screen has no contexts manager (tests of the logic alone).
     const UIContext* _currentContextWithoutManager = nullptr;

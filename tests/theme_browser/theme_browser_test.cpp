@@ -766,6 +766,74 @@ TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryS
     }
 }
 
+// The editor frames its sample board for the screen it stands on, and again
+// at once when the window is resized (or a phone turns) under it: every
+// corner of the scene (or of the area looked at), from the slabs' underside
+// to the top of the tallest look, is on the screen, and the whole scene
+// stands below the editor's bar.
+TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScreen) {
+    struct ScreenReset {
+        ~ScreenReset() { engine::Display::Reset(); }
+    } reset;
+    using Area = ThemeSceneFocusArea::AreaType;
+    struct Case {
+        const char* name;
+        int openedWidth, openedHeight;  // when the editor opened
+        int width, height;              // when it is looked at
+        bool cratesFocused = false;     // the crates' area looked at, else the whole scene
+    };
+    const Case cases[] = {
+        {"wide", 1280, 720, 1280, 720},
+        {"upright", 720, 1280, 720, 1280},
+        {"turned upright", 1280, 720, 720, 1280},
+        {"turned wide", 720, 1280, 1280, 720},
+        {"turned upright on the crates", 1280, 720, 720, 1280, true},
+        {"turned wide on the crates", 720, 1280, 1280, 720, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Display::SetScreenSize(c.openedWidth, c.openedHeight);
+        ThemesGame g(m_folder.Path());
+        g.OpenCreatedThemes();
+        const json opened =
+            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\n");
+        ASSERT_EQ(opened["scene"], SceneLoader::THEME_EDITION_SCENE);
+        float left = -ThemeModelScene::HALF_EXTENT, right = ThemeModelScene::HALF_EXTENT;
+        float front = -ThemeModelScene::HALF_EXTENT, back = ThemeModelScene::HALF_EXTENT;
+        if (c.cratesFocused) {
+            const json focused = g.Drive("tap-at " + ThemesGame::AreaPoint(Area::Crates) + "\nwait 0.6\n");
+            ASSERT_EQ(focused["context"], "Theme Edition - Gameplay Colors");
+            for (const ThemeSceneFocusArea* area : ThemeEditionManager::Instance->_themeSceneFocusAreas)
+                if (area->_areaType == Area::Crates) {
+                    left = area->_bottomLeft.x, front = area->_bottomLeft.y;
+                    right = area->_topRight.x, back = area->_topRight.y;
+                }
+        }
+        engine::Display::SetScreenSize(c.width, c.height);
+        const json editor = g.Drive("frames 1\n");
+        // Pixels from the top, as the dump measures; looking at an area, the
+        // bar gives way to the group's panel.
+        float barBottom = 0;
+        if (!c.cratesFocused) {
+            const json* exit = MenusGame::WidgetOf(editor, "ThemeEdition/Exit");
+            ASSERT_NE(exit, nullptr);
+            barBottom = (*exit)["rect"]["y"].get<float>() + (*exit)["rect"]["height"].get<float>();
+        }
+        const engine::Camera& camera = *ThemeEditionManager::Instance->_camera;
+        for (const float x : {left, right})
+            for (const float y : {-engine::meshes::TILE_THICKNESS, ThemeModelScene::MODEL_HEIGHT})
+                for (const float z : {front, back}) {
+                    const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
+                    const float fromTop = static_cast<float>(c.height) - p.y;
+                    EXPECT_GT(fromTop, barBottom) << "corner " << x << "," << y << "," << z;
+                    EXPECT_LT(fromTop, static_cast<float>(c.height))
+                        << "corner " << x << "," << y << "," << z;
+                    EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
+                    EXPECT_LT(p.x, static_cast<float>(c.width)) << "corner " << x << "," << y << "," << z;
+                }
+    }
+}
+
 // Every text with words the browser shows, the header, an open card menu and
 // the search prompt behind it among them, is in Japanese as soon as the
 // language changes, as on the other screens.

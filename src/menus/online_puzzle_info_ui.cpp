@@ -131,6 +131,17 @@ void OnlinePuzzleInfoUI::UpdateInfo(const std::optional<FirestoreData::CreatedPu
     if (_shortestText != nullptr)
         _shortestText->SetText(next.shortestSolution);
     _shown = std::move(next);
+    _puzzle = p;
+    _showPercentage = showPercentage;
+}
+
+void OnlinePuzzleInfoUI::Awake() {
+    _languageSubscription = LocalizationManager::OnLanguageChanged.Subscribe([this] {
+        // Only the shortest solution has words; the counters stay as they are, unpunched.
+        _shown.shortestSolution = TextsFor(_puzzle, _showPercentage, _shown).shortestSolution;
+        if (_shortestText != nullptr)
+            _shortestText->SetText(_shown.shortestSolution);
+    });
 }
 
 void OnlinePuzzleInfoUI::LateUpdate(float) {
@@ -181,6 +192,7 @@ void OnlinePuzzleInfoUI::Punch(int counter) {
 }
 
 void OnlinePuzzleInfoUI::OnDestroy() {
+    LocalizationManager::OnLanguageChanged.Unsubscribe(_languageSubscription);
     for (engine::Tween& tween : _punches) tween.Kill();
 }
 

@@ -6,6 +6,7 @@
 
 #include "online/firestore_data.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/tween.h"
 
 namespace sw::ui {
@@ -52,6 +53,8 @@ public:
     // in one row under the title; a taller one in three rows of two.
     void LateUpdate(float dt) override;
     bool IsWide() const { return _wide; }
+    // The shortest solution's words follow a language change.
+    void Awake() override;
     void OnDestroy() override;
 
 private:
@@ -60,6 +63,10 @@ private:
     void Punch(int counter);
 
     Texts _shown;
+    // What the texts were made from, to word them again in another language.
+    std::optional<FirestoreData::CreatedPuzzleFromFirestore> _puzzle;
+    bool _showPercentage = false;
+    engine::SubscriptionId _languageSubscription = 0;
     std::array<engine::Tween, COUNTER_COUNT * 2> _punches;
 };
 

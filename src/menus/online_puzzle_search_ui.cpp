@@ -131,7 +131,18 @@ OnlinePuzzleSearchUI& OnlinePuzzleSearchUI::Build(PopupPrompt& popup) {
     return *s;
 }
 
+void OnlinePuzzleSearchUI::Awake() {
+    _languageSubscription =
+        LocalizationManager::OnLanguageChanged.Subscribe([this] { RefreshOrderOptions(); });
+}
+
+void OnlinePuzzleSearchUI::OnDestroy() {
+    LocalizationManager::OnLanguageChanged.Unsubscribe(_languageSubscription);
+}
+
 void OnlinePuzzleSearchUI::RefreshOrderOptions() {
+    if (_orderDropdown == nullptr || _idOrUsernameDropdown == nullptr)
+        return;
     _orderDropdown->options.clear();
     for (const char* key : ORDER_KEYS) _orderDropdown->options.push_back(LocalizationManager::Text(key));
     _orderDropdown->SetValue(_orderDropdown->Value(), false);
@@ -167,12 +178,12 @@ CQ::PuzzleSearch OnlinePuzzleSearchUI::Search() const {
     return search;
 }
 
-nlohmann::json OnlinePuzzleSearchUI::GetQuery(std::string& filterText, bool& isDefaultList) {
+nlohmann::json OnlinePuzzleSearchUI::GetQuery(std::string& creatorName, bool& isDefaultList) {
     const CQ::PuzzleSearch search = Search();
     CQ::QueryResult result = CQ::PuzzleSearchQuery(search);
     isDefaultList = result.isDefaultList;
     if (result.byCreator)
-        filterText = LocalizationManager::Text("UI/Puzzles by", {search.text});
+        creatorName = search.text;
     if (!search.text.empty())
         _textInput->SetText("");
     return result.query;

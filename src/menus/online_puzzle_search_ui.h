@@ -6,6 +6,7 @@
 
 #include "online/community_queries.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 
 namespace sw::ui {
 class Dropdown;
@@ -49,14 +50,21 @@ public:
 
     // What the controls say now.
     CommunityQueries::PuzzleSearch Search() const;
-    // The query for the controls; filterText becomes the header of a search
-    // by creator ("UI/Puzzles by"), otherwise it is left as it was. A typed
-    // id or name is used once: the field empties.
-    nlohmann::json GetQuery(std::string& filterText, bool& isDefaultList);
+    // The query for the controls; creatorName becomes the name a search by
+    // creator looks for, otherwise it is left as it was. A typed id or name
+    // is used once: the field empties.
+    nlohmann::json GetQuery(std::string& creatorName, bool& isDefaultList);
 
     void ToggleOrderDirection();
     void OnPuzzleIdOrUsernameDropdownValueChanged();
+    // The choices' names, in the current language (as every label, they
+    // follow a language change).
     void RefreshOrderOptions();
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::SubscriptionId _languageSubscription = 0;
 };
 
 }  // namespace sw

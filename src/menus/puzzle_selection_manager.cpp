@@ -441,7 +441,7 @@ void PuzzleSelectionManager::RefreshTexts() {
         const int required = game != nullptr ? game->GetRequiredStars(_currentPage) : 0;
         _lockPuzzlesText->SetText(std::to_string(owned) + "/" + std::to_string(required));
     } else if (mode == Mode::OnlinePuzzles) {
-        _pageTitleText->SetText(_filterText.empty() ? T("UI/Latest puzzles") : _filterText);
+        _pageTitleText->SetText(OnlineListTitle());
         _puzzlesDescriptionText->SetText(OnlineCountText());
     } else {
         const char* key = DescriptionKey(mode, _libraryFilter);
@@ -505,7 +505,8 @@ void PuzzleSelectionManager::PreviousPage() {
 void PuzzleSelectionManager::Exit() {
     PuzzlesData.clear();
     _currentQuery = nullptr;
-    _filterText.clear();
+    _onlineList = OnlineList::Latest;
+    _onlineListCreator.clear();
     _maxSeenPage = 0;
     if (SceneLoader::Instance != nullptr)
         SceneLoader::Instance->LoadScene(SceneLoader::MAIN_MENU_SCENE);

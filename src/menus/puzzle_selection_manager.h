@@ -61,10 +61,15 @@ public:
     // menu clears it.
     static inline thread_local std::vector<std::shared_ptr<PuzzleData>> PuzzlesData;
     static inline thread_local int _libraryFilter = ALL_LIBRARY_FILTER;
+    // What the online list is: its header is worded from this in whichever
+    // language is chosen when it is shown.
+    enum class OnlineList { Latest, SearchResults, ByCreator };
     // Online browsing, kept while the player opens puzzles and comes back:
-    // the query, the header it goes with, whether its last answer was short.
+    // the query, what it lists (and whose puzzles, for one creator's),
+    // whether its last answer was short.
     static inline thread_local nlohmann::json _currentQuery;
-    static inline thread_local std::string _filterText;
+    static inline thread_local OnlineList _onlineList = OnlineList::Latest;
+    static inline thread_local std::string _onlineListCreator;
     static inline thread_local bool _noMorePuzzles = false;
 
     // How a chosen puzzle is opened: the game makes it the puzzle screen's
@@ -150,6 +155,8 @@ public:
 
     // The mode's description key, shown in the header outside the built-in puzzles.
     static const char* DescriptionKey(GameManager::GameMode mode, int libraryFilter);
+    // The online list's header, in the current language.
+    static std::string OnlineListTitle();
 
 private:
     void RefreshPageNumberAndButtons();
@@ -162,7 +169,7 @@ private:
     void StartOnlineBrowsing();
     void QueryOnlinePuzzles(bool firstTime);
     void ShowOnlineSearchPrompt();
-    void StartOnlineQuery(nlohmann::json query, std::string header);
+    void StartOnlineQuery(nlohmann::json query, OnlineList list, std::string creatorName = {});
     std::string OnlineCountText() const;
 
     bool _firstBuild = true;

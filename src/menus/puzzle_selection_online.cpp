@@ -42,7 +42,8 @@ void PuzzleSelectionManager::StartOnlineBrowsing() {
     if (!_currentQuery.is_null())
         return;  // back from a puzzle: the same list
     // Coming from the menu: the newest puzzles, everything published so far seen.
-    _filterText = LocalizationManager::Text("UI/Latest puzzles");
+    _onlineList = OnlineList::Latest;
+    _onlineListCreator.clear();
     _currentQuery = LatestQuery();
     _noMorePuzzles = false;
     _maxSeenPage = 0;
@@ -56,6 +57,17 @@ std::string PuzzleSelectionManager::OnlineCountText() const {
     const FirebaseManager* firebase = FirebaseManager::Instance;
     const int count = firebase != nullptr ? firebase->CreatedPuzzlesCount() : -1;
     return "x " + (count >= 0 ? std::to_string(count) : std::string("?"));
+}
+
+std::string PuzzleSelectionManager::OnlineListTitle() {
+    switch (_onlineList) {
+        case OnlineList::SearchResults:
+            return LocalizationManager::Text("UI/Search results");
+        case OnlineList::ByCreator:
+            return LocalizationManager::Text("UI/Puzzles by", {_onlineListCreator});
+        default:
+            return LocalizationManager::Text("UI/Latest puzzles");
+    }
 }
 
 void PuzzleSelectionManager::QueryOnlinePuzzles(bool firstTime) {
@@ -92,10 +104,12 @@ void PuzzleSelectionManager::ShowOnlineSearchPrompt() {
     _onlinePuzzlesSearchPrompt->Show();
 }
 
-void PuzzleSelectionManager::StartOnlineQuery(nlohmann::json query, std::string header) {
+void PuzzleSelectionManager::StartOnlineQuery(nlohmann::json query, OnlineList list,
+                                              std::string creatorName) {
     PuzzlesData.clear();
     _currentQuery = std::move(query);
-    _filterText = std::move(header);
+    _onlineList = list;
+    _onlineListCreator = std::move(creatorName);
     _noMorePuzzles = false;
     _maxSeenPage = 0;
     engine::Settings().SetInt(PageKey(Mode::OnlinePuzzles), 0);
@@ -103,20 +117,20 @@ void PuzzleSelectionManager::StartOnlineQuery(nlohmann::json query, std::string 
 }
 
 void PuzzleSelectionManager::NewOnlinePuzzleSearchQuery() {
-    std::string byCreator;
+    std::string creatorName;
     bool isDefaultList = false;
-    nlohmann::json query = _onlinePuzzleSearchUI->GetQuery(byCreator, isDefaultList);
-    std::string header = !byCreator.empty() ? byCreator
-                         : isDefaultList    ? LocalizationManager::Text("UI/Latest puzzles")
-                                            : LocalizationManager::Text("UI/Search results");
-    StartOnlineQuery(std::move(query), std::move(header));
+    nlohmann::json query = _onlinePuzzleSearchUI->GetQuery(creatorName, isDefaultList);
+    const OnlineList list = !creatorName.empty() ? OnlineList::ByCreator
+                            : isDefaultList      ? OnlineList::Latest
+                                                 : OnlineList::SearchResults;
+    StartOnlineQuery(std::move(query), list, std::move(creatorName));
 }
 
 void PuzzleSelectionManager::ShowPuzzlesFromThisCreator(const std::string& creatorId,
                                                         const std::string& creatorName) {
     nlohmann::json query = CommunityQueries::CreatorPuzzlesQuery(creatorId);
     query["limit"] = PUZZLES_PER_QUERY;
-    StartOnlineQuery(std::move(query), LocalizationManager::Text("UI/Puzzles by", {creatorName}));
+    StartOnlineQuery(std::move(query), OnlineList::ByCreator, creatorName);
 }
 
 }  // namespace sw

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -68,7 +69,8 @@ protected:
         m_game.reset();
         FirebaseManager::Screens = {};
         PuzzleSelectionManager::_currentQuery = nullptr;
-        PuzzleSelectionManager::_filterText.clear();
+        PuzzleSelectionManager::_onlineList = PuzzleSelectionManager::OnlineList::Latest;
+        PuzzleSelectionManager::_onlineListCreator.clear();
         cloud::SetCloudService(nullptr);
     }
 
@@ -275,6 +277,82 @@ TEST_F(OnlineScreensTest, TheSearchFieldTakesAnIdOrANameOfTheirLengths) {
     search.ToggleOrderDirection();
     query = search.GetQuery(header, isDefault);
     EXPECT_EQ(query["orderBy"], (json{{"field", "solvedRatio"}, {"direction", "desc"}}));
+}
+
+// Every text with words the online list shows, its header whatever the list
+// is, the cards' shortest known solutions and the search prompt over it, is in
+// Japanese as soon as the language changes, as on the other screens.
+TEST_F(OnlineScreensTest, EveryTextWithWordsOfTheOnlineListFollowsALanguageChangeAtOnce) {
+    const auto published = PublishPuzzles(2);
+    Firebase().ChangeUsername("AnnTheMaker");
+    Settle();
+    OpenOnlineList();
+    PuzzleSelectionManager& selection = *PuzzleSelectionManager::Instance;
+    OnlinePuzzleSearchUI& search = *selection._onlinePuzzleSearchUI;
+    const std::string searchFor = "tap PuzzleSelection/Action\nwait 0.6\n";
+    const std::string accept = "tap OnlinePuzzleSearch/Accept\nwait 0.2\n";
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;  // from the list as the last case left it
+        std::string header;          // in English
+    };
+    const Case cases[] = {
+        {"the latest puzzles", [] {}, "Latest puzzles"},
+        {"a search's results",
+         [&] {
+             m_game->Drive(searchFor);
+             search._filterButtons[0]->Filter = ObstacleFilterButton::FilterType::Exclude;
+             m_game->Drive(accept);
+         },
+         "Search results"},
+        {"a creator's puzzles, searched by name",
+         [&] {
+             m_game->Drive(searchFor);
+             search._filterButtons[0]->Filter = ObstacleFilterButton::FilterType::DoesntCare;
+             search._idOrUsernameDropdown->SetValue(1);
+             search._textInput->SetText("AnnTheMaker");
+             m_game->Drive(accept);
+         },
+         "Puzzles by AnnTheMaker"},
+        {"a creator's puzzles, from a card",
+         [&] { selection.ShowPuzzlesFromThisCreator(Firebase().CurrentUserId(), "Mika"); },
+         "Puzzles by Mika"},
+        // Left open: the last case.
+        {"the search prompt", [&] { m_game->Drive(searchFor); }, "Puzzles by Mika"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(RunUntil([&] { return !selection.IsQuerying(); }));
+        // Until the cards' counters (and their shortest solutions) are there.
+        json english;
+        ASSERT_TRUE(RunUntil([&] {
+            english = m_game->Drive("frames 1");
+            return MenusGame::TextOf(english, "PuzzleSelection/Card0/Online/Shortest") != "";
+        }));
+        EXPECT_EQ(MenusGame::TextOf(english, PuzzleSelectionManager::TITLE_ID), c.header);
+        const json japanese = m_game->Drive("language Japanese\nframes 1");
+        int compared = 0;
+        for (const json& w : english["widgets"]) {
+            const auto found = w.find("text");
+            if (w["kind"] != "Text" || found == w.end() || !found->is_string())
+                continue;
+            const std::string text = *found;
+            const bool words = std::any_of(text.begin(), text.end(), [](char ch) {
+                return std::isalpha(static_cast<unsigned char>(ch));
+            });
+            // A card's short id and creator, the online count ("x 2") and an
+            // example of what to type.
+            const std::string id = w["id"];
+            if (!words || text.starts_with("#") || text.starts_with("x ") || id.ends_with("/Placeholder"))
+                continue;
+            ++compared;
+            EXPECT_NE(MenusGame::TextOf(japanese, id), text) << id << " kept its English text";
+        }
+        EXPECT_GT(compared, 0);
+        m_game->Drive("language English\nframes 1");
+    }
 }
 
 TEST_F(OnlineScreensTest, TheLeaderboardPopupListsPlayersByTheChosenCounter) {

@@ -166,32 +166,42 @@ bool OpenBoard(desktop::DesktopRuntime& game, int size, int obstacles, int crate
     return true;
 }
 
+// The runtime for the samples and meshes, on the puzzle screen of a size x
+// size board (a 20 x 20 board has 60 obstacles and 20 crates; the 5 x 5 board
+// one obstacle of every kind and a crate of every colour, so that both draw
+// every mesh the board uses); null, the benchmark skipped with the reason,
+// without GL or a board.
+desktop::DesktopRuntime* RuntimeOnBoard(benchmark::State& state, int size, int samples, bool earlier) {
+    std::string error;
+    desktop::DesktopRuntime* game = RuntimeWith(samples, earlier ? 1 : 0, error);
+    if (game == nullptr) {
+        state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
+        return nullptr;
+    }
+    const bool big = size >= 20;
+    if (!OpenBoard(*game, size, big ? 60 : 16, big ? 20 : 5, error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return game;
+}
+
 // Frame seconds of the earlier meshes, by board size and samples, for the
 // ratio of the run with today's that follows.
 std::map<std::pair<int, int>, double> earlierFrameSeconds;
 
-// Arguments: board size, MSAA samples, earlier meshes (1) or today's (0). A
-// 20 x 20 board has 60 obstacles and 20 crates; the 5 x 5 board holds one
-// obstacle of every kind and a crate of every colour, so that both draw every
-// mesh the board uses. Goal on 20 x 20 without multisampling: at most 12k
-// triangles, a frame at most 0.6 times the earlier meshes' (ratio_to_earlier;
+// Arguments: board size, MSAA samples, earlier meshes (1) or today's (0).
+// Goal on 20 x 20 without multisampling: at most 12k triangles, a frame at
+// most 0.6 times the earlier meshes' (ratio_to_earlier;
 // BM_PuzzleScreenFrameSideBySide takes it with both sides in turn, which a
 // shared machine's changing load disturbs less).
 void BM_PuzzleScreenFrame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const int samples = static_cast<int>(state.range(1));
     const bool earlier = state.range(2) != 0;
-    std::string error;
-    desktop::DesktopRuntime* game = RuntimeWith(samples, earlier ? 1 : 0, error);
-    if (game == nullptr) {
-        state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
+    desktop::DesktopRuntime* game = RuntimeOnBoard(state, size, samples, earlier);
+    if (game == nullptr)
         return;
-    }
-    const bool big = size >= 20;
-    if (!OpenBoard(*game, size, big ? 60 : 16, big ? 20 : 5, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         game->Step();
@@ -243,17 +253,9 @@ void BM_PuzzleScreenFrameSideBySide(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const int samples = static_cast<int>(state.range(1));
     constexpr int FRAMES_PER_TURN = 8;
-    std::string error;
-    desktop::DesktopRuntime* game = RuntimeWith(samples, 0, error);
-    if (game == nullptr) {
-        state.SkipWithError(("no GL: " + error + " (run under xvfb-run)").c_str());
+    desktop::DesktopRuntime* game = RuntimeOnBoard(state, size, samples, /*earlier=*/false);
+    if (game == nullptr)
         return;
-    }
-    const bool big = size >= 20;
-    if (!OpenBoard(*game, size, big ? 60 : 16, big ? 20 : 5, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     double seconds[2] = {0.0, 0.0};
     long long triangles[2] = {0, 0};
     for (auto _ : state) {

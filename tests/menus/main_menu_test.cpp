@@ -84,22 +84,14 @@ TEST_F(MainMenuTest, OptionsChangeTheLanguageOfEveryLabelAtOnceTheVolumesBattery
         game.Drive("tap Options/PreviousLanguage\nframes 1\ntap Options/PreviousLanguage\nframes 1\n");
     EXPECT_EQ(LocalizationManager::Instance->GetLanguage(), LocalizationManager::Language::Japanese);
     int compared = 0;
-    for (const json& w : english["widgets"]) {
-        const std::string& id = w["id"];
-        // Not every widget has a text (operator[] on a missing key of a const
-        // object is undefined).
-        const auto found = w.find("text");
-        if (found == w.end() || !found->is_string())
-            continue;
-        const std::string text = *found;
-        const bool words = std::any_of(text.begin(), text.end(),
-                                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-        // The name, and "OK", which Japanese writes as English does.
-        if (w["kind"] != "Text" || !words || text == "Slidewise" || text == "OK")
-            continue;
-        ++compared;
-        EXPECT_NE(MenusGame::TextOf(japanese, id), text) << id << " kept its English text";
-    }
+    // The name, and "OK", which Japanese writes as English does.
+    EXPECT_EQ(
+        MenusGame::TextsLeftUnchanged(
+            english, japanese,
+            [](const std::string&, const std::string& text) { return text == "Slidewise" || text == "OK"; },
+            compared),
+        std::vector<std::string>{})
+        << "kept their English texts";
     EXPECT_GE(compared, 12);
     game.Drive("tap Options/NextLanguage\nframes 1\n");
     EXPECT_EQ(LocalizationManager::Instance->GetLanguage(), LocalizationManager::Language::English);

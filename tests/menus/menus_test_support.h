@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +84,33 @@ public:
             if (w["id"] == id)
                 return w.value("text", std::string());
         return {};
+    }
+    // What did not follow a language change: the ids of the texts with words
+    // (letters) in `before` that `after` shows unchanged. mayStay(id, text)
+    // leaves out texts no language changes (names, ids, "OK"); compared
+    // counts the texts looked at.
+    static std::vector<std::string> TextsLeftUnchanged(
+        const nlohmann::json& before, const nlohmann::json& after,
+        const std::function<bool(const std::string& id, const std::string& text)>& mayStay, int& compared) {
+        std::vector<std::string> unchanged;
+        compared = 0;
+        for (const nlohmann::json& w : before["widgets"]) {
+            // Not every widget has a text (operator[] on a missing key of a
+            // const object is undefined).
+            const auto found = w.find("text");
+            if (w["kind"] != "Text" || found == w.end() || !found->is_string())
+                continue;
+            const std::string text = *found;
+            const std::string id = w["id"];
+            const bool words = std::any_of(
+                text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+            if (!words || mayStay(id, text))
+                continue;
+            ++compared;
+            if (TextOf(after, id) == text)
+                unchanged.push_back(id);
+        }
+        return unchanged;
     }
     static const nlohmann::json* WidgetOf(const nlohmann::json& dump, const std::string& id) {
         for (const nlohmann::json& w : dump["widgets"])

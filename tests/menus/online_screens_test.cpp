@@ -334,22 +334,17 @@ TEST_F(OnlineScreensTest, EveryTextWithWordsOfTheOnlineListFollowsALanguageChang
         EXPECT_EQ(MenusGame::TextOf(english, PuzzleSelectionManager::TITLE_ID), c.header);
         const json japanese = m_game->Drive("language Japanese\nframes 1");
         int compared = 0;
-        for (const json& w : english["widgets"]) {
-            const auto found = w.find("text");
-            if (w["kind"] != "Text" || found == w.end() || !found->is_string())
-                continue;
-            const std::string text = *found;
-            const bool words = std::any_of(text.begin(), text.end(), [](char ch) {
-                return std::isalpha(static_cast<unsigned char>(ch));
-            });
-            // A card's short id and creator, the online count ("x 2") and an
-            // example of what to type.
-            const std::string id = w["id"];
-            if (!words || text.starts_with("#") || text.starts_with("x ") || id.ends_with("/Placeholder"))
-                continue;
-            ++compared;
-            EXPECT_NE(MenusGame::TextOf(japanese, id), text) << id << " kept its English text";
-        }
+        // A card's short id and creator, the online count ("x 2") and an
+        // example of what to type.
+        EXPECT_EQ(MenusGame::TextsLeftUnchanged(
+                      english, japanese,
+                      [](const std::string& id, const std::string& text) {
+                          return text.starts_with("#") || text.starts_with("x ") ||
+                                 id.ends_with("/Placeholder");
+                      },
+                      compared),
+                  std::vector<std::string>{})
+            << "kept their English texts";
         EXPECT_GT(compared, 0);
         m_game->Drive("language English\nframes 1");
     }

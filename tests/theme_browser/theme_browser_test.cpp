@@ -874,22 +874,16 @@ TEST_F(ThemeBrowserTest, EveryTextWithWordsFollowsALanguageChangeAtOnce) {
         }
         const json japanese = g.Drive("language Japanese\nframes 1\n");
         int compared = 0;
-        for (const json& w : english["widgets"]) {
-            const auto found = w.find("text");
-            if (w["kind"] != "Text" || found == w.end() || !found->is_string())
-                continue;
-            const std::string text = *found;
-            const bool words = std::any_of(text.begin(), text.end(), [](char ch) {
-                return std::isalpha(static_cast<unsigned char>(ch));
-            });
-            // A theme's short id, an example of what to type, and "OK", which
-            // Japanese writes as English does.
-            const std::string id = w["id"];
-            if (!words || text.starts_with("#") || id.ends_with("/Placeholder") || text == "OK")
-                continue;
-            ++compared;
-            EXPECT_NE(MenusGame::TextOf(japanese, id), text) << id << " kept its English text";
-        }
+        // A theme's short id, an example of what to type, and "OK", which
+        // Japanese writes as English does.
+        EXPECT_EQ(MenusGame::TextsLeftUnchanged(
+                      english, japanese,
+                      [](const std::string& id, const std::string& text) {
+                          return text.starts_with("#") || id.ends_with("/Placeholder") || text == "OK";
+                      },
+                      compared),
+                  std::vector<std::string>{})
+            << "kept their English texts";
         EXPECT_GT(compared, 0);
         g.Drive("language English\nframes 1\n");
         library.clear();

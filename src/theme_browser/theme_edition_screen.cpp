@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include "data/player_data_manager.h"
 #include "data/scene_loader.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -29,6 +31,25 @@ namespace {
 
 using namespace theme_screen;
 using ui::Rt;
+
+// The group's panel along the bottom edge, in canvas units.
+constexpr float GROUP_PANEL_GAP = 20.0f;
+constexpr float GROUP_PANEL_HEIGHT = 330.0f;
+// Between what the camera looks at and a panel or the screen's edge, as a
+// fraction of the screen's height.
+constexpr float PANEL_GAP = 0.01f;
+
+// Places the scene's views for the screen as it is now: looking at an area or
+// at the environment, the group's panel covers the bottom of the screen and
+// nothing covers its top.
+void FrameViews(const ThemeModelScene& scene) {
+    // The panel's canvas units in pixels, as the screen's canvas (a default
+    // one) scales them.
+    const float w = static_cast<float>(engine::Display::Width()),
+                h = static_cast<float>(std::max(engine::Display::Height(), 1));
+    const float scale = ui::CanvasScaler{}.ScaleFactor({w, h});
+    scene.FrameViews((GROUP_PANEL_GAP + GROUP_PANEL_HEIGHT) * scale / h + PANEL_GAP, 1.0f - PANEL_GAP);
+}
 
 // Shows each panel of the editor in its contexts: the main bar with nothing
 // selected, the group's row while a group is shown, the picker while a
@@ -102,6 +123,7 @@ public:
 
 void ThemeScreens::BuildThemeEdition() {
     ThemeModelScene scene = ThemeModelScene::Build();
+    FrameViews(scene);
     const UIContextsHierarchy& tree = UIContextsHierarchy::Shipped();
 
     engine::GameObject* managers = engine::CreateGameObject("ThemeEditionManagers");
@@ -129,7 +151,7 @@ void ThemeScreens::BuildThemeEdition() {
     browserView->GetTransform().SetRotation(ThemeSelectionManager::CameraRotation());
     editor->_cameraForSelectionTransform = &browserView->GetTransform();
     editor->_frameViews = [scene, browserView] {
-        scene.FrameViews();
+        FrameViews(scene);
         browserView->GetTransform().SetPosition(ThemeSelectionManager::CameraPosition());
     };
 
@@ -177,8 +199,8 @@ void ThemeScreens::BuildThemeEdition() {
     engine::GameObject& group = Panel(root, "GroupPanel");
     Rt(group).Stretch({0, 0}, {1, 0});
     Rt(group).pivot = {0.5f, 0};
-    Rt(group).sizeDelta = {-40, 330};
-    Rt(group).SetAnchoredPosition({0, 20});
+    Rt(group).sizeDelta = {-40, GROUP_PANEL_HEIGHT};
+    Rt(group).SetAnchoredPosition({0, GROUP_PANEL_GAP});
     engine::Transform& g = group.GetTransform();
     ui::Button& back = IconButton(g, "Back", "ThemeEdition/Back", TextIcon::Icon::Cross);
     Rt(back.GetGameObject()).Pin({0, 1}, {16, -16}, {120, 120});

@@ -31,6 +31,11 @@ using Area = ThemeSceneFocusArea::AreaType;
 constexpr float CAMERA_PITCH = 55.0f;
 constexpr float OVERVIEW_DISTANCE = 13.0f;
 constexpr float AREA_DISTANCE = 5.5f;
+// The environment's view looks at the board from low down, the board in the
+// lowest part of the free band and the background filling the rest above it.
+constexpr float ENVIRONMENT_PITCH = 20.0f;
+constexpr float ENVIRONMENT_DISTANCE = 16.0f;
+constexpr float ENVIRONMENT_BOARD_SHARE = 0.4f;
 constexpr float FIELD_OF_VIEW = ThemeModelScene::FIELD_OF_VIEW;
 // Half the width the camera must see: the whole scene, or one area and its edges.
 constexpr float SCENE_HALF_WIDTH = 4.2f;
@@ -78,8 +83,18 @@ float ThemeModelScene::DistanceToSee(float distance, float halfWidth) {
 
 Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float distance, float bottom,
                                         float top) {
+    return FramedPosition(rotation, distance, bottom, top,
+                          {-HALF_EXTENT, -engine::meshes::TILE_THICKNESS, -HALF_EXTENT},
+                          {HALF_EXTENT, MODEL_HEIGHT, HALF_EXTENT});
+}
+
+Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float distance, float bottom, float top,
+                                        Vector3 boxMin, Vector3 boxMax) {
     const Vector3 forward = rotation * Vector3{0, 0, 1}, up = rotation * Vector3{0, 1, 0},
                   right = rotation * Vector3{1, 0, 0};
+    // Everything below is measured from the middle of the box's floor, which
+    // the camera faces across.
+    const Vector3 centre{(boxMin.x + boxMax.x) / 2, 0.0f, (boxMin.z + boxMax.z) / 2};
     const float w = static_cast<float>(engine::Display::Width()),
                 h = static_cast<float>(engine::Display::Height());
     const float halfTan = std::tan(FIELD_OF_VIEW / 2 * 3.14159265f / 180.0f);
@@ -87,15 +102,15 @@ Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float dista
     // The band's edges as slopes from the view's axis.
     const float low = (2 * bottom - 1) * halfTan, high = (2 * top - 1) * halfTan;
     if (!(high > low))
-        return -forward * distance;
+        return centre - forward * distance;
     std::vector<Vector3> corners;
-    for (const float x : {-HALF_EXTENT, HALF_EXTENT})
-        for (const float y : {-engine::meshes::TILE_THICKNESS, MODEL_HEIGHT})
-            for (const float z : {-HALF_EXTENT, HALF_EXTENT}) corners.push_back({x, y, z});
+    for (const float x : {boxMin.x, boxMax.x})
+        for (const float y : {boxMin.y, boxMax.y})
+            for (const float z : {boxMin.z, boxMax.z}) corners.push_back(Vector3{x, y, z} - centre);
     // Seen from up * s - forward * d, a corner q stands in the band when
     //   low <= (q.up - s) / (q.forward + d) <= high,
     // that is when q.up - high (q.forward + d) <= s <= q.up - low (q.forward + d).
-    // The band holds the whole scene once every corner's lower bound is under
+    // The band holds the whole box once every corner's lower bound is under
     // every corner's upper one: each pair meets at one distance, and parts
     // beyond it. Across, the camera stays centred and only backs away.
     for (const Vector3& a : corners) {
@@ -110,7 +125,7 @@ Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float dista
         lowest = std::max(lowest, glm::dot(q, up) - high * (glm::dot(q, forward) + distance));
         highest = std::min(highest, glm::dot(q, up) - low * (glm::dot(q, forward) + distance));
     }
-    return up * ((lowest + highest) / 2) - forward * distance;
+    return centre + up * ((lowest + highest) / 2) - forward * distance;
 }
 
 ThemeModelScene ThemeModelScene::Build() {
@@ -132,8 +147,7 @@ ThemeModelScene ThemeModelScene::Build() {
     overview->GetTransform().SetRotation(down);
     scene.overview = &overview->GetTransform();
     GameObject* environment = engine::CreateGameObject("EnvironmentView");
-    environment->GetTransform().SetRotation(engine::Euler(20.0f, 0.0f, 0.0f));
-    environment->GetTransform().SetPosition({0.0f, 6.0f, -16.0f});
+    environment->GetTransform().SetRotation(engine::Euler(ENVIRONMENT_PITCH, 0.0f, 0.0f));
     scene.environmentView = &environment->GetTransform();
 
     BoardTemplates::CreateLighting();
@@ -218,18 +232,25 @@ ThemeModelScene ThemeModelScene::Build() {
     return scene;
 }
 
-void ThemeModelScene::FrameViews() const {
+void ThemeModelScene::FrameViews(float bottom, float top) const {
     // How far back the camera stands depends on the screen's shape: an
     // upright screen sees less across.
-    const Vector3 back = -(engine::Euler(CAMERA_PITCH, 0.0f, 0.0f) * Vector3{0, 0, 1});
+    const engine::Quaternion down = engine::Euler(CAMERA_PITCH, 0.0f, 0.0f);
+    const Vector3 back = -(down * Vector3{0, 0, 1});
     if (overview != nullptr)
         overview->SetPosition(back * DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH));
+    if (environmentView != nullptr)
+        environmentView->SetPosition(
+            FramedPosition(environmentView->Rotation(), DistanceToSee(ENVIRONMENT_DISTANCE, SCENE_HALF_WIDTH),
+                           bottom, bottom + (top - bottom) * ENVIRONMENT_BOARD_SHARE));
     const float areaDistance = DistanceToSee(AREA_DISTANCE, AREA_HALF_WIDTH);
     for (ThemeSceneFocusArea* area : areas) {
         if (area == nullptr)
             continue;
-        const engine::Vector2 centre = (area->_bottomLeft + area->_topRight) * 0.5f;
-        area->GetTransform().SetPosition(Vector3{centre.x, 0.0f, centre.y} + back * areaDistance);
+        area->GetTransform().SetPosition(
+            FramedPosition(down, areaDistance, bottom, top,
+                           {area->_bottomLeft.x, -engine::meshes::TILE_THICKNESS, area->_bottomLeft.y},
+                           {area->_topRight.x, MODEL_HEIGHT, area->_topRight.y}));
     }
 }
 

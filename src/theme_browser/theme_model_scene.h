@@ -48,9 +48,12 @@ struct ThemeModelScene {
     // Builds the scene in the current world: the theme manager first (its
     // start colours the materials before anything reads them).
     static ThemeModelScene Build();
-    // Places the overview and each area's view for the screen as it is now
-    // (Build does it once; a resized screen needs it again).
-    void FrameViews() const;
+    // Places the overview, the environment's view and each area's view for
+    // the screen as it is now (Build does it once, for a bare screen; a
+    // resized screen needs it again). Looking at an area or at the
+    // environment, what the camera looks at stands between the viewport
+    // heights `bottom` and `top`, the part the panels leave free then.
+    void FrameViews(float bottom = 0.0f, float top = 1.0f) const;
     // How far a camera stands to see halfWidth on each side on this screen
     // (at least distance).
     static float DistanceToSee(float distance, float halfWidth);
@@ -61,6 +64,10 @@ struct ThemeModelScene {
     // and no closer than `distance`.
     static engine::Vector3 FramedPosition(engine::Quaternion rotation, float distance, float bottom,
                                           float top);
+    // The same for the box from boxMin to boxMax: the camera faces the middle
+    // of its floor across and stands no closer than `distance` to it.
+    static engine::Vector3 FramedPosition(engine::Quaternion rotation, float distance, float bottom,
+                                          float top, engine::Vector3 boxMin, engine::Vector3 boxMax);
 
     // A copy of a template's look at a point under parent, showing only the
     // named parts (all of them when none is named): a template carries every

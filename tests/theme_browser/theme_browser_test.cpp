@@ -834,6 +834,69 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScre
     }
 }
 
+// Every close-up the editor's camera moves to shows what it is about wholly
+// above the group's panel and below the top of the screen, on a wide screen
+// and an upright one: each area (every corner of its cells, from the slabs'
+// underside to the top of the tallest look), and for the environment the
+// whole scene, kept in the lower half of that band so the background has the
+// rest.
+TEST_F(ThemeBrowserTest, EveryCloseUpOfTheEditorStandsAboveTheGroupsPanelOnEveryScreenShape) {
+    struct ScreenReset {
+        ~ScreenReset() { engine::Display::Reset(); }
+    } reset;
+    for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Display::SetScreenSize(width, height);
+        ThemesGame g(m_folder.Path());
+        g.OpenCreatedThemes();
+        ASSERT_EQ(
+            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\n")["scene"],
+            SceneLoader::THEME_EDITION_SCENE);
+        struct CloseUp {
+            std::string name, tap;
+            engine::Vector3 min, max;  // the box that must be seen
+            const char* context;
+        };
+        std::vector<CloseUp> closeUps;
+        for (const ThemeSceneFocusArea* area : ThemeEditionManager::Instance->_themeSceneFocusAreas)
+            closeUps.push_back({"area " + std::to_string(static_cast<int>(area->_areaType)),
+                                ThemesGame::AreaPoint(area->_areaType),
+                                {area->_bottomLeft.x, -engine::meshes::TILE_THICKNESS, area->_bottomLeft.y},
+                                {area->_topRight.x, ThemeModelScene::MODEL_HEIGHT, area->_topRight.y},
+                                "Theme Edition - Gameplay Colors"});
+        // Off the board, low on the left: no area and no widget there.
+        constexpr float H = ThemeModelScene::HALF_EXTENT;
+        closeUps.push_back({"environment",
+                            "0.03 0.97",
+                            {-H, -engine::meshes::TILE_THICKNESS, -H},
+                            {H, ThemeModelScene::MODEL_HEIGHT, H},
+                            "Theme Edition - Environment Colors"});
+        for (const CloseUp& c : closeUps) {
+            SCOPED_TRACE(c.name);
+            const json focused = g.Drive("tap-at " + c.tap + "\nwait 0.6\n");
+            ASSERT_EQ(focused["context"], c.context);
+            const json* panel = MenusGame::WidgetOf(focused, "ThemeEditionUi/GroupPanel");
+            ASSERT_NE(panel, nullptr);
+            // Pixels from the top, as the dump measures.
+            const float panelTop = (*panel)["rect"]["y"];
+            const bool environment = c.name == "environment";
+            const engine::Camera& camera = *ThemeEditionManager::Instance->_camera;
+            for (const float x : {c.min.x, c.max.x})
+                for (const float y : {c.min.y, c.max.y})
+                    for (const float z : {c.min.z, c.max.z}) {
+                        const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
+                        const float fromTop = static_cast<float>(height) - p.y;
+                        EXPECT_GT(fromTop, environment ? panelTop / 2 : 0.0f)
+                            << "corner " << x << "," << y << "," << z;
+                        EXPECT_LT(fromTop, panelTop) << "corner " << x << "," << y << "," << z;
+                        EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
+                        EXPECT_LT(p.x, static_cast<float>(width)) << "corner " << x << "," << y << "," << z;
+                    }
+            ASSERT_EQ(g.Drive("tap ThemeEdition/Back\nwait 0.6\n")["context"], "Theme Edition - Main UI");
+        }
+    }
+}
+
 // Every text with words the browser shows, the header, an open card menu and
 // the search prompt behind it among them, is in Japanese as soon as the
 // language changes, as on the other screens.

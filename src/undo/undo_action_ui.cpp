@@ -27,7 +27,7 @@ void KillAnimations(const void* target) {
 
 }  // namespace
 
-UndoActionUI::UndoActionUI(engine::Vector2 positionInStrip) : _positionInStrip(positionInStrip) {
+UndoActionUI::UndoActionUI(engine::Vector2 positionInStrip) {
     _snapshotIndexLocator.m_position = positionInStrip + engine::Vector2(0.0f, HEIGHT);
     _firstSnapshotLocator.m_position = positionInStrip;
     _firstSnapshotLocator.m_shown = false;

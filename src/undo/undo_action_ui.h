@@ -109,7 +109,6 @@ private:
     float _snapshotLocatorDefaultWidth = SNAPSHOT_LOCATOR_DEFAULT_WIDTH;
     float _snapshotLocatorActiveWidth = SNAPSHOT_LOCATOR_ACTIVE_WIDTH;
 
-    engine::Vector2 _positionInStrip{0.0f};
     float _scale = NOT_PLAYED_SCALE;
     ActionImage _actionImage;
     float _actionImageScalerSlideOffset = 0.0f;

@@ -36,7 +36,6 @@ constexpr float AREA_DISTANCE = 5.5f;
 constexpr float ENVIRONMENT_PITCH = 20.0f;
 constexpr float ENVIRONMENT_DISTANCE = 16.0f;
 constexpr float ENVIRONMENT_BOARD_SHARE = 0.4f;
-constexpr float FIELD_OF_VIEW = ThemeModelScene::FIELD_OF_VIEW;
 // Half the width the camera must see: the whole scene, or one area and its edges.
 constexpr float SCENE_HALF_WIDTH = 4.2f;
 constexpr float AREA_HALF_WIDTH = 1.4f;

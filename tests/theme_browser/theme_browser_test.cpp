@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -715,6 +716,24 @@ TEST_F(ThemeBrowserTest, TheSearchPromptRunsItsQueryAndTellsWhatTheListIs) {
 namespace sw {
 namespace {
 
+// The corners of the box from lo to hi that the camera does not show on a
+// width x height screen strictly between top and bottom (pixels from the
+// top, as the dump measures) and inside the sides; none when it frames the
+// whole box there.
+std::vector<std::string> CornersOutside(const engine::Camera& camera, engine::Vector3 lo, engine::Vector3 hi,
+                                        int width, int height, float top, float bottom) {
+    std::vector<std::string> outside;
+    for (const float x : {lo.x, hi.x})
+        for (const float y : {lo.y, hi.y})
+            for (const float z : {lo.z, hi.z}) {
+                const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
+                const float fromTop = static_cast<float>(height) - p.y;
+                if (!(fromTop > top && fromTop < bottom && p.x > 0.0f && p.x < static_cast<float>(width)))
+                    outside.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+            }
+    return outside;
+}
+
 // With no card in front of it (an empty list), the model scene stands wholly
 // between the header and the arrows, on a wide screen and an upright one, and
 // on a window resized under it: every corner of its floor, from the slabs'
@@ -751,18 +770,11 @@ TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryS
         const float headerBottom =
             (*header)["rect"]["y"].get<float>() + (*header)["rect"]["height"].get<float>();
         const float arrowsTop = (*previous)["rect"]["y"];
-        const engine::Camera& camera = *engine::Camera::Main();
         constexpr float H = ThemeModelScene::HALF_EXTENT;
-        for (const float x : {-H, H})
-            for (const float y : {-engine::meshes::TILE_THICKNESS, ThemeModelScene::MODEL_HEIGHT})
-                for (const float z : {-H, H}) {
-                    const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
-                    const float fromTop = static_cast<float>(c.height) - p.y;
-                    EXPECT_GT(fromTop, headerBottom) << "corner " << x << "," << y << "," << z;
-                    EXPECT_LT(fromTop, arrowsTop) << "corner " << x << "," << y << "," << z;
-                    EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
-                    EXPECT_LT(p.x, static_cast<float>(c.width)) << "corner " << x << "," << y << "," << z;
-                }
+        EXPECT_EQ(
+            CornersOutside(*engine::Camera::Main(), {-H, -engine::meshes::TILE_THICKNESS, -H},
+                           {H, ThemeModelScene::MODEL_HEIGHT, H}, c.width, c.height, headerBottom, arrowsTop),
+            std::vector<std::string>{});
     }
 }
 
@@ -819,18 +831,11 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScre
             ASSERT_NE(exit, nullptr);
             barBottom = (*exit)["rect"]["y"].get<float>() + (*exit)["rect"]["height"].get<float>();
         }
-        const engine::Camera& camera = *ThemeEditionManager::Instance->_camera;
-        for (const float x : {left, right})
-            for (const float y : {-engine::meshes::TILE_THICKNESS, ThemeModelScene::MODEL_HEIGHT})
-                for (const float z : {front, back}) {
-                    const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
-                    const float fromTop = static_cast<float>(c.height) - p.y;
-                    EXPECT_GT(fromTop, barBottom) << "corner " << x << "," << y << "," << z;
-                    EXPECT_LT(fromTop, static_cast<float>(c.height))
-                        << "corner " << x << "," << y << "," << z;
-                    EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
-                    EXPECT_LT(p.x, static_cast<float>(c.width)) << "corner " << x << "," << y << "," << z;
-                }
+        EXPECT_EQ(CornersOutside(*ThemeEditionManager::Instance->_camera,
+                                 {left, -engine::meshes::TILE_THICKNESS, front},
+                                 {right, ThemeModelScene::MODEL_HEIGHT, back}, c.width, c.height, barBottom,
+                                 static_cast<float>(c.height)),
+                  std::vector<std::string>{});
     }
 }
 
@@ -880,18 +885,9 @@ TEST_F(ThemeBrowserTest, EveryCloseUpOfTheEditorStandsAboveTheGroupsPanelOnEvery
             // Pixels from the top, as the dump measures.
             const float panelTop = (*panel)["rect"]["y"];
             const bool environment = c.name == "environment";
-            const engine::Camera& camera = *ThemeEditionManager::Instance->_camera;
-            for (const float x : {c.min.x, c.max.x})
-                for (const float y : {c.min.y, c.max.y})
-                    for (const float z : {c.min.z, c.max.z}) {
-                        const engine::Vector3 p = camera.WorldToScreenPoint({x, y, z});
-                        const float fromTop = static_cast<float>(height) - p.y;
-                        EXPECT_GT(fromTop, environment ? panelTop / 2 : 0.0f)
-                            << "corner " << x << "," << y << "," << z;
-                        EXPECT_LT(fromTop, panelTop) << "corner " << x << "," << y << "," << z;
-                        EXPECT_GT(p.x, 0.0f) << "corner " << x << "," << y << "," << z;
-                        EXPECT_LT(p.x, static_cast<float>(width)) << "corner " << x << "," << y << "," << z;
-                    }
+            EXPECT_EQ(CornersOutside(*ThemeEditionManager::Instance->_camera, c.min, c.max, width, height,
+                                     environment ? panelTop / 2 : 0.0f, panelTop),
+                      std::vector<std::string>{});
             ASSERT_EQ(g.Drive("tap ThemeEdition/Back\nwait 0.6\n")["context"], "Theme Edition - Main UI");
         }
     }

@@ -117,6 +117,16 @@ protected:
         return exists;
     }
 
+    // Two puzzles published by AnnTheMaker, and the online list open on
+    // them: what the search prompt's tests start from.
+    std::vector<std::shared_ptr<PuzzleData>> OpenOnlineListOfAnnsTwoPuzzles() {
+        auto published = PublishPuzzles(2);
+        Firebase().ChangeUsername("AnnTheMaker");
+        Settle();
+        OpenOnlineList();
+        return published;
+    }
+
     // Opens the online list as the menu does.
     json OpenOnlineList() {
         // The puzzles' sub-menu opens once a puzzle is solved.
@@ -196,10 +206,7 @@ TEST_F(OnlineScreensTest, TheOnlineListShowsSixAPageAndTheSeventhOnlyOpensTheNex
 }
 
 TEST_F(OnlineScreensTest, TheSearchPromptFindsByCreatorByShortIdAndByObstacleKinds) {
-    const auto published = PublishPuzzles(2);
-    Firebase().ChangeUsername("AnnTheMaker");
-    Settle();
-    OpenOnlineList();
+    const auto published = OpenOnlineListOfAnnsTwoPuzzles();
     PuzzleSelectionManager& selection = *PuzzleSelectionManager::Instance;
     OnlinePuzzleSearchUI& search = *selection._onlinePuzzleSearchUI;
 
@@ -283,10 +290,7 @@ TEST_F(OnlineScreensTest, TheSearchFieldTakesAnIdOrANameOfTheirLengths) {
 // is, the cards' shortest known solutions and the search prompt over it, is in
 // Japanese as soon as the language changes, as on the other screens.
 TEST_F(OnlineScreensTest, EveryTextWithWordsOfTheOnlineListFollowsALanguageChangeAtOnce) {
-    const auto published = PublishPuzzles(2);
-    Firebase().ChangeUsername("AnnTheMaker");
-    Settle();
-    OpenOnlineList();
+    const auto published = OpenOnlineListOfAnnsTwoPuzzles();
     PuzzleSelectionManager& selection = *PuzzleSelectionManager::Instance;
     OnlinePuzzleSearchUI& search = *selection._onlinePuzzleSearchUI;
     const std::string searchFor = "tap PuzzleSelection/Action\nwait 0.6\n";

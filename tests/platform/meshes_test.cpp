@@ -18,6 +18,13 @@ Key3 Quantise(Vector3 p) {
     return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
 }
 
+// The normal a triangle is lit by: its last vertex's where faces share
+// corners, else its three vertices' together.
+Vector3 LitNormal(const MeshData& m, std::size_t firstIndex) {
+    const auto normal = [&](std::size_t k) { return m.normals[m.indices[firstIndex + k]]; };
+    return m.flatFaces ? normal(2) : glm::normalize(normal(0) + normal(1) + normal(2));
+}
+
 double SignedVolume(const MeshData& m) {
     double v = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
@@ -55,16 +62,17 @@ TEST_P(BuiltinMesh, IsWellFormed) {
     for (const Vector3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-5f);
 }
 
-// Every triangle faces the way its vertex normals say: a flipped triangle
-// would vanish under back-face culling or be lit from behind.
+// Every triangle faces the way the normal it is lit by says: a flipped
+// triangle would vanish under back-face culling or be lit from behind. A
+// flat face is lit by its own normal exactly.
 TEST_P(BuiltinMesh, TrianglesFaceTheirNormals) {
     const MeshData& m = *meshes::Builtin(GetParam().name);
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
         const auto i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
         const Vector3 g = glm::cross(m.positions[i1] - m.positions[i0], m.positions[i2] - m.positions[i0]);
         ASSERT_GT(glm::length(g), 1e-8f) << "degenerate triangle " << t / 3;
-        const Vector3 n = m.normals[i0] + m.normals[i1] + m.normals[i2];
-        EXPECT_GT(glm::dot(g, n), 0.0f) << "triangle " << t / 3;
+        const Vector3 n = LitNormal(m, t);
+        EXPECT_GT(glm::dot(g, n), m.flatFaces ? 0.9999f * glm::length(g) : 0.0f) << "triangle " << t / 3;
     }
 }
 
@@ -261,17 +269,22 @@ TEST(Meshes, TileTopCoversTheTileAndShadesItsBevel) {
     EXPECT_EQ(tile.shadedBevel, 0.0f) << "the tile models its bevel";
     float flatEdge = 0.0f;
     int slopes = 0;
-    for (std::size_t i = 0; i < tile.VertexCount(); ++i) {
-        const Vector3 n = tile.normals[i], p = tile.positions[i];
-        if (n == Vector3(0, 1, 0))
-            flatEdge = std::max({flatEdge, std::abs(p.x), std::abs(p.z)});
-        else if (n.y > 0.0f) {
+    for (std::size_t t = 0; t < tile.indices.size(); t += 3) {
+        const Vector3 n = LitNormal(tile, t);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Vector3 p = tile.positions[tile.indices[t + k]];
+            if (n.y > 0.9999f) {
+                flatEdge = std::max({flatEdge, std::abs(p.x), std::abs(p.z)});
+            } else if (n.y > 0.0f) {
+                EXPECT_GE(p.y, -top.shadedBevel - 1e-5f) << "a bevel deeper than it is wide";
+            }
+        }
+        if (n.y > 0.0f && n.y <= 0.9999f) {
             EXPECT_NEAR(n.y, std::sqrt(0.5f), 1e-5f) << "a bevel that is not at 45 degrees";
-            EXPECT_GE(p.y, -top.shadedBevel - 1e-5f) << "a bevel deeper than it is wide";
             ++slopes;
         }
     }
-    EXPECT_EQ(slopes, 4 * 4) << "four bevels, one quad each";
+    EXPECT_EQ(slopes, 4 * 2) << "four bevels, one quad each";
     EXPECT_NEAR(top.shadedBevel, 0.5f - flatEdge, 1e-6f);
     EXPECT_NEAR(top.shadedBevel, meshes::TILE_BEVEL, 1e-6f);
 }
@@ -324,9 +337,12 @@ TEST(Meshes, ShadedBevelsStandInOnlyWhereTheBevelIsAFewPixelsWide) {
         EXPECT_EQ(coarse->BoundsMin(), fine.BoundsMin());
         EXPECT_EQ(coarse->BoundsMax(), fine.BoundsMax());
         float flatEdge = 0.0f;  // where the fine mesh's flat top ends
-        for (std::size_t i = 0; i < fine.VertexCount(); ++i)
-            if (fine.normals[i].y > 0.9999f)
-                flatEdge = std::max({flatEdge, std::abs(fine.positions[i].x), std::abs(fine.positions[i].z)});
+        for (std::size_t t = 0; t < fine.indices.size(); t += 3)
+            if (LitNormal(fine, t).y > 0.9999f)
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const Vector3 p = fine.positions[fine.indices[t + k]];
+                    flatEdge = std::max({flatEdge, std::abs(p.x), std::abs(p.z)});
+                }
         EXPECT_NEAR(0.5f - flatEdge, bevel, 1e-6f);
         EXPECT_NEAR(coarse->shadedBevel, bevel, 1e-6f);
         // The renderer measures a mesh by the sphere around its bounds.
@@ -367,6 +383,56 @@ TEST(Meshes, FlatterMeshesAreTheTopsOfTheirMeshes) {
         EXPECT_EQ(top->TriangleCount(), up);
     }
     EXPECT_FALSE(meshes::FlatterThan("box").has_value());
+}
+
+// Sharing corners moves no triangle and changes no light: each keeps its
+// corners in the same turn and is lit by the normal it had, a flat face by
+// its own, a smooth one by each corner's; and it takes fewer vertices.
+TEST(Meshes, SharedCornersKeepEveryTriangleAndItsLight) {
+    struct Source {
+        const char* name;
+        MeshData mesh;
+        bool flat;
+    };
+    const Source sources[] = {{"box", meshes::Box(), true},
+                              {"tile", meshes::Tile(), true},
+                              {"roller", meshes::Roller(), true},
+                              {"hole", meshes::Hole(), true},
+                              {"cylinder", meshes::Cylinder(), false},
+                              {"sphere", meshes::Sphere(), false}};
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const MeshData& before = source.mesh;
+        const MeshData shared = meshes::ShareCorners(before);
+        EXPECT_EQ(shared.flatFaces, source.flat);
+        EXPECT_LT(shared.VertexCount(), before.VertexCount());
+        ASSERT_EQ(shared.TriangleCount(), before.TriangleCount());
+        for (std::size_t t = 0; t < before.indices.size(); t += 3) {
+            // The turn that puts the shared triangle's corners on the original's.
+            std::size_t turn = 3;
+            for (std::size_t r = 0; r < 3 && turn == 3; ++r) {
+                bool same = true;
+                for (std::size_t k = 0; k < 3; ++k)
+                    same = same && Quantise(shared.positions[shared.indices[t + (k + r) % 3]]) ==
+                                       Quantise(before.positions[before.indices[t + k]]);
+                if (same)
+                    turn = r;
+            }
+            ASSERT_NE(turn, 3u) << "triangle " << t / 3 << " moved or turned over";
+            if (source.flat) {
+                EXPECT_GT(glm::dot(LitNormal(shared, t), before.normals[before.indices[t]]), 0.9999f);
+            } else {
+                for (std::size_t k = 0; k < 3; ++k)
+                    EXPECT_GT(glm::dot(shared.normals[shared.indices[t + (k + turn) % 3]],
+                                       before.normals[before.indices[t + k]]),
+                              0.9999f);
+            }
+        }
+        EXPECT_EQ(meshes::ShareCorners(shared).VertexCount(), shared.VertexCount()) << "shared twice";
+    }
+    // A box's 9 faces meet at 12 points: a few more vertices than that, not
+    // 4 a face.
+    EXPECT_LE(meshes::Builtin("box")->VertexCount(), 16u);
 }
 
 TEST(Meshes, QuadIsOneUpFacingSquare) {

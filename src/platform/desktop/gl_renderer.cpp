@@ -23,12 +23,13 @@ namespace sw::engine::desktop {
 
 namespace {
 
-// Lit per vertex: the faces are flat-shaded (each has its own vertices) and
-// the round ones are small, so it looks the same as per pixel, and on a
-// software renderer the pixels are what costs. Built twice: as it is, and
-// with SHADED_BEVEL for flat tops whose bevel is lit per pixel instead of
-// modelled (the four slopes' colours are worked out per vertex and the
-// pixel only picks one).
+// Lit per vertex: the faces are flat and the round ones are small, so it
+// looks the same as per pixel, and on a software renderer the pixels are
+// what costs. Built four times: with SHADED_BEVEL or without, for flat tops
+// whose bevel is lit per pixel instead of modelled (the four slopes' colours
+// are worked out per vertex and the pixel only picks one); and with
+// FLAT_FACES or without, for meshes whose faces share corners and are lit by
+// their last vertex's normal.
 constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,12 +43,22 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef FLAT_FACES
+// The face's colour, and the colour without self-shadow with how far that
+// takes over here: a face that crosses that height runs from one to the
+// other as its vertices' colours would.
+flat out vec4 vColor;
+flat out vec3 vSkyColor;
+out float vSky;
+#else
 out vec4 vColor;
+#endif
 #ifdef SHADED_BEVEL
 uniform vec3 uEye;  // the camera's position
 uniform float uBevel;
 uniform float uBesideNeighbours;
 out vec2 vLocal;
+flat out float vTop;  // 1 on the top, the only face with a bevel
 flat out vec3 vEast, vWest, vNorth, vSouth;
 // Per slope (east, west, north, south): how far in from the edge the eye
 // sees the opposite slope instead, and per unit in from the edge how far
@@ -57,14 +68,16 @@ flat out float vFootUnshadowed;  // 1 where the slopes' foot is lit as the top
 #endif
 mat3 cofactor;
 bool unshadowed;
-vec3 Lit(vec3 normal) {
-    // No self-shadow: lit as a face turned to the sky, whatever its turn.
-    vec3 n = unshadowed ? vec3(0.0, 1.0, 0.0) : normalize(cofactor * normal);
+vec3 LitFacing(vec3 n) {  // n in world space
     float diffuse = max(dot(n, uLightDirection), 0.0);
     // Brighter from the sky than from the ground, so that faces turned away
     // from the light keep their shape.
     float hemisphere = 0.8 + 0.2 * n.y;
     return aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse) + aEmission.rgb;
+}
+vec3 Lit(vec3 normal) {
+    // No self-shadow: lit as a face turned to the sky, whatever its turn.
+    return LitFacing(unshadowed ? vec3(0.0, 1.0, 0.0) : normalize(cofactor * normal));
 }
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -73,10 +86,17 @@ void main() {
     cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec4 world = model * vec4(aPosition, 1.0);
     unshadowed = world.y < aEmission.a;
+#ifdef FLAT_FACES
+    vColor = vec4(LitFacing(normalize(cofactor * aNormal)), aColor.a);
+    vSkyColor = LitFacing(vec3(0.0, 1.0, 0.0));
+    vSky = unshadowed ? 1.0 : 0.0;
+#else
     vColor = vec4(Lit(aNormal), aColor.a);
+#endif
 #ifdef SHADED_BEVEL
     // Only the top is bevelled; the sides keep their own colour.
-    vLocal = aNormal.y > 0.99 ? aPosition.xz : vec2(0.0);
+    vLocal = aPosition.xz;
+    vTop = aNormal.y > 0.99 ? 1.0 : 0.0;
     // In the mesh's own axes, where its bevel lies (the transposed cofactor
     // is the inverse times a positive determinant).
     // A small tile's view hardly turns across its top, so the eye's lean is
@@ -107,16 +127,28 @@ void main() {
 // much again as the rest of the frame's.
 constexpr const char* FRAGMENT_SHADER = R"(
 precision highp float;
+#ifdef FLAT_FACES
+flat in vec4 vColor;
+flat in vec3 vSkyColor;
+in float vSky;
+#else
 in vec4 vColor;
+#endif
 #ifdef SHADED_BEVEL
 uniform float uBevel;  // the slopes' width
 in vec2 vLocal;
+flat in float vTop;
 flat in vec3 vEast, vWest, vNorth, vSouth;
 flat in vec4 vFlipBelow, vNearRate, vFarRate;
 flat in float vFootUnshadowed;
 #endif
 out vec4 fragColor;
 void main() {
+#ifdef FLAT_FACES
+    vec3 color = mix(vColor.rgb, vSkyColor, vSky);
+#else
+    vec3 color = vColor.rgb;
+#endif
 #ifdef SHADED_BEVEL
     // Without branches: a software renderer runs both sides of a branch for
     // a block of pixels anyway, so selects are cheaper than jumps.
@@ -138,10 +170,10 @@ void main() {
     bool west = alongX && (outward == opposite);
     bool north = !alongX && (outward != opposite);
     vec3 slope = east ? vEast : west ? vWest : north ? vNorth : vSouth;
-    vec3 shaded = mix(slope, vColor.rgb, clamp(down, 0.0, 1.0) * vFootUnshadowed);
-    fragColor = vec4(edge < uBevel ? shaded : vColor.rgb, vColor.a);
+    vec3 shaded = mix(slope, color, clamp(down, 0.0, 1.0) * vFootUnshadowed);
+    fragColor = vec4(edge < uBevel && vTop > 0.5 ? shaded : color, vColor.a);
 #else
-    fragColor = vColor;
+    fragColor = vec4(color, vColor.a);
 #endif
 }
 )";
@@ -165,6 +197,10 @@ in float vHeight;
 out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
+
+std::size_t LitIndex(bool shadedBevel, bool flatFaces) {
+    return (shadedBevel ? 1 : 0) + (flatFaces ? 2 : 0);
+}
 
 constexpr GLuint INSTANCE_LOCATION = 2;  // 2..5 the model matrix, 6 colour, 7 emission
 constexpr GLuint INSTANCE_ATTRIBUTES = 6;
@@ -222,9 +258,13 @@ GLuint Link(const char* vertexSource, const char* fragmentSource, const std::str
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    m_lit[0].id = Link(VERTEX_SHADER, FRAGMENT_SHADER);
     try {
-        m_lit[1].id = Link(VERTEX_SHADER, FRAGMENT_SHADER, "#define SHADED_BEVEL 1\n");
+        for (const bool shadedBevel : {false, true})
+            for (const bool flatFaces : {false, true})
+                m_lit[LitIndex(shadedBevel, flatFaces)].id =
+                    Link(VERTEX_SHADER, FRAGMENT_SHADER,
+                         std::string(shadedBevel ? "#define SHADED_BEVEL 1\n" : "") +
+                             (flatFaces ? "#define FLAT_FACES 1\n" : ""));
         m_gradientProgram = Link(GRADIENT_VERTEX_SHADER, GRADIENT_FRAGMENT_SHADER);
     } catch (...) {
         for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
@@ -287,6 +327,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     mesh.indexCount = static_cast<int>(data->indices.size());
     mesh.shadedBevel = data->shadedBevel;
     mesh.bevelBesideNeighbours = data->bevelBesideNeighbours;
+    mesh.flatFaces = data->flatFaces;
     mesh.ground = data->BoundsMax().y <= 1e-6f;
     mesh.height = data->BoundsMax().y - data->BoundsMin().y;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
@@ -466,7 +507,7 @@ void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>
     std::size_t offset = firstInstance;
     for (const auto& [meshIndex, count] : runs) {
         const GpuMesh& mesh = m_meshes[meshIndex];
-        const LitProgram& program = m_lit[mesh.shadedBevel > 0.0f ? 1 : 0];
+        const LitProgram& program = m_lit[LitIndex(mesh.shadedBevel > 0.0f, mesh.flatFaces)];
         if (program.id != m_usedProgram) {
             glUseProgram(program.id);
             m_usedProgram = program.id;

@@ -68,6 +68,7 @@ private:
         std::string name;
         float shadedBevel = 0.0f;  // drawn with the program that shades a bevel
         bool bevelBesideNeighbours = false;
+        bool flatFaces = false;  // drawn with the program that lights a face by one vertex
         // Drawn instead where this one's bounds are less than so many pixels
         // in radius on screen.
         std::size_t coarser = SIZE_MAX;
@@ -110,8 +111,9 @@ private:
         int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, bevel = -1, eye = -1,
             besideNeighbours = -1;
     };
-    // Lit meshes, and flat tops with a shaded bevel.
-    std::array<LitProgram, 2> m_lit;
+    // Lit meshes, by whether they shade a bevel on a flat top and whether
+    // they light each face by one vertex.
+    std::array<LitProgram, 4> m_lit;
     unsigned m_usedProgram = 0;
     unsigned m_gradientProgram = 0, m_emptyVao = 0;
     int m_gradientTopLocation = -1, m_gradientBottomLocation = -1;

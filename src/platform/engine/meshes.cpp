@@ -654,37 +654,119 @@ MeshData TopOf(const MeshData& mesh) {
     return top;
 }
 
+MeshData ShareCorners(const MeshData& mesh) {
+    if (mesh.flatFaces)
+        return mesh;
+    const auto same = [](Vector3 a, Vector3 b) { return glm::dot(a, b) >= 0.9999f; };
+    bool flat = true;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size() && flat; t += 3)
+        for (std::size_t k = 1; k < 3; ++k)
+            flat = flat && same(mesh.normals[mesh.indices[t]], mesh.normals[mesh.indices[t + k]]);
+    MeshData shared;
+    shared.shadedBevel = mesh.shadedBevel;
+    shared.bevelBesideNeighbours = mesh.bevelBesideNeighbours;
+    shared.flatFaces = flat;
+    // The corners made at each point so far. Builders work every point of
+    // a mesh out the same way wherever it is used, so points a rounding
+    // apart are the same point.
+    using Point = std::array<long, 3>;
+    std::map<Point, std::vector<std::uint32_t>> corners;
+    const auto pointOf = [](Vector3 p) {
+        return Point{std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+    };
+    const auto make = [&](Vector3 position, Vector3 normal) {
+        shared.positions.push_back(position);
+        shared.normals.push_back(normal);
+        const auto index = static_cast<std::uint32_t>(shared.positions.size() - 1);
+        corners[pointOf(position)].push_back(index);
+        return index;
+    };
+    // The corner at that point with that normal, if one was made.
+    const auto find = [&](Vector3 position, Vector3 normal) -> std::optional<std::uint32_t> {
+        for (const std::uint32_t i : corners[pointOf(position)])
+            if (same(shared.normals[i], normal))
+                return i;
+        return std::nullopt;
+    };
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        std::array<Vector3, 3> p, n;
+        for (std::size_t k = 0; k < 3; ++k) {
+            p[k] = mesh.positions[mesh.indices[t + k]];
+            n[k] = mesh.normals[mesh.indices[t + k]];
+        }
+        if (!flat) {
+            // Smooth: a corner is shared where it has the same normal too.
+            for (std::size_t k = 0; k < 3; ++k) {
+                const auto found = find(p[k], n[k]);
+                shared.indices.push_back(found ? *found : make(p[k], n[k]));
+            }
+            continue;
+        }
+        // Which corner carries the face's normal: one that already does,
+        // else a point with no corner yet, else a second corner at the first
+        // point.
+        std::size_t lit = 3;
+        std::uint32_t litIndex = 0;
+        for (std::size_t k = 0; k < 3 && lit == 3; ++k)
+            if (const auto i = find(p[k], n[0])) {
+                lit = k;
+                litIndex = *i;
+            }
+        for (std::size_t k = 0; k < 3 && lit == 3; ++k)
+            if (corners[pointOf(p[k])].empty()) {
+                lit = k;
+                litIndex = make(p[k], n[0]);
+            }
+        if (lit == 3) {
+            lit = 0;
+            litIndex = make(p[0], n[0]);
+        }
+        // Turned, not reflected: the winding stays.
+        const auto any = [&](std::size_t k) {
+            const std::vector<std::uint32_t>& made = corners[pointOf(p[k])];
+            return made.empty() ? make(p[k], n[0]) : made.front();
+        };
+        const std::uint32_t a = any((lit + 1) % 3), b = any((lit + 2) % 3);
+        shared.indices.insert(shared.indices.end(), {a, b, litIndex});
+    }
+    return shared;
+}
+
 const MeshData* Builtin(std::string_view name) {
-    static const std::map<std::string, MeshData, std::less<>> cache{
-        {"tile", Tile()},
-        {"hole", Hole()},
-        {"box", Box()},
-        {"cylinder", Cylinder()},
-        {"ring", Ring()},
-        {"arrow", Arrow()},
-        {"sphere", Sphere()},
-        {"quad", Quad()},
-        {"triangle", Triangle()},
-        {"diamond", Diamond()},
-        {"star", Star()},
-        {"cross", Cross()},
-        {"frame", Frame()},
-        {"roller", Roller()},
-        {"rope", Rope()},
-        {"rough", Rough()},
-        {"grid", Grid(GRID_CELLS)},
-        {"post", Cylinder(POST_SEGMENTS)},
-        {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)},
-        {"tile_top", TileTop()},
-        {"block", Block()},
-        {"sphere_small", Sphere(SMALL_SPHERE_SLICES, SMALL_SPHERE_STACKS)},
-        {"cylinder_small", Cylinder(SMALL_CYLINDER_SEGMENTS)},
-        {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)},
-        {"tile_small", ShadedTile()},
-        {"box_small", ShadedBox()},
-        {"disc", TopOf(Cylinder())},
-        {"disc_small", TopOf(Cylinder(SMALL_CYLINDER_SEGMENTS))},
-        {"frame_top", TopOf(Frame())}};
+    static const std::map<std::string, MeshData, std::less<>> cache = [] {
+        std::map<std::string, MeshData, std::less<>> built{
+            {"tile", Tile()},
+            {"hole", Hole()},
+            {"box", Box()},
+            {"cylinder", Cylinder()},
+            {"ring", Ring()},
+            {"arrow", Arrow()},
+            {"sphere", Sphere()},
+            {"quad", Quad()},
+            {"triangle", Triangle()},
+            {"diamond", Diamond()},
+            {"star", Star()},
+            {"cross", Cross()},
+            {"frame", Frame()},
+            {"roller", Roller()},
+            {"rope", Rope()},
+            {"rough", Rough()},
+            {"grid", Grid(GRID_CELLS)},
+            {"post", Cylinder(POST_SEGMENTS)},
+            {"bead", Sphere(BEAD_SLICES, BEAD_STACKS)},
+            {"tile_top", TileTop()},
+            {"block", Block()},
+            {"sphere_small", Sphere(SMALL_SPHERE_SLICES, SMALL_SPHERE_STACKS)},
+            {"cylinder_small", Cylinder(SMALL_CYLINDER_SEGMENTS)},
+            {"spark", Sphere(SPARK_SLICES, SPARK_STACKS)},
+            {"tile_small", ShadedTile()},
+            {"box_small", ShadedBox()},
+            {"disc", TopOf(Cylinder())},
+            {"disc_small", TopOf(Cylinder(SMALL_CYLINDER_SEGMENTS))},
+            {"frame_top", TopOf(Frame())}};
+        for (auto& [meshName, mesh] : built) mesh = ShareCorners(mesh);
+        return built;
+    }();
     const auto it = cache.find(name);
     if (it == cache.end())
         return nullptr;

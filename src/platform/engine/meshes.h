@@ -25,6 +25,12 @@ struct MeshData {
     // enclosed tile's does: where the slope turns from the eye, the rest of
     // the groove shows the neighbour's slope turned to it.
     bool bevelBesideNeighbours = false;
+    // Whether each triangle is lit by the normal of its last vertex alone,
+    // the one a rasteriser takes flat values from, and faces share their
+    // corners: a flat face's colour is the same all over, and a software
+    // renderer shades each vertex, so a box is 10 vertices instead of 20.
+    // The other two vertices' normals belong to other faces.
+    bool flatFaces = false;
 
     std::size_t VertexCount() const { return positions.size(); }
     std::size_t TriangleCount() const { return indices.size() / 3; }
@@ -166,7 +172,15 @@ std::optional<Coarser> FlatterThan(std::string_view name);
 // prism or cylinder).
 MeshData TopOf(const MeshData& mesh);
 
-// The cached built-in mesh of that name, or null for an unknown name.
+// The same triangles with their corners shared. Where every triangle is flat
+// (its three normals the same), faces share corners and flatFaces is set:
+// triangles keep their order and winding, their corners turned so that the
+// last one carries the face's normal. Where a mesh has a smooth part, only
+// corners with the same point and normal become one.
+MeshData ShareCorners(const MeshData& mesh);
+
+// The cached built-in mesh of that name, or null for an unknown name. Flat
+// ones have their corners shared (ShareCorners); replacements are as given.
 const MeshData* Builtin(std::string_view name);
 // Draws the built-in mesh `name` as `mesh` from every renderer's next frame
 // on (no mesh puts the built-in one back): looks are compared side by side on

@@ -376,35 +376,42 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
     GameObject& object = transform.GetGameObject();
     if ((!object.ActiveSelf() && !drawInactive) || object.IsDestroyed())
         return;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.LocalPosition()) *
-                            glm::mat4_cast(transform.LocalRotation()) *
-                            glm::scale(glm::mat4(1.0f), transform.LocalScale());
+    // Translation times rotation times scale, written out: the rotation's
+    // columns scaled, the position beside them. This runs for every object
+    // of every frame, and the two full products it saves are most of it.
+    glm::mat4 local = glm::mat4_cast(transform.LocalRotation());
+    const Vector3 scale = transform.LocalScale();
+    local[0] *= scale.x;
+    local[1] *= scale.y;
+    local[2] *= scale.z;
+    local[3] = glm::vec4(transform.LocalPosition(), 1.0f);
     const glm::mat4 world = parentMatrix * local;
 
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.GetComponentAt(i);
         if (!component->Enabled())
             continue;
-        if (auto* light = dynamic_cast<DirectionalLight*>(component)) {
-            if (m_light == nullptr)
-                m_light = light;
-            continue;
-        }
-        if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
-            CollectParticles(*particles);
-            continue;
-        }
+        // Mesh renderers first: they are most of what a frame meets.
         auto* renderer = dynamic_cast<MeshRenderer*>(component);
-        if (renderer == nullptr || !renderer->visible || !renderer->sharedMaterial)
+        if (renderer == nullptr) {
+            if (auto* light = dynamic_cast<DirectionalLight*>(component)) {
+                if (m_light == nullptr)
+                    m_light = light;
+            } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
+                CollectParticles(*particles);
+            }
+            continue;
+        }
+        if (!renderer->visible || !renderer->sharedMaterial)
             continue;
         std::size_t mesh = MeshIndex(renderer->mesh);
         if (mesh == SIZE_MAX)
             continue;
         const GpuMesh& gpu = m_meshes[mesh];
-        const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                      glm::length(glm::vec3(world[2]))});
+        const float largest = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                        glm::length(glm::vec3(world[2]))});
         const Vector3 centre(world * glm::vec4(gpu.boundsCentre, 1.0f));
-        const float radius = gpu.boundsRadius * scale;
+        const float radius = gpu.boundsRadius * largest;
         if (!InView(centre, radius))
             continue;
         if (gpu.coarser != SIZE_MAX || gpu.flatter != SIZE_MAX) {
@@ -421,17 +428,16 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         const Material& material = *renderer->sharedMaterial;
         Instance instance;
         std::memcpy(instance.model, glm::value_ptr(world), sizeof instance.model);
-        Color color = material.HasColor(renderer->colorProperty) ? material.GetColor(renderer->colorProperty)
-                                                                 : Color{1, 1, 1, 1};
-        if (renderer->colorProperty != Material::COLOR_TINT && material.HasColor(Material::COLOR_TINT))
-            color = color * material.GetColor(Material::COLOR_TINT);
+        const Color* slot = material.FindColor(renderer->colorProperty);
+        Color color = slot != nullptr ? *slot : Color{1, 1, 1, 1};
+        if (renderer->colorProperty != Material::COLOR_TINT)
+            if (const Color* tint = material.FindColor(Material::COLOR_TINT))
+                color = color * *tint;
         CopyColor(instance.color, color * renderer->colorMultiplier);
-        Color emission = material.HasColor(Material::EMISSION_COLOR)
-                             ? material.GetColor(Material::EMISSION_COLOR)
-                             : Color{};
-        emission.a = material.HasFloat(Material::NO_SHADOW_BELOW)
-                         ? material.GetFloat(Material::NO_SHADOW_BELOW)
-                         : -1e30f;
+        const Color* glow = material.FindColor(Material::EMISSION_COLOR);
+        Color emission = glow != nullptr ? *glow : Color{};
+        const float* noShadowBelow = material.FindFloat(Material::NO_SHADOW_BELOW);
+        emission.a = noShadowBelow != nullptr ? *noShadowBelow : -1e30f;
         CopyColor(instance.emission, emission);
         if (instance.color[3] < 0.999f) {
             const float depth = -(view * world[3]).z;

@@ -14,6 +14,16 @@ float Material::GetFloat(const std::string& property) const {
     return it != m_floats.end() ? it->second : 0.0f;
 }
 
+const Color* Material::FindColor(std::string_view property) const {
+    const auto it = m_colors.find(property);
+    return it != m_colors.end() ? &it->second : nullptr;
+}
+
+const float* Material::FindFloat(std::string_view property) const {
+    const auto it = m_floats.find(property);
+    return it != m_floats.end() ? &it->second : nullptr;
+}
+
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : ComponentT<MeshRenderer>(other),
       mesh(other.mesh),

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -37,6 +38,10 @@ public:
     void SetFloat(const std::string& property, float value) { m_floats[property] = value; }
     float GetFloat(const std::string& property) const;
     bool HasFloat(const std::string& property) const { return m_floats.count(property) != 0; }
+    // The property, or null where there is none: one lookup, and no string
+    // made of the name (renderers ask for several of every part every frame).
+    const Color* FindColor(std::string_view property) const;
+    const float* FindFloat(std::string_view property) const;
 
     const std::map<std::string, Color, std::less<>>& Colors() const { return m_colors; }
     const std::map<std::string, float, std::less<>>& Floats() const { return m_floats; }

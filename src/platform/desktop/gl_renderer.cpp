@@ -27,9 +27,10 @@ namespace {
 // looks the same as per pixel, and on a software renderer the pixels are
 // what costs. Built four times: with SHADED_BEVEL or without, for flat tops
 // whose bevel is lit per pixel instead of modelled (the four slopes' colours
-// are worked out per vertex and the pixel only picks one); and with
-// FLAT_FACES or without, for meshes whose faces share corners and are lit by
-// their last vertex's normal.
+// are worked out per vertex and the pixel only picks one); with FLAT_FACES
+// or without, for meshes whose faces share corners and are lit by their last
+// vertex's normal; and those with ACROSS_SHADOW_LINE or without, for parts
+// that reach across the height below which they have no self-shadow.
 constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,12 +45,13 @@ uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #ifdef FLAT_FACES
-// The face's colour, and the colour without self-shadow with how far that
-// takes over here: a face that crosses that height runs from one to the
-// other as its vertices' colours would.
-flat out vec4 vColor;
-flat out vec3 vSkyColor;
-out float vSky;
+flat out vec4 vColor;  // the face's
+#ifdef ACROSS_SHADOW_LINE
+// The colour without self-shadow (the same at every corner) and how much of
+// it shows here: a face across that height runs from one colour to the
+// other as its corners' colours would.
+out vec4 vUnshadowed;
+#endif
 #else
 out vec4 vColor;
 #endif
@@ -88,8 +90,9 @@ void main() {
     unshadowed = world.y < aEmission.a;
 #ifdef FLAT_FACES
     vColor = vec4(LitFacing(normalize(cofactor * aNormal)), aColor.a);
-    vSkyColor = LitFacing(vec3(0.0, 1.0, 0.0));
-    vSky = unshadowed ? 1.0 : 0.0;
+#ifdef ACROSS_SHADOW_LINE
+    vUnshadowed = vec4(LitFacing(vec3(0.0, 1.0, 0.0)), unshadowed ? 1.0 : 0.0);
+#endif
 #else
     vColor = vec4(Lit(aNormal), aColor.a);
 #endif
@@ -129,8 +132,9 @@ constexpr const char* FRAGMENT_SHADER = R"(
 precision highp float;
 #ifdef FLAT_FACES
 flat in vec4 vColor;
-flat in vec3 vSkyColor;
-in float vSky;
+#ifdef ACROSS_SHADOW_LINE
+in vec4 vUnshadowed;
+#endif
 #else
 in vec4 vColor;
 #endif
@@ -144,8 +148,8 @@ flat in float vFootUnshadowed;
 #endif
 out vec4 fragColor;
 void main() {
-#ifdef FLAT_FACES
-    vec3 color = mix(vColor.rgb, vSkyColor, vSky);
+#if defined(FLAT_FACES) && defined(ACROSS_SHADOW_LINE)
+    vec3 color = mix(vColor.rgb, vUnshadowed.rgb, vUnshadowed.a);
 #else
     vec3 color = vColor.rgb;
 #endif
@@ -198,8 +202,10 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
-std::size_t LitIndex(bool shadedBevel, bool flatFaces) {
-    return (shadedBevel ? 1 : 0) + (flatFaces ? 2 : 0);
+// Meshes lit per vertex need nothing to reach across the shadow line: their
+// corners' colours run across it by themselves.
+std::size_t LitIndex(bool shadedBevel, bool flatFaces, bool acrossShadowLine) {
+    return (shadedBevel ? 1 : 0) + (flatFaces ? (acrossShadowLine ? 4 : 2) : 0);
 }
 
 constexpr GLuint INSTANCE_LOCATION = 2;  // 2..5 the model matrix, 6 colour, 7 emission
@@ -261,10 +267,15 @@ GlRenderer::GlRenderer() {
     try {
         for (const bool shadedBevel : {false, true})
             for (const bool flatFaces : {false, true})
-                m_lit[LitIndex(shadedBevel, flatFaces)].id =
-                    Link(VERTEX_SHADER, FRAGMENT_SHADER,
-                         std::string(shadedBevel ? "#define SHADED_BEVEL 1\n" : "") +
-                             (flatFaces ? "#define FLAT_FACES 1\n" : ""));
+                for (const bool across : {false, true}) {
+                    if (across && !flatFaces)
+                        continue;
+                    m_lit[LitIndex(shadedBevel, flatFaces, across)].id =
+                        Link(VERTEX_SHADER, FRAGMENT_SHADER,
+                             std::string(shadedBevel ? "#define SHADED_BEVEL 1\n" : "") +
+                                 (flatFaces ? "#define FLAT_FACES 1\n" : "") +
+                                 (across ? "#define ACROSS_SHADOW_LINE 1\n" : ""));
+                }
         m_gradientProgram = Link(GRADIENT_VERTEX_SHADER, GRADIENT_FRAGMENT_SHADER);
     } catch (...) {
         for (const LitProgram& program : m_lit) glDeleteProgram(program.id);
@@ -331,6 +342,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     mesh.ground = data->BoundsMax().y <= 1e-6f;
     mesh.height = data->BoundsMax().y - data->BoundsMin().y;
     mesh.boundsCentre = (data->BoundsMin() + data->BoundsMax()) * 0.5f;
+    mesh.boundsHalf = (data->BoundsMax() - data->BoundsMin()) * 0.5f;
     for (const Vector3& p : data->positions)
         mesh.boundsRadius = std::max(mesh.boundsRadius, glm::length(p - mesh.boundsCentre));
     glGenVertexArrays(1, &mesh.vao);
@@ -355,7 +367,7 @@ std::size_t GlRenderer::MeshIndex(const std::string& name) {
     }
     glBindVertexArray(0);
     m_meshes.push_back(mesh);
-    m_opaque.emplace_back();
+    m_opaque.resize(2 * m_meshes.size());
     const std::size_t index = m_meshes.size() - 1;
     m_meshByName.emplace(name, index);
     if (const auto coarser = meshes::CoarserThan(name)) {
@@ -439,11 +451,22 @@ void GlRenderer::Collect(Transform& transform, const glm::mat4& parentMatrix, co
         const float* noShadowBelow = material.FindFloat(Material::NO_SHADOW_BELOW);
         emission.a = noShadowBelow != nullptr ? *noShadowBelow : -1e30f;
         CopyColor(instance.emission, emission);
+        // Whether the part reaches from above the shadow line to below it:
+        // how high its box's centre is, and how far up and down the box reaches.
+        const GpuMesh& drawn = m_meshes[mesh];
+        bool across = false;
+        if (drawn.flatFaces) {
+            const float middle = (world * glm::vec4(drawn.boundsCentre, 1.0f)).y;
+            const float reach = std::abs(world[0].y) * drawn.boundsHalf.x +
+                                std::abs(world[1].y) * drawn.boundsHalf.y +
+                                std::abs(world[2].y) * drawn.boundsHalf.z;
+            across = emission.a > middle - reach && emission.a < middle + reach;
+        }
         if (instance.color[3] < 0.999f) {
             const float depth = -(view * world[3]).z;
-            m_transparent.push_back({mesh, depth, instance});
+            m_transparent.push_back({mesh, across, depth, instance});
         } else {
-            m_opaque[mesh].push_back(instance);
+            m_opaque[2 * mesh + (across ? 1 : 0)].push_back(instance);
         }
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), world, view);
@@ -508,12 +531,11 @@ void GlRenderer::Upload(const std::vector<Instance>& instances) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlRenderer::DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs,
-                          std::size_t firstInstance) {
+void GlRenderer::DrawRuns(const std::vector<Run>& runs, std::size_t firstInstance) {
     std::size_t offset = firstInstance;
-    for (const auto& [meshIndex, count] : runs) {
+    for (const auto& [meshIndex, across, count] : runs) {
         const GpuMesh& mesh = m_meshes[meshIndex];
-        const LitProgram& program = m_lit[LitIndex(mesh.shadedBevel > 0.0f, mesh.flatFaces)];
+        const LitProgram& program = m_lit[LitIndex(mesh.shadedBevel > 0.0f, mesh.flatFaces, across)];
         if (program.id != m_usedProgram) {
             glUseProgram(program.id);
             m_usedProgram = program.id;
@@ -601,15 +623,16 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
 
     // One upload: the opaque instances mesh by mesh, then the transparent ones far to near.
     m_upload.clear();
-    std::vector<std::pair<std::size_t, std::size_t>> opaqueRuns, transparentRuns;
+    std::vector<Run> opaqueRuns, transparentRuns;
     // What stands on the board first, the ground after: where an object
     // hides a tile, the tile's pixels fail the depth test before shading.
     for (const bool ground : {false, true})
-        for (std::size_t mesh = 0; mesh < m_opaque.size(); ++mesh) {
-            if (m_opaque[mesh].empty() || m_meshes[mesh].ground != ground)
+        for (std::size_t bucket = 0; bucket < m_opaque.size(); ++bucket) {
+            const std::size_t mesh = bucket / 2;
+            if (m_opaque[bucket].empty() || m_meshes[mesh].ground != ground)
                 continue;
-            opaqueRuns.emplace_back(mesh, m_opaque[mesh].size());
-            m_upload.insert(m_upload.end(), m_opaque[mesh].begin(), m_opaque[mesh].end());
+            opaqueRuns.push_back({mesh, bucket % 2 == 1, m_opaque[bucket].size()});
+            m_upload.insert(m_upload.end(), m_opaque[bucket].begin(), m_opaque[bucket].end());
         }
     const std::size_t firstTransparent = m_upload.size();
     // Far to near within each mesh, and one run per mesh, so that the draw
@@ -630,18 +653,21 @@ void GlRenderer::Render(World& world, const Camera& camera, int width, int heigh
                                  return m_meshFarthest[a.mesh] > m_meshFarthest[b.mesh];
                              return a.mesh < b.mesh;
                          }
+                         if (a.acrossShadowLine != b.acrossShadowLine)
+                             return b.acrossShadowLine;
                          return a.depth > b.depth;
                      });
     for (const Transparent& t : m_transparent) {
-        if (transparentRuns.empty() || transparentRuns.back().first != t.mesh)
-            transparentRuns.emplace_back(t.mesh, 0);
-        ++transparentRuns.back().second;
+        if (transparentRuns.empty() || transparentRuns.back().mesh != t.mesh ||
+            transparentRuns.back().acrossShadowLine != t.acrossShadowLine)
+            transparentRuns.push_back({t.mesh, t.acrossShadowLine, 0});
+        ++transparentRuns.back().count;
         m_upload.push_back(t.instance);
     }
     // Each particle system last, in one run of its own.
     for (std::size_t i = 0; i < m_particleRunCount; ++i) {
         const auto& [mesh, instances] = m_particleRuns[i];
-        transparentRuns.emplace_back(mesh, instances.size());
+        transparentRuns.push_back({mesh, false, instances.size()});
         m_upload.insert(m_upload.end(), instances.begin(), instances.end());
     }
 

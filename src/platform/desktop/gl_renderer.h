@@ -79,6 +79,7 @@ private:
         float height = 0.0f;
         bool ground = false;  // a ground piece: nothing of it rises above y = 0
         Vector3 boundsCentre{0.0f};
+        Vector3 boundsHalf{0.0f};  // half the box's size
         float boundsRadius = 0.0f;
     };
     struct Instance {
@@ -88,8 +89,17 @@ private:
     };
     struct Transparent {
         std::size_t mesh;
+        bool acrossShadowLine;
         float depth;
         Instance instance;
+    };
+    // Instances in a row of the upload drawn in one call.
+    struct Run {
+        std::size_t mesh;
+        // Reaching across the height below which it has no self-shadow: drawn
+        // with the program that runs a flat face's colour across that line.
+        bool acrossShadowLine;
+        std::size_t count;
     };
 
     // drawInactive: the object is drawn even when it is inactive itself (a root of a picture).
@@ -103,7 +113,7 @@ private:
     std::size_t MeshIndex(const std::string& name);
     // Drops every uploaded mesh, to upload each again when next asked for.
     void ForgetMeshes();
-    void DrawRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t firstInstance);
+    void DrawRuns(const std::vector<Run>& runs, std::size_t firstInstance);
     void Upload(const std::vector<Instance>& instances);
 
     struct LitProgram {
@@ -111,9 +121,10 @@ private:
         int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, bevel = -1, eye = -1,
             besideNeighbours = -1;
     };
-    // Lit meshes, by whether they shade a bevel on a flat top and whether
-    // they light each face by one vertex.
-    std::array<LitProgram, 4> m_lit;
+    // Lit meshes, by whether they shade a bevel on a flat top, whether they
+    // light each face by one vertex and, those that do, whether they reach
+    // across the shadow line.
+    std::array<LitProgram, 6> m_lit;
     unsigned m_usedProgram = 0;
     unsigned m_gradientProgram = 0, m_emptyVao = 0;
     int m_gradientTopLocation = -1, m_gradientBottomLocation = -1;
@@ -126,7 +137,7 @@ private:
     std::uint64_t m_builtinVersion = 0;  // of the built-in meshes uploaded
 
     // Per frame, kept to reuse their memory.
-    std::vector<std::vector<Instance>> m_opaque;  // by mesh
+    std::vector<std::vector<Instance>> m_opaque;  // by mesh, twice: 2 mesh + across the shadow line
     std::vector<Transparent> m_transparent;
     std::vector<float> m_meshFarthest;  // by mesh, of its see-through parts
     std::vector<Instance> m_upload;

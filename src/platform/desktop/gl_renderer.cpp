@@ -25,7 +25,7 @@ namespace {
 
 // Lit per vertex: the faces are flat and the round ones are small, so it
 // looks the same as per pixel, and on a software renderer the pixels are
-// what costs. Built four times: with SHADED_BEVEL or without, for flat tops
+// what costs. Built six ways: with SHADED_BEVEL or without, for flat tops
 // whose bevel is lit per pixel instead of modelled (the four slopes' colours
 // are worked out per vertex and the pixel only picks one); with FLAT_FACES
 // or without, for meshes whose faces share corners and are lit by their last

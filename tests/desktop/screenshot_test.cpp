@@ -30,6 +30,7 @@
 #include "puzzle/string_zipper.h"
 #include "solver/board_text.h"
 #include "themes/default_themes.h"
+#include "themes/theme_serializer.h"
 
 namespace sw {
 namespace {
@@ -319,6 +320,34 @@ TEST(Screenshot, ObjectivesAndTilesShowTheirColours) {
     EXPECT_TRUE(Near(shot.Seen({2, 0, 2}), GroundTile(2, 2), TOLERANCE));
     EXPECT_TRUE(Near(shot.Seen({3, -engine::meshes::HOLE_DEPTH, 0}),
                      Light().m_tileHoleColors.m_yellow.m_color, TOLERANCE));
+}
+
+// A theme can take the self-shadow off an element: every face of it is then
+// lit as if it looked at the sky. The plain crate's front, lit from the side
+// otherwise, shows the colour its top would.
+TEST(Screenshot, WithoutSelfShadowACratesSidesAreLitAsItsTop) {
+    static const std::unique_ptr<Shot> flat = [] {
+        std::shared_ptr<Theme> theme = DefaultThemes::Light()->GetCopy();
+        theme->m_crateColors.m_noSelfShadow = true;
+        const std::string code = StringZipper::ZipString(ThemeSerializer::GetShortSerialization(*theme));
+        auto s = std::make_unique<Shot>();
+        EXPECT_EQ(s->Take(Compact(STILL_BOARD), "", 200, "--theme " + code), "");
+        return s;
+    }();
+    REQUIRE_PICTURE(*flat);
+    REQUIRE_PICTURE(Still());
+    // Lit as an upward face: its colour times the ambient light plus the
+    // sun's share (intensity 0.67, 60 degrees high).
+    const Color wood = Light().m_crateColors.m_white.m_color, sun = Light().m_directionLightColor;
+    const float share = 0.67f * std::sin(glm::radians(60.0f));
+    const Color ambient{0.42f, 0.43f, 0.47f, 1.0f};  // the puzzle screen's
+    const Color upward{wood.r * (ambient.r + sun.r * share), wood.g * (ambient.g + sun.g * share),
+                       wood.b * (ambient.b + sun.b * share), 1.0f};
+    const Vector3 front{6.0f, 0.5f * BoardTemplates::CRATE_HEIGHT, -0.5f * BoardTemplates::CRATE_WIDTH};
+    EXPECT_TRUE(Near(flat->Seen(front), upward, TOLERANCE));
+    // With its self-shadow, the same face is darker.
+    const Color shaded = Still().Seen(front);
+    EXPECT_LT(shaded.r + shaded.g + shaded.b, upward.r + upward.g + upward.b - 0.2f);
 }
 
 TEST(Screenshot, IsNotBlank) {

@@ -88,12 +88,13 @@ void main() {
     cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec4 world = model * vec4(aPosition, 1.0);
     unshadowed = world.y < aEmission.a;
-#ifdef FLAT_FACES
-    vColor = vec4(LitFacing(normalize(cofactor * aNormal)), aColor.a);
 #ifdef ACROSS_SHADOW_LINE
+    // The face lit with its self-shadow; the run takes it to the sky's.
+    vColor = vec4(LitFacing(normalize(cofactor * aNormal)), aColor.a);
     vUnshadowed = vec4(LitFacing(vec3(0.0, 1.0, 0.0)), unshadowed ? 1.0 : 0.0);
-#endif
 #else
+    // A flat face that does not cross the line is on one side of it at
+    // every corner, the one that lights it too.
     vColor = vec4(Lit(aNormal), aColor.a);
 #endif
 #ifdef SHADED_BEVEL
@@ -498,9 +499,8 @@ void GlRenderer::CollectParticles(const ParticleSystem& system) {
     runMesh = mesh;
     instances.clear();
     const Material* material = system.material.get();
-    const Color base = material != nullptr && material->HasColor("_BaseColor")
-                           ? material->GetColor("_BaseColor")
-                           : Color{1, 1, 1, 1};
+    const Color* baseColor = material != nullptr ? material->FindColor("_BaseColor") : nullptr;
+    const Color base = baseColor != nullptr ? *baseColor : Color{1, 1, 1, 1};
     for (const ParticleSystem::Particle& p : system.Particles()) {
         Instance instance;
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p.position), Vector3(p.size));

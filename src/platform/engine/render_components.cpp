@@ -5,13 +5,13 @@
 namespace sw::engine {
 
 Color Material::GetColor(const std::string& property) const {
-    auto it = m_colors.find(property);
-    return it != m_colors.end() ? it->second : Color{0, 0, 0, 0};
+    const Color* color = FindColor(property);
+    return color != nullptr ? *color : Color{0, 0, 0, 0};
 }
 
 float Material::GetFloat(const std::string& property) const {
-    auto it = m_floats.find(property);
-    return it != m_floats.end() ? it->second : 0.0f;
+    const float* value = FindFloat(property);
+    return value != nullptr ? *value : 0.0f;
 }
 
 const Color* Material::FindColor(std::string_view property) const {

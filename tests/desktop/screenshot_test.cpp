@@ -219,6 +219,16 @@ Color GroundTile(int x, int z) {
     return (x + z) % 2 == 0 ? Light().m_tileColors.m_white.m_color : Light().m_tileColors.m_yellow.m_color;
 }
 
+// An upward face's colour on the puzzle screen: its own times the ambient
+// light plus the sun's share (intensity 0.67, 60 degrees high; the puzzle
+// screen's lighting).
+Color LitFacingUp(Color c, Color sun) {
+    const Color ambient{0.42f, 0.43f, 0.47f, 1.0f};
+    const float share = 0.67f * std::sin(glm::radians(60.0f));
+    return Color{c.r * (ambient.r + sun.r * share), c.g * (ambient.g + sun.g * share),
+                 c.b * (ambient.b + sun.b * share), 1.0f};
+}
+
 // A crate of each colour below an objective of each colour, a plain crate,
 // a hole; rows from the top (z = 3) down.
 const std::vector<std::string> STILL_BOARD = {"A.B.C.D", ".......", "1.2.3.4", "P..O..c"};
@@ -336,13 +346,7 @@ TEST(Screenshot, WithoutSelfShadowACratesSidesAreLitAsItsTop) {
     }();
     REQUIRE_PICTURE(*flat);
     REQUIRE_PICTURE(Still());
-    // Lit as an upward face: its colour times the ambient light plus the
-    // sun's share (intensity 0.67, 60 degrees high).
-    const Color wood = Light().m_crateColors.m_white.m_color, sun = Light().m_directionLightColor;
-    const float share = 0.67f * std::sin(glm::radians(60.0f));
-    const Color ambient{0.42f, 0.43f, 0.47f, 1.0f};  // the puzzle screen's
-    const Color upward{wood.r * (ambient.r + sun.r * share), wood.g * (ambient.g + sun.g * share),
-                       wood.b * (ambient.b + sun.b * share), 1.0f};
+    const Color upward = LitFacingUp(Light().m_crateColors.m_white.m_color, Light().m_directionLightColor);
     const Vector3 front{6.0f, 0.5f * BoardTemplates::CRATE_HEIGHT, -0.5f * BoardTemplates::CRATE_WIDTH};
     EXPECT_TRUE(Near(flat->Seen(front), upward, TOLERANCE));
     // With its self-shadow, the same face is darker.
@@ -399,16 +403,8 @@ TEST(Screenshot, TheDarkThemeDrawsTheBoardInItsColours) {
     const Shot& shot = DarkStill();
     REQUIRE_PICTURE(shot);
     const Theme& dark = *DefaultThemes::Dark();
-    // The dark theme's light is cooler: an upward face shows its colour times
-    // the ambient light plus the sun's share (intensity 0.67, 60 degrees high).
-    const auto lit = [&dark](Color c) {
-        const Color light = dark.m_directionLightColor;
-        const Color ambient{0.42f, 0.43f, 0.47f,
-                            1.0f};  // the puzzle screen's (BoardTemplates::CreateLighting)
-        const float share = 0.67f * std::sin(glm::radians(60.0f));
-        return Color{c.r * (ambient.r + light.r * share), c.g * (ambient.g + light.g * share),
-                     c.b * (ambient.b + light.b * share), 1.0f};
-    };
+    // The dark theme's light is cooler.
+    const auto lit = [&dark](Color c) { return LitFacingUp(c, dark.m_directionLightColor); };
     for (const Cell& c : CRATES) {
         EXPECT_TRUE(Near(shot.Seen({c.x + TOP_CORNER, SHELL_TOP, c.z - TOP_CORNER}),
                          lit(dark.GetObjectiveColor(c.colour)), TOLERANCE))

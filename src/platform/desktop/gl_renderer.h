@@ -137,7 +137,8 @@ private:
     std::uint64_t m_builtinVersion = 0;  // of the built-in meshes uploaded
 
     // Per frame, kept to reuse their memory.
-    std::vector<std::vector<Instance>> m_opaque;  // by mesh, twice: 2 mesh + across the shadow line
+    // By mesh, two each: at 2 mesh + 1 the parts across the shadow line.
+    std::vector<std::vector<Instance>> m_opaque;
     std::vector<Transparent> m_transparent;
     std::vector<float> m_meshFarthest;  // by mesh, of its see-through parts
     std::vector<Instance> m_upload;

@@ -28,7 +28,7 @@ struct MeshData {
     // Whether each triangle is lit by the normal of its last vertex alone,
     // the one a rasteriser takes flat values from, and faces share their
     // corners: a flat face's colour is the same all over, and a software
-    // renderer shades each vertex, so a box is 10 vertices instead of 20.
+    // renderer shades each vertex, so a box is 14 vertices instead of 36.
     // The other two vertices' normals belong to other faces.
     bool flatFaces = false;
 
@@ -179,8 +179,8 @@ MeshData TopOf(const MeshData& mesh);
 // corners with the same point and normal become one.
 MeshData ShareCorners(const MeshData& mesh);
 
-// The cached built-in mesh of that name, or null for an unknown name. Flat
-// ones have their corners shared (ShareCorners); replacements are as given.
+// The cached built-in mesh of that name, or null for an unknown name, its
+// corners shared (ShareCorners); a replacement is as it was given.
 const MeshData* Builtin(std::string_view name);
 // Draws the built-in mesh `name` as `mesh` from every renderer's next frame
 // on (no mesh puts the built-in one back): looks are compared side by side on

@@ -48,7 +48,13 @@ void FrameViews(const ThemeModelScene& scene) {
     const float w = static_cast<float>(engine::Display::Width()),
                 h = static_cast<float>(std::max(engine::Display::Height(), 1));
     const float scale = ui::CanvasScaler{}.ScaleFactor({w, h});
-    scene.FrameViews((GROUP_PANEL_GAP + GROUP_PANEL_HEIGHT) * scale / h + PANEL_GAP, 1.0f - PANEL_GAP);
+    // A tutorial's bubble stands in a column at the right of a wide screen:
+    // while one is shown, the sample board keeps out from under it.
+    float right = 1.0f;
+    if (TutorialManager::Instance != nullptr && TutorialManager::Instance->IsTextShown())
+        if (const float column = TutorialManager::WideColumnFraction(w, h); column > 0.0f)
+            right = 1.0f - column - PANEL_GAP;
+    scene.FrameViews((GROUP_PANEL_GAP + GROUP_PANEL_HEIGHT) * scale / h + PANEL_GAP, 1.0f - PANEL_GAP, right);
 }
 
 // Shows each panel of the editor in its contexts: the main bar with nothing
@@ -109,14 +115,31 @@ public:
 
 // The editor's opening camera move is where its first-visit tutorial starts;
 // the themes library sits beside the tutorials, so the screen passes it on.
+// And when a tutorial's bubble comes or goes, the views are framed again
+// around it (FrameViews) and the camera glides into the new framing.
 class ThemeEditionTutorialEvents : public engine::ComponentT<ThemeEditionTutorialEvents> {
 public:
+    ThemeEditionManager* editor = nullptr;
+
     void Awake() override {
         ThemeEditionManager::OnIntroFinished.Subscribe(
             [] { TutorialManager::OnGameEvent(TutorialManager::GameEvent::ThemeEditionIntroFinished, {}); },
             this);
     }
+    void Update(float) override {
+        const bool shown = TutorialManager::Instance != nullptr && TutorialManager::Instance->IsTextShown();
+        if (shown == m_bubbleShown)
+            return;
+        m_bubbleShown = shown;
+        if (editor != nullptr &&
+            TutorialManager::WideColumnFraction(static_cast<float>(engine::Display::Width()),
+                                                static_cast<float>(engine::Display::Height())) > 0.0f)
+            editor->FrameViewsAgain();
+    }
     void OnDestroy() override { ThemeEditionManager::OnIntroFinished.UnsubscribeOwner(this); }
+
+private:
+    bool m_bubbleShown = false;
 };
 
 }  // namespace
@@ -281,7 +304,7 @@ void ThemeScreens::BuildThemeEdition() {
                        editor->_themeEnvironmentColorSelectionContext};
     group.SetActive(false);
     pickerLayer.SetActive(false);
-    managers->AddComponent<ThemeEditionTutorialEvents>();
+    managers->AddComponent<ThemeEditionTutorialEvents>()->editor = editor;
     TutorialManager::Build(TutorialsData::Shipped().ForScreen(SceneLoader::THEME_EDITION_SCENE));
     managers->SetActive(true);
 }

@@ -231,13 +231,36 @@ ThemeModelScene ThemeModelScene::Build() {
     return scene;
 }
 
-void ThemeModelScene::FrameViews(float bottom, float top) const {
+float ThemeModelScene::ShiftToKeepLeftOf(engine::Quaternion rotation, Vector3 position, float right) {
+    const Vector3 forward = rotation * Vector3{0, 0, 1}, across = rotation * Vector3{1, 0, 0};
+    const float w = static_cast<float>(engine::Display::Width()),
+                h = static_cast<float>(engine::Display::Height());
+    const float halfTanAcross = std::tan(FIELD_OF_VIEW / 2 * 3.14159265f / 180.0f) * (h > 0 ? w / h : 1.0f);
+    // The band's edges as slopes from the view's axis, the left one a hair in.
+    const float high = (2 * right - 1) * halfTanAcross, low = -0.98f * halfTanAcross;
+    // Moved by s, a corner q at depth d stands in the band when
+    //   low d <= q.across - s <= high d.
+    float needed = 0.0f, allowed = 1e9f;
+    for (const float x : {-HALF_EXTENT, HALF_EXTENT})
+        for (const float y : {-engine::meshes::TILE_THICKNESS, MODEL_HEIGHT})
+            for (const float z : {-HALF_EXTENT, HALF_EXTENT}) {
+                const Vector3 q = Vector3{x, y, z} - position;
+                const float depth = glm::dot(q, forward), side = glm::dot(q, across);
+                needed = std::max(needed, side - high * depth);
+                allowed = std::min(allowed, side - low * depth);
+            }
+    return std::max(0.0f, std::min(needed, allowed));
+}
+
+void ThemeModelScene::FrameViews(float bottom, float top, float right) const {
     // How far back the camera stands depends on the screen's shape: an
     // upright screen sees less across.
     const engine::Quaternion down = engine::Euler(CAMERA_PITCH, 0.0f, 0.0f);
     const Vector3 back = -(down * Vector3{0, 0, 1});
-    if (overview != nullptr)
-        overview->SetPosition(back * DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH));
+    if (overview != nullptr) {
+        const Vector3 centred = back * DistanceToSee(OVERVIEW_DISTANCE, SCENE_HALF_WIDTH);
+        overview->SetPosition(centred + down * Vector3{1, 0, 0} * ShiftToKeepLeftOf(down, centred, right));
+    }
     if (environmentView != nullptr)
         environmentView->SetPosition(
             FramedPosition(environmentView->Rotation(), DistanceToSee(ENVIRONMENT_DISTANCE, SCENE_HALF_WIDTH),

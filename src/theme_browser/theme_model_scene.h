@@ -52,8 +52,10 @@ struct ThemeModelScene {
     // the screen as it is now (Build does it once, for a bare screen; a
     // resized screen needs it again). Looking at an area or at the
     // environment, what the camera looks at stands between the viewport
-    // heights `bottom` and `top`, the part the panels leave free then.
-    void FrameViews(float bottom = 0.0f, float top = 1.0f) const;
+    // heights `bottom` and `top`, the part the panels leave free then. The
+    // overview keeps the scene left of `right` (a fraction of the width from
+    // the left edge) as far as it fits: a bubble may stand beside it.
+    void FrameViews(float bottom = 0.0f, float top = 1.0f, float right = 1.0f) const;
     // How far a camera stands to see halfWidth on each side on this screen
     // (at least distance).
     static float DistanceToSee(float distance, float halfWidth);
@@ -68,6 +70,11 @@ struct ThemeModelScene {
     // of its floor across and stands no closer than `distance` to it.
     static engine::Vector3 FramedPosition(engine::Quaternion rotation, float distance, float bottom,
                                           float top, engine::Vector3 boxMin, engine::Vector3 boxMax);
+    // How far to its right a camera at `position`, turned by `rotation`, moves
+    // so that the whole scene is seen left of `right` (a fraction of the
+    // screen's width) on this screen: no further than keeps the scene's left
+    // on the screen, and not at all where it is left of `right` already.
+    static float ShiftToKeepLeftOf(engine::Quaternion rotation, engine::Vector3 position, float right);
 
     // A copy of a template's look at a point under parent, showing only the
     // named parts (all of them when none is named): a template carries every

@@ -195,6 +195,13 @@ void ThemeEditionManager::Reframe() {
     _cameraTransform->SetRotation(_cameraTarget->Rotation());
 }
 
+void ThemeEditionManager::FrameViewsAgain() {
+    if (_frameViews)
+        _frameViews();
+    if (_cameraTarget != nullptr)
+        MoveCamera(_cameraTarget->Position(), _cameraTarget->Rotation(), CAMERA_SECONDS, false);
+}
+
 void ThemeEditionManager::MoveCamera(Vector3 position, engine::Quaternion rotation, float seconds,
                                      bool intro) {
     if (_cameraTransform == nullptr)

@@ -136,6 +136,10 @@ public:
     }
     ThemeColorButton* GetActiveColorButton() const { return _activeColorButton; }
     const engine::Tween& CameraMovement() const { return _cameraMovementSequence; }
+    // The views placed again for the screen as it is now (something beside
+    // the scene changed: a bubble came or went), and the camera glides to
+    // where it stands or was going in the new framing.
+    void FrameViewsAgain();
 
 private:
     void ChangeContext(const UIContext* context);

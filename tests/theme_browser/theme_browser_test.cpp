@@ -839,6 +839,48 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScre
     }
 }
 
+// On a wide screen the first visit's tutorial shows its bubble in a column at
+// the right: while it is shown, the sample board stands wholly left of it and
+// below the editor's bar, and once it is gone the board is centred again. On
+// an upright screen the bubble stands above the board and nothing moves.
+TEST_F(ThemeBrowserTest, TheEditorsSampleBoardStandsClearOfTheTutorialsBubble) {
+    struct ScreenReset {
+        ~ScreenReset() { engine::Display::Reset(); }
+    } reset;
+    for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Display::SetScreenSize(width, height);
+        testing::TempDataFolder folder;  // a first visit each time
+        ThemesGame g(folder.Path());
+        g.OpenCreatedThemes();
+        const json shown =
+            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 2.5\n");
+        ASSERT_EQ(shown["scene"], SceneLoader::THEME_EDITION_SCENE);
+        const json* bubble = MenusGame::WidgetOf(shown, "Tutorials/Bubble");
+        const json* exit = MenusGame::WidgetOf(shown, "ThemeEdition/Exit");
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(exit, nullptr);
+        const engine::Transform& overview = *ThemeEditionManager::Instance->_cameraInitialPositionTransform;
+        const engine::Camera& camera = *ThemeEditionManager::Instance->_camera;
+        constexpr float H = ThemeModelScene::HALF_EXTENT;
+        const engine::Vector3 lo{-H, -engine::meshes::TILE_THICKNESS, -H},
+            hi{H, ThemeModelScene::MODEL_HEIGHT, H};
+        // Pixels from the top and the left, as the dump measures.
+        const float barBottom = (*exit)["rect"]["y"].get<float>() + (*exit)["rect"]["height"].get<float>();
+        const bool wide = width > height;
+        const float clearOf = wide ? (*bubble)["rect"]["x"].get<float>() : static_cast<float>(width);
+        EXPECT_EQ(CornersOutside(camera, lo, hi, static_cast<int>(clearOf), height, barBottom,
+                                 static_cast<float>(height)),
+                  std::vector<std::string>{});
+        EXPECT_EQ(overview.Position().x > 0.01f, wide) << "the overview moved across";
+        // The bubble goes at a tap, and the overview stands centred again.
+        const json read =
+            g.Drive("tap-text " + LocalizationManager::Text("Tutorial/Theme editor") + "\nwait 1\n");
+        EXPECT_EQ(MenusGame::TextOf(read, "Tutorials/Text"), "");
+        EXPECT_NEAR(overview.Position().x, 0.0f, 1e-4f);
+    }
+}
+
 // Every close-up the editor's camera moves to shows what it is about wholly
 // above the group's panel and below the top of the screen, on a wide screen
 // and an upright one: each area (every corner of its cells, from the slabs'

@@ -80,11 +80,20 @@ float ThemeModelScene::DistanceToSee(float distance, float halfWidth) {
     return std::max(distance, halfWidth / halfTan);
 }
 
+namespace {
+// The box the whole scene stands in: its floor, from the slabs' underside to
+// the top of its tallest look.
+Vector3 SceneMin() {
+    return {-ThemeModelScene::HALF_EXTENT, -engine::meshes::TILE_THICKNESS, -ThemeModelScene::HALF_EXTENT};
+}
+Vector3 SceneMax() {
+    return {ThemeModelScene::HALF_EXTENT, ThemeModelScene::MODEL_HEIGHT, ThemeModelScene::HALF_EXTENT};
+}
+}  // namespace
+
 Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float distance, float bottom,
                                         float top) {
-    return FramedPosition(rotation, distance, bottom, top,
-                          {-HALF_EXTENT, -engine::meshes::TILE_THICKNESS, -HALF_EXTENT},
-                          {HALF_EXTENT, MODEL_HEIGHT, HALF_EXTENT});
+    return FramedPosition(rotation, distance, bottom, top, SceneMin(), SceneMax());
 }
 
 Vector3 ThemeModelScene::FramedPosition(engine::Quaternion rotation, float distance, float bottom, float top,
@@ -241,9 +250,9 @@ float ThemeModelScene::ShiftToKeepLeftOf(engine::Quaternion rotation, Vector3 po
     // Moved by s, a corner q at depth d stands in the band when
     //   low d <= q.across - s <= high d.
     float needed = 0.0f, allowed = 1e9f;
-    for (const float x : {-HALF_EXTENT, HALF_EXTENT})
-        for (const float y : {-engine::meshes::TILE_THICKNESS, MODEL_HEIGHT})
-            for (const float z : {-HALF_EXTENT, HALF_EXTENT}) {
+    for (const float x : {SceneMin().x, SceneMax().x})
+        for (const float y : {SceneMin().y, SceneMax().y})
+            for (const float z : {SceneMin().z, SceneMax().z}) {
                 const Vector3 q = Vector3{x, y, z} - position;
                 const float depth = glm::dot(q, forward), side = glm::dot(q, across);
                 needed = std::max(needed, side - high * depth);

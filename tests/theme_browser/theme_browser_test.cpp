@@ -58,6 +58,10 @@ public:
         ThemeSelectionManager::s_getCreatedThemes = nullptr;
     }
     json Drive(const std::string& script) { return game.Drive(script); }
+    // From the created themes' browser: a new theme from the light template,
+    // the editor opening on it (a wait after it lets its camera arrive).
+    static constexpr const char* CREATE_FROM_LIGHT =
+        "tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\n";
     // The browser of the player's created themes, from the main menu.
     json OpenCreatedThemes() {
         return Drive("wait 0.5\ntap MainMenu/Themes\nwait 0.5\ntap MainMenu/CreateTheme\nwait 1.5\n");
@@ -281,9 +285,7 @@ TEST_F(ThemeBrowserTest, BackFromTheEditorTheNewThemeIsSelectedAndTheArrowsStill
     ThemesGame g(m_folder.Path());
     MakeThemes(1);
     g.OpenCreatedThemes();
-    g.Drive(
-        "tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\ntap "
-        "ThemeEdition/Exit\nwait 2\n");
+    g.Drive(std::string(ThemesGame::CREATE_FROM_LIGHT) + "wait 1.5\ntap ThemeEdition/Exit\nwait 2\n");
     ThemeSelectionManager* m = ThemeSelectionManager::Instance;
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->CurrentIndex(), 1);
@@ -294,7 +296,7 @@ TEST_F(ThemeBrowserTest, BackFromTheEditorTheNewThemeIsSelectedAndTheArrowsStill
 
 TEST_F(ThemeBrowserTest, TheEditorsFirstVisitShowsItsTutorialOnceTheCameraHasArrived) {
     std::string editorText;
-    const std::string openEditor = "tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 2\n";
+    const std::string openEditor = std::string(ThemesGame::CREATE_FROM_LIGHT) + "wait 2\n";
     {
         ThemesGame g(m_folder.Path());
         editorText = LocalizationManager::Text("Tutorial/Theme editor");
@@ -716,6 +718,12 @@ TEST_F(ThemeBrowserTest, TheSearchPromptRunsItsQueryAndTellsWhatTheListIs) {
 namespace sw {
 namespace {
 
+// Puts the screen back as it was for the tests after this one, however this
+// one ends.
+struct ScreenReset {
+    ~ScreenReset() { engine::Display::Reset(); }
+};
+
 // The corners of the box from lo to hi that the camera does not show on a
 // width x height screen strictly between top and bottom (pixels from the
 // top, as the dump measures) and inside the sides; none when it frames the
@@ -740,9 +748,7 @@ std::vector<std::string> CornersOutside(const engine::Camera& camera, engine::Ve
 // underside to the top of its tallest look, is seen below the one and above
 // the other.
 TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryScreenShape) {
-    struct ScreenReset {
-        ~ScreenReset() { engine::Display::Reset(); }
-    } reset;
+    ScreenReset reset;
     struct Case {
         const char* name;
         int openedWidth, openedHeight;  // when the browser opened
@@ -784,9 +790,7 @@ TEST_F(ThemeBrowserTest, TheModelSceneStandsClearOfTheHeaderAndTheArrowsOnEveryS
 // to the top of the tallest look, is on the screen, and the whole scene
 // stands below the editor's bar.
 TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScreen) {
-    struct ScreenReset {
-        ~ScreenReset() { engine::Display::Reset(); }
-    } reset;
+    ScreenReset reset;
     using Area = ThemeSceneFocusArea::AreaType;
     struct Case {
         const char* name;
@@ -807,8 +811,7 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScre
         engine::Display::SetScreenSize(c.openedWidth, c.openedHeight);
         ThemesGame g(m_folder.Path());
         g.OpenCreatedThemes();
-        const json opened =
-            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\n");
+        const json opened = g.Drive(std::string(ThemesGame::CREATE_FROM_LIGHT) + "wait 1.5\n");
         ASSERT_EQ(opened["scene"], SceneLoader::THEME_EDITION_SCENE);
         float left = -ThemeModelScene::HALF_EXTENT, right = ThemeModelScene::HALF_EXTENT;
         float front = -ThemeModelScene::HALF_EXTENT, back = ThemeModelScene::HALF_EXTENT;
@@ -844,17 +847,14 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardIsFramedAgainAtOnceForAResizedScre
 // below the editor's bar, and once it is gone the board is centred again. On
 // an upright screen the bubble stands above the board and nothing moves.
 TEST_F(ThemeBrowserTest, TheEditorsSampleBoardStandsClearOfTheTutorialsBubble) {
-    struct ScreenReset {
-        ~ScreenReset() { engine::Display::Reset(); }
-    } reset;
+    ScreenReset reset;
     for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         engine::Display::SetScreenSize(width, height);
         testing::TempDataFolder folder;  // a first visit each time
         ThemesGame g(folder.Path());
         g.OpenCreatedThemes();
-        const json shown =
-            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 2.5\n");
+        const json shown = g.Drive(std::string(ThemesGame::CREATE_FROM_LIGHT) + "wait 2.5\n");
         ASSERT_EQ(shown["scene"], SceneLoader::THEME_EDITION_SCENE);
         const json* bubble = MenusGame::WidgetOf(shown, "Tutorials/Bubble");
         const json* exit = MenusGame::WidgetOf(shown, "ThemeEdition/Exit");
@@ -888,17 +888,14 @@ TEST_F(ThemeBrowserTest, TheEditorsSampleBoardStandsClearOfTheTutorialsBubble) {
 // whole scene, kept in the lower half of that band so the background has the
 // rest.
 TEST_F(ThemeBrowserTest, EveryCloseUpOfTheEditorStandsAboveTheGroupsPanelOnEveryScreenShape) {
-    struct ScreenReset {
-        ~ScreenReset() { engine::Display::Reset(); }
-    } reset;
+    ScreenReset reset;
     for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         engine::Display::SetScreenSize(width, height);
         ThemesGame g(m_folder.Path());
         g.OpenCreatedThemes();
-        ASSERT_EQ(
-            g.Drive("tap ThemeSelection/Create\nwait 0.5\ntap ThemeTemplates/Light\nwait 1.5\n")["scene"],
-            SceneLoader::THEME_EDITION_SCENE);
+        ASSERT_EQ(g.Drive(std::string(ThemesGame::CREATE_FROM_LIGHT) + "wait 1.5\n")["scene"],
+                  SceneLoader::THEME_EDITION_SCENE);
         struct CloseUp {
             std::string name, tap;
             engine::Vector3 min, max;  // the box that must be seen
